@@ -1,0 +1,49 @@
+#include "app/Commands.h"
+
+#include "app/GameApp.h"
+#include "app/Options.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "slotfront: %s\n%s", message.c_str(), UsageText());
+    return 2;
+}
+
+void ApplyCommon(const CommonOptions& o) {
+    if (o.dataDir)
+        engine::Paths::SetPersistentDataPath(*o.dataDir);
+    if (o.seed)
+        engine::Random::Seed(*o.seed);
+}
+
+} // namespace
+
+int RunSlotfront(int argc, char** argv) {
+    const ParsedCommandLine cl = ParseCommandLine(argc, argv, {"--script", "--levels"});
+    if (!cl.error.empty())
+        return UsageError(cl.error);
+    if (cl.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("slotfront %s\n", SLOTFRONT_VERSION);
+        return 0;
+    }
+    ApplyCommon(cl.common);
+    if (!cl.positional.empty())
+        return UsageError("unknown command '" + cl.positional[0] + "'");
+    if (!cl.extra.empty())
+        return UsageError("option " + cl.extra[0].first + " belongs to a sub-command");
+
+    GameRunOptions run;
+    run.headless = cl.common.headless;
+    run.frames = cl.common.frames;
+    return RunGame(run);
+}

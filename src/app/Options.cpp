@@ -1,0 +1,79 @@
+#include "app/Options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace {
+template <class T> bool ParseNumber(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+} // namespace
+
+const char* UsageText() {
+    return "Usage: slotfront [OPTIONS]                  play the game in a window\n"
+           "       slotfront play --headless --script FILE   play a command script ('-' for stdin)\n"
+           "       slotfront autoplay --levels N [--seed S]  let a bot play N levels headless\n"
+           "       slotfront save show FILE                  print a progress or settings file as JSON\n"
+           "       slotfront save write FILE                 write a file from JSON on standard input\n"
+           "\n"
+           "Options:\n"
+           "  --help            show this help and exit\n"
+           "  --version         show the version and exit\n"
+           "  --headless        run without a window or sound device\n"
+           "  --frames N        run N frames, then exit\n"
+           "  --seed N          seed the random generator (repeatable runs)\n"
+           "  --data-dir DIR    where saves live (default $XDG_DATA_HOME/slotfront,\n"
+           "                    else ~/.local/share/slotfront)\n";
+}
+
+ParsedCommandLine ParseCommandLine(int argc, char** argv, const std::vector<std::string>& valueOptions) {
+    ParsedCommandLine r;
+    auto needValue = [&](int& i, const std::string& name, std::string& out) {
+        if (i + 1 >= argc) {
+            r.error = "option " + name + " needs a value";
+            return false;
+        }
+        out = argv[++i];
+        return true;
+    };
+    for (int i = 1; i < argc && r.error.empty(); ++i) {
+        const std::string a = argv[i];
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            r.help = true;
+        } else if (a == "--version") {
+            r.version = true;
+        } else if (a == "--headless") {
+            r.common.headless = true;
+        } else if (a == "--frames") {
+            if (needValue(i, a, v) && (!ParseNumber(v, r.common.frames) || r.common.frames < 0))
+                r.error = "--frames takes a whole number of 0 or more, not '" + v + "'";
+        } else if (a == "--seed") {
+            std::uint64_t seed = 0;
+            if (needValue(i, a, v)) {
+                if (!ParseNumber(v, seed))
+                    r.error = "--seed takes a whole number, not '" + v + "'";
+                else
+                    r.common.seed = seed;
+            }
+        } else if (a == "--data-dir") {
+            if (needValue(i, a, v)) {
+                if (v.empty())
+                    r.error = "--data-dir needs a directory";
+                else
+                    r.common.dataDir = v;
+            }
+        } else if (std::find(valueOptions.begin(), valueOptions.end(), a) != valueOptions.end()) {
+            if (needValue(i, a, v))
+                r.extra.emplace_back(a, v);
+        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+            r.error = "unknown option '" + a + "'";
+        } else {
+            r.positional.push_back(a);
+        }
+    }
+    return r;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+// The one random generator of the game. Every draw goes through it so that a seeded
+// headless run repeats exactly.
+class Random {
+public:
+    static void Seed(std::uint64_t seed);
+    // Uniform in [min, max], both ends included.
+    static float Range(float min, float max);
+    // Uniform in [min, max); returns min when max <= min.
+    static int Range(int min, int max);
+    // Uniform in [0, 1], both ends included.
+    static float value();
+    static std::mt19937& generator();
+};
+
+} // namespace engine

@@ -1,0 +1,190 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/Component.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene* Scene::s_current = nullptr;
+
+Scene::Scene() {
+    m_objects.reserve(256);
+    m_updateList.reserve(512);
+    if (!s_current)
+        s_current = this;
+}
+
+Scene::~Scene() {
+    for (auto& s : m_subsystems)
+        s.system->OnSceneShutdown(*this);
+    for (auto& o : m_objects)
+        if (!o->transform().parent())
+            o->MarkDestroyed();
+    m_scheduler.Clear();
+    // Components go before subsystems, which they may still reach in their destructors.
+    m_pendingStart.clear();
+    m_updateList.clear();
+    m_objects.clear();
+    m_subsystems.clear();
+    if (s_current == this)
+        s_current = nullptr;
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *m_objects.back();
+    if (parent) {
+        o.transform().SetParent(parent, false);
+    }
+    return o;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    for (const auto& o : m_objects)
+        if (o->IsAlive() && o->activeInHierarchy() && o->name() == name)
+            return o.get();
+    return nullptr;
+}
+
+void Scene::Destroy(GameObject& object) {
+    if (object.m_destroyRequested)
+        return;
+    object.MarkDestroyed();
+    m_destroyedObjects = true;
+}
+
+void Scene::Destroy(Component& component) {
+    if (component.m_destroyRequested)
+        return;
+    component.GoDead();
+    component.m_destroyRequested = true;
+    if (component.m_created)
+        component.OnDestroy();
+    m_destroyedComponents.push_back(&component);
+}
+
+void Scene::Register(Component& c) {
+    c.m_updateIndex = int(m_updateList.size());
+    m_updateList.push_back(&c);
+}
+
+void Scene::Unregister(Component& c) {
+    if (c.m_updateIndex >= 0) {
+        m_updateList[size_t(c.m_updateIndex)] = nullptr;
+        c.m_updateIndex = -1;
+        ++m_updateHoles;
+    }
+}
+
+void Scene::CompactUpdateList() {
+    if (m_updateHoles == 0)
+        return;
+    size_t w = 0;
+    for (size_t r = 0; r < m_updateList.size(); ++r) {
+        if (Component* c = m_updateList[r]) {
+            c->m_updateIndex = int(w);
+            m_updateList[w++] = c;
+        }
+    }
+    m_updateList.resize(w);
+    m_updateHoles = 0;
+}
+
+void Scene::RunStarts() {
+    // Starts queued while starting wait for the next frame.
+    m_startBatch.swap(m_pendingStart);
+    for (Component* c : m_startBatch) {
+        if (!c)
+            continue;
+        c->m_startPending = false;
+        if (c->m_started || !c->m_live || !c->IsAlive())
+            continue;
+        c->m_started = true;
+        c->OnStart();
+    }
+    m_startBatch.clear();
+}
+
+void Scene::RunPhysicsSteps() {
+    const double step = m_time.fixedDeltaTime;
+    while (m_time.m_fixedTime + step <= m_time.m_time + 1e-7) {
+        m_time.m_fixedTime += step;
+        m_time.m_inFixedStep = true;
+        ForEachLive([](Component& c) { c.OnPhysicsStep(); });
+        for (auto& s : m_subsystems)
+            s.system->OnSimulate(*this, float(step));
+        for (auto& s : m_subsystems)
+            s.system->OnContacts(*this);
+        m_time.m_inFixedStep = false;
+    }
+}
+
+void Scene::Frame(float dt) {
+    MakeCurrent();
+    const float clamped = std::clamp(dt, 0.f, Time::kMaximumDeltaTime);
+    m_time.m_unscaledDeltaTime = clamped;
+    m_time.m_deltaTime = clamped * m_time.timeScale;
+    m_time.m_time += m_time.m_deltaTime;
+    m_time.m_realtime += dt;
+
+    for (auto& s : m_subsystems)
+        s.system->OnInputStage(*this);
+    RunStarts();
+    RunPhysicsSteps();
+    ForEachLive([](Component& c) { c.OnUpdate(); });
+    m_scheduler.TickRoutines(m_time);
+    m_scheduler.TickTimers(m_time);
+    for (auto& s : m_subsystems)
+        s.system->OnTweenStage(*this);
+    ForEachLive([](Component& c) { c.OnLateUpdate(); });
+    for (auto& s : m_subsystems)
+        s.system->OnRenderStage(*this);
+    EndOfFrame();
+    ++m_time.m_frameCount;
+}
+
+void Scene::SendPause(bool paused) {
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        GameObject& o = *m_objects[i];
+        if (!o.IsAlive() || !o.activeInHierarchy())
+            continue;
+        for (size_t k = 0; k < o.m_components.size(); ++k)
+            if (Component& c = *o.m_components[k]; c.m_created && c.IsAlive())
+                c.OnPause(paused);
+    }
+}
+
+void Scene::EndOfFrame() {
+    if (!m_destroyedComponents.empty()) {
+        auto batch = std::move(m_destroyedComponents);
+        m_destroyedComponents.clear();
+        for (Component* c : batch) {
+            std::replace(m_pendingStart.begin(), m_pendingStart.end(), c, static_cast<Component*>(nullptr));
+            auto& list = c->m_gameObject->m_components;
+            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+    }
+    if (m_destroyedObjects) {
+        m_destroyedObjects = false;
+        // Detach dead subtrees from live parents, then drop every dead object.
+        for (auto& o : m_objects) {
+            if (!o->m_destroyRequested)
+                continue;
+            for (auto& c : o->m_components)
+                std::replace(m_pendingStart.begin(), m_pendingStart.end(), c.get(),
+                             static_cast<Component*>(nullptr));
+            Transform* p = o->transform().parent();
+            if (p && !p->gameObject().m_destroyRequested) {
+                auto& siblings = p->m_children;
+                siblings.erase(std::remove(siblings.begin(), siblings.end(), &o->transform()),
+                               siblings.end());
+                o->transform().m_parent = nullptr;
+            }
+        }
+        std::erase_if(m_objects, [](const std::unique_ptr<GameObject>& o) { return o->m_destroyRequested; });
+    }
+    CompactUpdateList();
+}
+
+} // namespace engine

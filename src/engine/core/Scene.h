@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Subsystem.h"
+#include "engine/core/Time.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+// Owns every scene object and runs the frame:
+//   input, start calls, 0..n physics steps (step calls, simulation, contacts), per-frame
+//   calls, routines, delayed calls, tweens, after-frame calls, rendering, end-of-frame
+//   destruction.
+class Scene {
+public:
+    Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    // Destroys every object (disable and destruction hooks run) before the subsystems go.
+    ~Scene();
+
+    // The scene being driven, for code that has no component at hand (singletons).
+    static Scene* current() { return s_current; }
+    void MakeCurrent() { s_current = this; }
+
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Hooks run now; the object leaves the scene at the end of the frame.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+
+    // Active objects only, in creation order, unless includeInactive.
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : m_objects) {
+            if (!o->IsAlive() || (!includeInactive && !o->activeInHierarchy()))
+                continue;
+            if (T* t = o->GetComponent<T>())
+                return t;
+        }
+        return nullptr;
+    }
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : m_objects)
+            if (o->IsAlive() && (includeInactive || o->activeInHierarchy()))
+                o->GetComponents(out);
+        return out;
+    }
+    GameObject* Find(std::string_view name) const;
+    size_t objectCount() const { return m_objects.size(); }
+
+    Time& time() { return m_time; }
+    const Time& time() const { return m_time; }
+    Scheduler& scheduler() { return m_scheduler; }
+
+    // Advances the clock by dt seconds of real time and runs one frame.
+    void Frame(float dt);
+    void SendPause(bool paused);
+
+    template <class T, class... Args> T& AddSubsystem(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        m_subsystems.push_back({std::type_index(typeid(T)), std::move(owned)});
+        return ref;
+    }
+    template <class T> T* GetSubsystem() const {
+        for (const auto& s : m_subsystems)
+            if (s.type == std::type_index(typeid(T)))
+                return static_cast<T*>(s.system.get());
+        for (const auto& s : m_subsystems)
+            if (auto* t = dynamic_cast<T*>(s.system.get()))
+                return t;
+        return nullptr;
+    }
+
+private:
+    friend class Component;
+    friend class GameObject;
+
+    void Register(Component& c);
+    void Unregister(Component& c);
+    void QueueStart(Component& c) { m_pendingStart.push_back(&c); }
+    void RunStarts();
+    void RunPhysicsSteps();
+    void EndOfFrame();
+    void CompactUpdateList();
+
+    template <class F> void ForEachLive(F&& f) {
+        const size_t n = m_updateList.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = m_updateList[i]; c && c->m_started)
+                f(*c);
+    }
+
+    static Scene* s_current;
+
+    struct SubsystemEntry {
+        std::type_index type;
+        std::unique_ptr<Subsystem> system;
+    };
+
+    Time m_time;
+    Scheduler m_scheduler;
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::vector<Component*> m_updateList; // live components in the order they went live; holes are null
+    size_t m_updateHoles = 0;
+    std::vector<Component*> m_pendingStart;
+    std::vector<Component*> m_startBatch;
+    std::vector<Component*> m_destroyedComponents;
+    bool m_destroyedObjects = false;
+    std::vector<SubsystemEntry> m_subsystems;
+    double m_fixedAccumulatorEnd = 0.0;
+};
+
+} // namespace engine

@@ -1,0 +1,253 @@
+#include "engine/core/Scheduler.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Time.h"
+
+#include <algorithm>
+#include <array>
+
+namespace engine {
+
+namespace detail {
+namespace {
+constexpr std::size_t kClass = 64;
+constexpr std::size_t kClasses = 32; // frames up to 2 KiB are recycled
+struct FreeNode {
+    FreeNode* next;
+};
+struct FrameLists {
+    std::array<FreeNode*, kClasses> heads{};
+    ~FrameLists() {
+        for (FreeNode* h : heads)
+            while (h) {
+                FreeNode* n = h->next;
+                ::operator delete(h);
+                h = n;
+            }
+    }
+};
+FrameLists& Lists() {
+    static FrameLists lists;
+    return lists;
+}
+} // namespace
+
+void* AllocateRoutineFrame(std::size_t size) {
+    const std::size_t cls = (size + kClass - 1) / kClass;
+    if (cls >= kClasses)
+        return ::operator new(size);
+    FreeNode*& head = Lists().heads[cls];
+    if (head) {
+        FreeNode* n = head;
+        head = n->next;
+        return n;
+    }
+    return ::operator new(cls* kClass);
+}
+
+void FreeRoutineFrame(void* p, std::size_t size) noexcept {
+    const std::size_t cls = (size + kClass - 1) / kClass;
+    if (cls >= kClasses) {
+        ::operator delete(p);
+        return;
+    }
+    auto* n = static_cast<FreeNode*>(p);
+    n->next = Lists().heads[cls];
+    Lists().heads[cls] = n;
+}
+} // namespace detail
+
+Scheduler::~Scheduler() {
+    Clear();
+}
+
+void Scheduler::Clear() {
+    for (auto& e : m_routines)
+        if (e.handle)
+            e.handle.destroy();
+    m_routines.clear();
+    m_timers.clear();
+}
+
+bool Scheduler::Ready(detail::RoutineWait& w, const Time& time) {
+    using detail::WaitKind;
+    switch (w.kind) {
+    case WaitKind::None:
+    case WaitKind::NextFrame:
+        return true;
+    case WaitKind::Seconds:
+        return time.time() >= w.deadline;
+    case WaitKind::RealSeconds:
+        return time.realtimeSinceStartup() >= w.deadline;
+    case WaitKind::Until:
+        return w.condition && w.condition();
+    case WaitKind::While:
+        return !(w.condition && w.condition());
+    }
+    return true;
+}
+
+bool Scheduler::Resume(Routine::Handle handle, const Time& time) {
+    // By value: the routine may start others and move the entry list.
+    handle.resume();
+    if (handle.done())
+        return false;
+    auto& w = handle.promise().wait;
+    if (!w.deadlineSet) {
+        if (w.kind == detail::WaitKind::Seconds)
+            w.deadline = double(time.time()) + w.seconds;
+        else if (w.kind == detail::WaitKind::RealSeconds)
+            w.deadline = time.realtimeSinceStartup() + w.seconds;
+        w.deadlineSet = true;
+    }
+    return true;
+}
+
+RoutineId Scheduler::Start(Component& owner, Routine routine, const Time& time) {
+    if (!routine)
+        return 0;
+    RoutineEntry e{m_nextId++, &owner, owner.lifetime(), routine.Release()};
+    const RoutineId id = e.id;
+    // Kept in the list before it first runs, so that it can stop itself.
+    m_routines.push_back(std::move(e));
+    const size_t index = m_routines.size() - 1;
+    ++m_tickDepth;
+    const bool running = Resume(m_routines[index].handle, time);
+    --m_tickDepth;
+    // The vector may have grown while the routine ran; find it again by id.
+    auto it =
+        std::find_if(m_routines.begin(), m_routines.end(), [&](const RoutineEntry& r) { return r.id == id; });
+    if (it != m_routines.end() && !running) {
+        it->handle.destroy();
+        it->handle = {};
+    }
+    if (m_tickDepth == 0)
+        Prune();
+    return running ? id : 0;
+}
+
+void Scheduler::Stop(RoutineId id) {
+    for (auto& e : m_routines)
+        if (e.id == id && e.handle) {
+            // A routine that stops itself is finished by the tick that runs it.
+            if (m_tickDepth > 0) {
+                e.owner = nullptr;
+            } else {
+                e.handle.destroy();
+                e.handle = {};
+            }
+        }
+    if (m_tickDepth == 0)
+        Prune();
+}
+
+void Scheduler::StopAll(const Component& owner) {
+    for (auto& e : m_routines)
+        if (e.owner == &owner && e.handle) {
+            if (m_tickDepth > 0) {
+                e.owner = nullptr;
+            } else {
+                e.handle.destroy();
+                e.handle = {};
+            }
+        }
+    if (m_tickDepth == 0)
+        Prune();
+}
+
+bool Scheduler::IsRunning(RoutineId id) const {
+    return std::any_of(m_routines.begin(), m_routines.end(),
+                       [&](const RoutineEntry& e) { return e.id == id && e.handle && e.owner; });
+}
+
+size_t Scheduler::runningCount() const {
+    return size_t(std::count_if(m_routines.begin(), m_routines.end(),
+                                [](const RoutineEntry& e) { return e.handle && e.owner; }));
+}
+
+void Scheduler::TickRoutines(const Time& time) {
+    ++m_tickDepth;
+    // Routines started during this pass wait for the next frame.
+    const size_t count = m_routines.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineEntry& e = m_routines[i];
+        if (!e.handle || !e.owner || !e.ownerLife->alive)
+            continue;
+        if (!Ready(e.handle.promise().wait, time))
+            continue;
+        const RoutineId id = e.id;
+        const bool running = Resume(e.handle, time);
+        RoutineEntry& after = m_routines[i]; // re-read: the vector may have grown
+        if (after.id == id && !running) {
+            after.handle.destroy();
+            after.handle = {};
+        }
+    }
+    --m_tickDepth;
+    Prune();
+}
+
+void Scheduler::Prune() {
+    for (auto& e : m_routines)
+        if (e.handle && (!e.owner || !e.ownerLife->alive)) {
+            e.handle.destroy();
+            e.handle = {};
+        }
+    std::erase_if(m_routines, [](const RoutineEntry& e) { return !e.handle; });
+}
+
+void Scheduler::Invoke(Component& owner, std::string_view name, float delay, float interval,
+                       std::function<void()> fn, const Time& time) {
+    TimerEntry t{&owner,   owner.lifetime(), std::string(name), double(time.time()) + delay,
+                 interval, std::move(fn)};
+    if (interval >= 0.f && delay <= 0.f) {
+        // Runs at once, then every interval.
+        t.due = double(time.time()) + interval;
+        auto run = t.fn;
+        m_timers.push_back(std::move(t));
+        run();
+        return;
+    }
+    m_timers.push_back(std::move(t));
+}
+
+void Scheduler::CancelInvoke(const Component& owner) {
+    for (auto& t : m_timers)
+        if (t.owner == &owner)
+            t.cancelled = true;
+}
+
+void Scheduler::CancelInvoke(const Component& owner, std::string_view name) {
+    for (auto& t : m_timers)
+        if (t.owner == &owner && t.name == name)
+            t.cancelled = true;
+}
+
+bool Scheduler::IsInvoking(const Component& owner, std::string_view name) const {
+    return std::any_of(m_timers.begin(), m_timers.end(), [&](const TimerEntry& t) {
+        return t.owner == &owner && !t.cancelled && t.ownerLife->alive && t.name == name;
+    });
+}
+
+void Scheduler::TickTimers(const Time& time) {
+    const double now = time.time();
+    const size_t count = m_timers.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (m_timers[i].cancelled || !m_timers[i].ownerLife->alive || m_timers[i].due > now)
+            continue;
+        // Copy what we need: the call may add timers and move the vector.
+        auto fn = m_timers[i].fn;
+        if (m_timers[i].interval >= 0.f) {
+            // One run per frame at most, as the clock is checked once per frame.
+            m_timers[i].due += std::max(m_timers[i].interval, 1e-4f);
+            if (m_timers[i].due <= now)
+                m_timers[i].due = now + m_timers[i].interval;
+        } else {
+            m_timers[i].cancelled = true;
+        }
+        fn();
+    }
+    std::erase_if(m_timers, [](const TimerEntry& t) { return t.cancelled || !t.ownerLife->alive; });
+}
+
+} // namespace engine

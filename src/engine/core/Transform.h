@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/core/MathUtil.h"
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+// Position, rotation and scale of a scene object relative to its parent. World values are
+// derived on demand by walking up the (shallow) hierarchy, so nothing goes stale.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : m_owner(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *m_owner; }
+
+    Vec3 localPosition() const { return m_localPosition; }
+    Quat localRotation() const { return m_localRotation; }
+    Vec3 localScale() const { return m_localScale; }
+    void SetLocalPosition(Vec3 p) { m_localPosition = p; }
+    void SetLocalRotation(Quat q) { m_localRotation = q; }
+    void SetLocalScale(Vec3 s) { m_localScale = s; }
+    Vec3 localEulerAngles() const { return math::EulerAngles(m_localRotation); }
+    void SetLocalEulerAngles(Vec3 e) { m_localRotation = math::Euler(e); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void SetPosition(Vec3 world);
+    void SetRotation(Quat world);
+    Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
+    void SetEulerAngles(Vec3 e) { SetRotation(math::Euler(e)); }
+    void SetPositionAndRotation(Vec3 p, Quat q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
+
+    Vec3 forward() const { return rotation() * math::kForward; }
+    Vec3 right() const { return rotation() * math::kRight; }
+    Vec3 up() const { return rotation() * math::kUp; }
+    // Points +Z at `worldPoint`.
+    void LookAt(Vec3 worldPoint, Vec3 up = math::kUp);
+    void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
+    void Rotate(Vec3 eulerDegrees) { m_localRotation = m_localRotation * math::Euler(eulerDegrees); }
+
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
+    Vec3 InverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
+    glm::mat4 localToWorldMatrix() const;
+
+    Transform* parent() const { return m_parent; }
+    // Keeps the world pose when worldPositionStays, else keeps the local values.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    const std::vector<Transform*>& children() const { return m_children; }
+    int childCount() const { return int(m_children.size()); }
+    Transform* GetChild(int i) const { return m_children.at(size_t(i)); }
+    Transform* Find(std::string_view childName) const;
+    bool IsChildOf(const Transform& other) const;
+
+private:
+    friend class Scene;
+    GameObject* m_owner;
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+    Vec3 m_localPosition{0.f};
+    Quat m_localRotation = math::Identity();
+    Vec3 m_localScale{1.f};
+};
+
+} // namespace engine
