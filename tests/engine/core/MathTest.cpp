@@ -1,0 +1,96 @@
+#include "engine/core/MathUtil.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+void ExpectVec(Vec3 a, Vec3 b, float eps = 1e-5f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Math, HalfTurnAboutYPointsForwardToMinusZ) {
+    ExpectVec(math::Euler(0.f, 180.f, 0.f) * math::kForward, {0.f, 0.f, -1.f});
+    ExpectVec(math::Euler(0.f, 90.f, 0.f) * math::kForward, {1.f, 0.f, 0.f});
+}
+
+TEST(Math, EulerAppliesZThenXThenY) {
+    const Quat q = math::Euler(30.f, 45.f, 60.f);
+    const Quat expected = math::AngleAxis(45.f, math::kUp) * math::AngleAxis(30.f, math::kRight) *
+                          math::AngleAxis(60.f, math::kForward);
+    EXPECT_NEAR(std::fabs(glm::dot(q, expected)), 1.f, 1e-6f);
+    const Vec3 back = math::EulerAngles(q);
+    ExpectVec(back, {30.f, 45.f, 60.f}, 1e-3f);
+}
+
+TEST(Math, NormalizeAndLookRotationEdgeCases) {
+    ExpectVec(math::Normalize({1e-6f, 0.f, 0.f}), Vec3(0.f));
+    ExpectVec(math::Normalize({3.f, 0.f, 4.f}), {0.6f, 0.f, 0.8f});
+    const Quat id = math::LookRotation(Vec3(0.f));
+    EXPECT_FLOAT_EQ(id.w, 1.f);
+    const Quat up = math::LookRotation(math::kUp, math::kUp);
+    EXPECT_TRUE(std::isfinite(up.w) && std::isfinite(up.x));
+    ExpectVec(up * math::kForward, math::kUp);
+    ExpectVec(math::LookRotation({1.f, 0.f, 0.f}) * math::kForward, {1.f, 0.f, 0.f});
+    EXPECT_EQ(math::Angle(Vec3(0.f), {1.f, 0.f, 0.f}), 0.f);
+    EXPECT_NEAR(math::Angle({1.f, 0.f, 0.f}, {0.f, 0.f, 1.f}), 90.f, 1e-4f);
+}
+
+TEST(Math, SlerpClampsItsFactor) {
+    const Quat a = math::Identity();
+    const Quat b = math::Euler(0.f, 90.f, 0.f);
+    EXPECT_NEAR(std::fabs(glm::dot(math::Slerp(a, b, 3.f), b)), 1.f, 1e-6f);
+    EXPECT_NEAR(std::fabs(glm::dot(math::Slerp(a, b, -1.f), a)), 1.f, 1e-6f);
+}
+
+TEST(Transform, ParentingConvertsBetweenLocalAndWorld) {
+    Scene scene;
+    auto& parent = scene.CreateObject("p");
+    parent.transform().SetPosition({1.f, 0.f, 2.f});
+    parent.transform().SetRotation(math::Euler(0.f, 180.f, 0.f));
+    parent.transform().SetLocalScale(Vec3(2.f));
+    auto& child = scene.CreateObject("c", &parent.transform());
+    child.transform().SetLocalPosition({0.f, 0.f, 1.f});
+    ExpectVec(child.transform().position(), {1.f, 0.f, 0.f});
+    ExpectVec(child.transform().forward(), {0.f, 0.f, -1.f});
+    ExpectVec(parent.transform().InverseTransformPoint({1.f, 0.f, 0.f}), {0.f, 0.f, 1.f});
+
+    // Reparenting keeps the world pose.
+    child.transform().SetParent(nullptr);
+    ExpectVec(child.transform().position(), {1.f, 0.f, 0.f});
+    ExpectVec(child.transform().lossyScale(), Vec3(2.f));
+    EXPECT_EQ(parent.transform().childCount(), 0);
+}
+
+TEST(Random, RangesIncludeOrExcludeTheirEnds) {
+    Random::Seed(7);
+    bool sawMax = false;
+    for (int i = 0; i < 20000; ++i) {
+        const int v = Random::Range(5, 10);
+        ASSERT_GE(v, 5);
+        ASSERT_LT(v, 10);
+        sawMax |= v == 9;
+        const float f = Random::Range(-1.f, 1.f);
+        ASSERT_GE(f, -1.f);
+        ASSERT_LE(f, 1.f);
+    }
+    EXPECT_TRUE(sawMax);
+    EXPECT_EQ(Random::Range(3, 3), 3);
+}
+
+TEST(Random, SameSeedSameSequence) {
+    Random::Seed(42);
+    const float a = Random::value();
+    const int b = Random::Range(0, 1000);
+    Random::Seed(42);
+    EXPECT_EQ(Random::value(), a);
+    EXPECT_EQ(Random::Range(0, 1000), b);
+}
+
+} // namespace

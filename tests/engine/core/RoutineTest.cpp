@@ -1,0 +1,147 @@
+#include "engine/core/Scene.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class Host : public Component {
+public:
+    int ticks = 0;
+    int timerRuns = 0;
+    bool finished = false;
+
+    Routine CountFrames(int n) {
+        for (int i = 0; i < n; ++i) {
+            ++ticks;
+            co_await NextFrame{};
+        }
+        finished = true;
+    }
+    Routine AfterSeconds(float s) {
+        co_await WaitForSeconds{s};
+        finished = true;
+    }
+    Routine UntilFlag(const bool* flag) {
+        co_await WaitUntil{[flag] { return *flag; }};
+        finished = true;
+    }
+};
+
+constexpr float kFrame = 1.f / 30.f;
+
+TEST(Routines, RunToFirstWaitAtOnceThenOncePerFrame) {
+    Scene scene;
+    auto& h = scene.CreateObject("h").AddComponent<Host>();
+    h.StartRoutine(h.CountFrames(3));
+    EXPECT_EQ(h.ticks, 1);
+    scene.Frame(kFrame);
+    EXPECT_EQ(h.ticks, 2);
+    scene.Frame(kFrame);
+    scene.Frame(kFrame);
+    EXPECT_EQ(h.ticks, 3);
+    EXPECT_TRUE(h.finished);
+    EXPECT_EQ(scene.scheduler().runningCount(), 0u);
+}
+
+TEST(Routines, WaitForSecondsUsesScaledGameTime) {
+    Scene scene;
+    auto& h = scene.CreateObject("h").AddComponent<Host>();
+    scene.time().timeScale = 0.5f;
+    h.StartRoutine(h.AfterSeconds(0.5f));
+    for (int i = 0; i < 29; ++i) // 29 frames of 1/30 s real = 0.483 s of game time... at half speed 0.48 s
+        scene.Frame(kFrame * 1.f);
+    EXPECT_FALSE(h.finished);
+    for (int i = 0; i < 2; ++i)
+        scene.Frame(kFrame);
+    EXPECT_TRUE(h.finished);
+}
+
+TEST(Routines, StoppedWhenComponentDisabledOrDestroyed) {
+    Scene scene;
+    auto& h = scene.CreateObject("h").AddComponent<Host>();
+    h.StartRoutine(h.AfterSeconds(0.1f));
+    h.SetEnabled(false);
+    h.SetEnabled(true);
+    for (int i = 0; i < 10; ++i)
+        scene.Frame(kFrame);
+    EXPECT_FALSE(h.finished);
+
+    auto& g = scene.CreateObject("g").AddComponent<Host>();
+    g.StartRoutine(g.AfterSeconds(0.1f));
+    scene.Destroy(g.gameObject());
+    EXPECT_EQ(scene.scheduler().runningCount(), 0u);
+}
+
+TEST(Routines, StopRoutineByIdAndWaitUntil) {
+    Scene scene;
+    auto& h = scene.CreateObject("h").AddComponent<Host>();
+    bool flag = false;
+    const RoutineId id = h.StartRoutine(h.UntilFlag(&flag));
+    EXPECT_TRUE(scene.scheduler().IsRunning(id));
+    scene.Frame(kFrame);
+    EXPECT_FALSE(h.finished);
+    flag = true;
+    scene.Frame(kFrame);
+    EXPECT_TRUE(h.finished);
+
+    h.finished = false;
+    flag = false;
+    const RoutineId id2 = h.StartRoutine(h.UntilFlag(&flag));
+    h.StopRoutine(id2);
+    flag = true;
+    scene.Frame(kFrame);
+    EXPECT_FALSE(h.finished);
+}
+
+TEST(Timers, DelayedCallRunsOnceWhenDueAndCancelAllRemovesIt) {
+    Scene scene;
+    auto& h = scene.CreateObject("h").AddComponent<Host>();
+    h.Invoke("Show", 0.1f, [&] { ++h.timerRuns; });
+    EXPECT_TRUE(h.IsInvoking("Show"));
+    scene.Frame(kFrame);
+    scene.Frame(kFrame);
+    EXPECT_EQ(h.timerRuns, 0);
+    scene.Frame(kFrame);
+    scene.Frame(kFrame);
+    EXPECT_EQ(h.timerRuns, 1);
+    EXPECT_FALSE(h.IsInvoking("Show"));
+
+    h.Invoke("Show", 0.1f, [&] { ++h.timerRuns; });
+    h.Invoke("Hide", 0.1f, [&] { ++h.timerRuns; });
+    h.CancelInvoke();
+    for (int i = 0; i < 10; ++i)
+        scene.Frame(kFrame);
+    EXPECT_EQ(h.timerRuns, 1);
+}
+
+TEST(Timers, RepeatingWithZeroFirstDelayRunsAtOnceThenEveryInterval) {
+    Scene scene;
+    auto& h = scene.CreateObject("h").AddComponent<Host>();
+    h.InvokeRepeating("Offset", 0.f, 0.2f, [&] { ++h.timerRuns; });
+    EXPECT_EQ(h.timerRuns, 1);
+    for (int i = 0; i < 6; ++i) // 0.2 s
+        scene.Frame(kFrame);
+    EXPECT_EQ(h.timerRuns, 2);
+    for (int i = 0; i < 6; ++i)
+        scene.Frame(kFrame);
+    EXPECT_EQ(h.timerRuns, 3);
+    h.CancelInvoke("Offset");
+    for (int i = 0; i < 12; ++i)
+        scene.Frame(kFrame);
+    EXPECT_EQ(h.timerRuns, 3);
+}
+
+TEST(Timers, DieWithTheirComponent) {
+    Scene scene;
+    auto& h = scene.CreateObject("h").AddComponent<Host>();
+    int runs = 0;
+    h.Invoke("Later", 0.05f, [&] { ++runs; });
+    scene.Destroy(h);
+    for (int i = 0; i < 5; ++i)
+        scene.Frame(kFrame);
+    EXPECT_EQ(runs, 0);
+}
+
+} // namespace
