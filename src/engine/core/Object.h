@@ -40,7 +40,11 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) : m_ptr(target), m_life(target ? target->lifetime() : nullptr) {}
 
-    T* get() const { return (m_ptr && m_life->alive && m_ptr->IsAlive()) ? m_ptr : nullptr; }
+    // Asks Object::IsAlive by name: a target type may have an IsAlive of its own (a unit's
+    // health) that must not make the reference read as destroyed.
+    T* get() const {
+        return (m_ptr && m_life->alive && static_cast<const Object*>(m_ptr)->IsAlive()) ? m_ptr : nullptr;
+    }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "combat/ITarget.h"
+#include "combat/Team.h"
+#include "engine/core/Component.h"
+#include "engine/core/MathUtil.h"
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class Rigidbody;
+class Collider;
+class Animation;
+class ParticleEffect;
+class Transform;
+} // namespace engine
+class TeamBase;
+class Slot;
+class UnitIdentitySO;
+class Healthbar2;
+
+// Battle behaviour of every tank and drone, on both sides. The behaviour starts disabled: a
+// spawned unit sits inert in its slot or layout until its base enables it for a fight
+// (SetEnabled(true)), and the base disables it again when the fight is over.
+class Unit : public engine::Component, public ITarget {
+public:
+    // Without a target a unit only advances while |world z| is below this.
+    static constexpr float maxZPos = 3.1f;
+
+    // Set by the base that spawned the unit.
+    ::TeamBase* TeamBase = nullptr;
+    // Set at spawn; sides are told apart by physics layers, no combat rule reads it.
+    Team team = Team::Enemy;
+    // The player slot holding the unit; set by the slot.
+    Slot* CurrentSlot = nullptr;
+
+    // Template references.
+    const UnitIdentitySO* Identity = nullptr;
+    engine::Rigidbody* rb = nullptr;
+    engine::Transform* targetPoint = nullptr;
+    engine::Collider* col = nullptr;
+    Healthbar2* healthbar = nullptr;
+    engine::Animation* anim = nullptr;
+    engine::Transform* firePoint = nullptr;
+    engine::ParticleEffect* vfxMuzzle = nullptr;
+
+    // Fight state.
+    ITarget* currentTarget = nullptr;
+    float nextAttackTime = 0.f;
+    int currentHealth = 0;
+    engine::Vec3 deviation{0.f};
+    bool CanFight = false;
+    bool aimingIgnoreY = false;
+    float devitiaonRandomizer = 0.2f;
+    engine::Vec3 movement{0.f};
+    float forwardInput = 0.f;
+    engine::Transform* unitGFX = nullptr;
+    std::uint32_t teamLayer = 0;
+    float Bound = 0.45f;
+
+    const std::string& ID() const;
+    int Level() const;
+    int MaxHealth() const;
+    bool CanAttack() const;
+
+    // ITarget
+    bool IsAlive() const override { return currentHealth > 0; }
+    engine::Vec3 Position() const override;
+    engine::Transform& Transform() const override;
+    void TakeDamage(int damage) override;
+
+    virtual void OnShoot() = 0;
+    virtual void Shoot();
+    virtual void AimingTest(engine::Vec3 pos, bool hasDeviation);
+    // Touch input picked the unit up.
+    virtual void OnSelect() = 0;
+    virtual void OnDead();
+    virtual void Aiming(engine::Vec3 pos, bool hasDeviation) = 0;
+
+    void FindTarget();
+    // Final step of death; the base also calls it when it clears itself, which returns the
+    // unit to the pool without any death effects.
+    void Disable();
+    void Destroy() { OnDead(); }
+    void Deselect() {}
+    // Teleports the body at the next physics step.
+    void SetPosition(engine::Vec3 position);
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnUpdate() override;
+    void OnPhysicsStep() override;
+
+    float LevelTime() const;
+    void RandomDeviation();
+};
