@@ -19,7 +19,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled == m_enabled)
         return;
     m_enabled = enabled;
-    if (!m_created || !IsAlive())
+    if (!m_created || !IsValid())
         return;
     if (enabled && m_gameObject->activeInHierarchy())
         GoLive();

@@ -14,9 +14,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.m_gameObject = this;
     m_components.push_back(std::move(component));
-    if (m_activeInHierarchy && IsAlive()) {
+    if (m_activeInHierarchy && IsValid()) {
         c.Create();
-        if (c.m_enabled && c.IsAlive() && m_activeInHierarchy)
+        if (c.m_enabled && c.IsValid() && m_activeInHierarchy)
             c.GoLive();
     }
 }
@@ -34,7 +34,7 @@ void GameObject::OnHierarchyActiveMaybeChanged(bool /*wasActive*/) {
 }
 
 void GameObject::RefreshActive() {
-    if (!IsAlive())
+    if (!IsValid())
         return;
     const Transform* p = m_transform.parent();
     const bool now = m_activeSelf && (!p || p->gameObject().m_activeInHierarchy);
@@ -48,12 +48,12 @@ void GameObject::RefreshActive() {
     // Index loop: a hook may add components to this object.
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component& c = *m_components[i];
-        if (!c.IsAlive())
+        if (!c.IsValid())
             continue;
         if (now) {
             if (!c.m_created)
                 c.Create();
-            if (c.m_enabled && c.IsAlive() && m_activeInHierarchy)
+            if (c.m_enabled && c.IsValid() && m_activeInHierarchy)
                 c.GoLive();
         } else {
             c.GoDead();

@@ -47,13 +47,13 @@ public:
     }
     template <class T> T* GetComponent() const {
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsValid())
                 return t;
         return nullptr;
     }
     template <class T> void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsValid())
                 out.push_back(t);
     }
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const {

@@ -19,8 +19,9 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object() { m_life->alive = false; }
 
-    // False from the moment Destroy() was called on it (or on its object).
-    bool IsAlive() const { return m_life->alive && !m_destroyRequested; }
+    // False from the moment Destroy() was called on it (or on its object). Not named
+    // IsAlive: game classes use that for "has health left".
+    bool IsValid() const { return m_life->alive && !m_destroyRequested; }
     const std::shared_ptr<Lifetime>& lifetime() const { return m_life; }
 
 protected:
@@ -43,7 +44,7 @@ public:
     // Asks Object::IsAlive by name: a target type may have an IsAlive of its own (a unit's
     // health) that must not make the reference read as destroyed.
     T* get() const {
-        return (m_ptr && m_life->alive && static_cast<const Object*>(m_ptr)->IsAlive()) ? m_ptr : nullptr;
+        return (m_ptr && m_life->alive && static_cast<const Object*>(m_ptr)->IsValid()) ? m_ptr : nullptr;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }

@@ -42,7 +42,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
 
 GameObject* Scene::Find(std::string_view name) const {
     for (const auto& o : m_objects)
-        if (o->IsAlive() && o->activeInHierarchy() && o->name() == name)
+        if (o->IsValid() && o->activeInHierarchy() && o->name() == name)
             return o.get();
     return nullptr;
 }
@@ -98,7 +98,7 @@ void Scene::RunStarts() {
         if (!c)
             continue;
         c->m_startPending = false;
-        if (c->m_started || !c->m_live || !c->IsAlive())
+        if (c->m_started || !c->m_live || !c->IsValid())
             continue;
         c->m_started = true;
         c->OnStart();
@@ -147,10 +147,10 @@ void Scene::Frame(float dt) {
 void Scene::SendPause(bool paused) {
     for (size_t i = 0; i < m_objects.size(); ++i) {
         GameObject& o = *m_objects[i];
-        if (!o.IsAlive() || !o.activeInHierarchy())
+        if (!o.IsValid() || !o.activeInHierarchy())
             continue;
         for (size_t k = 0; k < o.m_components.size(); ++k)
-            if (Component& c = *o.m_components[k]; c.m_created && c.IsAlive())
+            if (Component& c = *o.m_components[k]; c.m_created && c.IsValid())
                 c.OnPause(paused);
     }
 }

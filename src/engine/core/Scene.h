@@ -5,6 +5,7 @@
 #include "engine/core/Subsystem.h"
 #include "engine/core/Time.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ public:
     // The scene being driven, for code that has no component at hand (singletons).
     static Scene* current() { return s_current; }
     void MakeCurrent() { s_current = this; }
+    // Unique within the run: tells a scene from an earlier one built at the same address
+    // (caches keyed to a scene, such as the singletons').
+    std::uint64_t serial() const { return m_serial; }
 
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
     // Hooks run now; the object leaves the scene at the end of the frame.
@@ -39,7 +43,7 @@ public:
     // Active objects only, in creation order, unless includeInactive.
     template <class T> T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& o : m_objects) {
-            if (!o->IsAlive() || (!includeInactive && !o->activeInHierarchy()))
+            if (!o->IsValid() || (!includeInactive && !o->activeInHierarchy()))
                 continue;
             if (T* t = o->GetComponent<T>())
                 return t;
@@ -49,7 +53,7 @@ public:
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& o : m_objects)
-            if (o->IsAlive() && (includeInactive || o->activeInHierarchy()))
+            if (o->IsValid() && (includeInactive || o->activeInHierarchy()))
                 o->GetComponents(out);
         return out;
     }
@@ -100,6 +104,11 @@ private:
     }
 
     static Scene* s_current;
+    static std::uint64_t NextSerial() {
+        static std::uint64_t last = 0;
+        return ++last;
+    }
+    const std::uint64_t m_serial = NextSerial();
 
     struct SubsystemEntry {
         std::type_index type;
