@@ -1,0 +1,78 @@
+#include "combat/Healthbar2.h"
+
+#include "combat/TeamFixedDataSO.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+
+#include <algorithm>
+
+const int Healthbar2::HEALTH_ID = engine::Shader::PropertyToID("_Health");
+const int Healthbar2::ALPHA_ID = engine::Shader::PropertyToID("_Alpha");
+const int Healthbar2::HEALTH_COLOR_ID = engine::Shader::PropertyToID("_HealthColor");
+const int Healthbar2::BACKGROUND_COLOR_ID = engine::Shader::PropertyToID("_BackgroundColor");
+
+void Healthbar2::OnCreate() {
+    // Follows its unit by position only, so it is neither turned nor scaled with it.
+    transform().SetParent(nullptr, true);
+    if (unitColors) {
+        materialPropertyBlock.SetColor(HEALTH_COLOR_ID, unitColors->HealthbarColor);
+        materialPropertyBlock.SetColor(BACKGROUND_COLOR_ID, unitColors->BackgroundColor);
+    }
+    if (_renderer)
+        _renderer->SetPropertyBlock(materialPropertyBlock);
+}
+
+void Healthbar2::SetHealth(float health) {
+    timer = 0.f;
+    lerpTimer = 0.f;
+    materialPropertyBlock.SetFloat(HEALTH_ID, health);
+    SetAlpha(1.f);
+    if (!enabled()) {
+        if (_renderer)
+            _renderer->SetEnabled(true);
+        SetEnabled(true);
+    }
+}
+
+void Healthbar2::SetAlpha(float a) {
+    materialPropertyBlock.SetFloat(ALPHA_ID, a);
+    if (_renderer)
+        _renderer->SetPropertyBlock(materialPropertyBlock);
+}
+
+void Healthbar2::Disable() {
+    SetAlpha(0.f);
+    if (_renderer)
+        _renderer->SetEnabled(false);
+    SetEnabled(false);
+}
+
+float Healthbar2::alpha() const {
+    return materialPropertyBlock.GetFloat(ALPHA_ID).value_or(1.f);
+}
+
+float Healthbar2::health() const {
+    return materialPropertyBlock.GetFloat(HEALTH_ID).value_or(1.f);
+}
+
+void Healthbar2::OnLateUpdate() {
+    if (target)
+        transform().SetPosition(target->position() + offset);
+    if (cam) {
+        const engine::Vec3 dir = engine::math::Normalize(transform().position() - cam->position());
+        transform().SetRotation(engine::math::LookRotation(dir, glm::cross(dir, cam->right())));
+    }
+    const float dt = time().deltaTime();
+    if (timer < lerpStartDuration) {
+        timer += dt;
+    } else if (lerpTimer < lerpDuration) {
+        SetAlpha(startValue + std::clamp(lerpTimer / lerpDuration, 0.f, 1.f) * (endValue - startValue));
+        lerpTimer += dt;
+    } else {
+        SetAlpha(endValue);
+        SetEnabled(false);
+    }
+}

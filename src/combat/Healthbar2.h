@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/MathUtil.h"
+#include "engine/render/MaterialPropertyBlock.h"
+
+namespace engine {
+class Renderer;
+class Transform;
+} // namespace engine
+struct TeamFixedDataSO;
+
+// A unit's world-space health bar: shown at full opacity whenever the health is set, held
+// for a second, faded out over a second, then asleep (no per-frame work). All bars share one
+// material; each bar's four shader values travel in its own property block.
+class Healthbar2 : public engine::Component {
+public:
+    static const int HEALTH_ID;
+    static const int ALPHA_ID;
+    static const int HEALTH_COLOR_ID;
+    static const int BACKGROUND_COLOR_ID;
+
+    engine::Renderer* _renderer = nullptr;
+    engine::Vec3 offset{0.f, 0.8f, 0.f};
+    const TeamFixedDataSO* unitColors = nullptr;
+    // The camera the bar faces; without one it only follows its target.
+    engine::Transform* cam = nullptr;
+    engine::Transform* target = nullptr;
+    engine::MaterialPropertyBlock materialPropertyBlock;
+    float timer = 0.f;
+    float lerpTimer = 0.f;
+    float lerpStartDuration = 1.f;
+    float lerpDuration = 1.f;
+    float startValue = 1.f;
+    float endValue = 0.f;
+
+    void SetHealth(float health);
+    void SetAlpha(float a);
+    void Disable();
+
+    float alpha() const;
+    float health() const;
+
+protected:
+    void OnCreate() override;
+    void OnLateUpdate() override;
+};
