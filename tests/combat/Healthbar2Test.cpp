@@ -16,12 +16,14 @@ constexpr float kFrame = 0.125f;
 
 struct BarFixture : ::testing::Test {
     Scene scene;
-    TeamFixedDataSO colors{"", {0.1f, 0.2f, 0.3f, 1.f}, {0.9f, 0.1f, 0.1f, 1.f}};
+    TeamFixedDataSO colors;
     GameObject* unit = nullptr;
     Healthbar2* bar = nullptr;
     Renderer* renderer = nullptr;
 
     void SetUp() override {
+        colors.BackgroundColor = {0.1f, 0.2f, 0.3f, 1.f};
+        colors.HealthbarColor = {0.9f, 0.1f, 0.1f, 1.f};
         unit = &scene.CreateObject("unit");
         unit->transform().SetPosition({2.f, 0.f, 1.f});
         // Built inactive so that its fields are set before its creation call, as a template is.

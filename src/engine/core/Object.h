@@ -41,8 +41,8 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) : m_ptr(target), m_life(target ? target->lifetime() : nullptr) {}
 
-    // Asks Object::IsAlive by name: a target type may have an IsAlive of its own (a unit's
-    // health) that must not make the reference read as destroyed.
+    // Asks Object::IsValid by name: a target type may have an IsValid of its own that must
+    // not change what the reference reads.
     T* get() const {
         return (m_ptr && m_life->alive && static_cast<const Object*>(m_ptr)->IsValid()) ? m_ptr : nullptr;
     }
