@@ -1,0 +1,165 @@
+#include "app/data/JsonReader.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace designer {
+
+std::string NumberText(double v) {
+    char buf[64];
+    // Shortest form of the single-precision value: designers write 3.1, not 3.0999999.
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, float(v));
+    return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+}
+
+void Node::ExpectObject() const {
+    if (!m_value->is_object())
+        Fail("must be an object");
+}
+
+void Node::AllowOnly(std::initializer_list<std::string_view> keys) const {
+    ExpectObject();
+    for (const auto& [key, value] : m_value->items()) {
+        bool known = false;
+        for (std::string_view k : keys)
+            known = known || k == key;
+        if (!known)
+            throw DataError(m_path.empty() ? key : m_path + "." + key, "is not a known field");
+    }
+}
+
+bool Node::Has(std::string_view key) const {
+    return m_value->is_object() && m_value->contains(key);
+}
+
+Node Node::operator[](std::string_view key) const {
+    ExpectObject();
+    const std::string path = m_path.empty() ? std::string(key) : m_path + "." + std::string(key);
+    auto it = m_value->find(key);
+    if (it == m_value->end())
+        throw DataError(path, "is missing");
+    return Node(*it, path);
+}
+
+void Node::ExpectArray() const {
+    if (!m_value->is_array())
+        Fail("must be an array");
+}
+
+size_t Node::size() const {
+    ExpectArray();
+    return m_value->size();
+}
+
+Node Node::operator[](size_t index) const {
+    ExpectArray();
+    return Node((*m_value)[index], m_path + "[" + std::to_string(index) + "]");
+}
+
+std::string Node::String(bool allowEmpty) const {
+    if (!m_value->is_string())
+        Fail("must be a string");
+    std::string s = m_value->get<std::string>();
+    if (!allowEmpty && s.empty())
+        Fail("must not be empty");
+    return s;
+}
+
+bool Node::Bool() const {
+    if (!m_value->is_boolean())
+        Fail("must be true or false");
+    return m_value->get<bool>();
+}
+
+int Node::Int() const {
+    if (m_value->is_number_integer()) {
+        const auto v = m_value->get<std::int64_t>();
+        if (v >= INT32_MIN && v <= INT32_MAX && !m_value->is_number_unsigned())
+            return int(v);
+        if (m_value->is_number_unsigned() && m_value->get<std::uint64_t>() <= std::uint64_t(INT32_MAX))
+            return int(m_value->get<std::uint64_t>());
+        Fail("must fit in 32 bits");
+    }
+    Fail("must be a whole number");
+}
+
+int Node::Int(int min, int max) const {
+    const int v = Int();
+    if (v < min)
+        Fail("must be at least " + std::to_string(min));
+    if (v > max)
+        Fail("must be at most " + std::to_string(max));
+    return v;
+}
+
+float Node::Float() const {
+    if (!m_value->is_number())
+        Fail("must be a number");
+    const double d = m_value->get<double>();
+    if (!std::isfinite(float(d)))
+        Fail("must be a finite number");
+    return float(d);
+}
+
+float Node::FloatAtLeast(float min) const {
+    const float v = Float();
+    if (v < min)
+        Fail("must be at least " + NumberText(min));
+    return v;
+}
+
+float Node::FloatAbove(float min) const {
+    const float v = Float();
+    if (!(v > min))
+        Fail("must be greater than " + NumberText(min));
+    return v;
+}
+
+namespace {
+template <int N> glm::vec<N, float> ReadVector(const Node& n, const char* shape) {
+    if (!n.json().is_array() || n.json().size() != size_t(N))
+        n.Fail(std::string("must be ") + shape);
+    glm::vec<N, float> out{};
+    for (int i = 0; i < N; ++i) {
+        const Json& e = n.json()[size_t(i)];
+        if (!e.is_number())
+            n.Fail(std::string("must be ") + shape);
+        out[i] = float(e.get<double>());
+    }
+    return out;
+}
+} // namespace
+
+engine::Vec2 Node::Vec2() const {
+    return ReadVector<2>(*this, "[x, z]");
+}
+
+engine::Vec3 Node::Vec3() const {
+    return ReadVector<3>(*this, "[x, y, z]");
+}
+
+engine::Vec4 Node::Color() const {
+    const engine::Vec4 c = ReadVector<4>(*this, "[r, g, b, a]");
+    for (int i = 0; i < 4; ++i)
+        if (c[i] < 0.f || c[i] > 1.f)
+            Fail("must have every channel between 0 and 1");
+    return c;
+}
+
+int Node::OneOf(std::initializer_list<std::string_view> names) const {
+    std::string list;
+    for (std::string_view n : names)
+        list += (list.empty() ? "" : ", ") + std::string(n);
+    if (!m_value->is_string())
+        Fail("must be one of " + list);
+    const std::string s = m_value->get<std::string>();
+    int i = 0;
+    for (std::string_view n : names) {
+        if (n == s)
+            return i;
+        ++i;
+    }
+    Fail("must be one of " + list + ", not '" + s + "'");
+}
+
+} // namespace designer

@@ -1,0 +1,73 @@
+#pragma once
+
+// Strict readers for designer data: every field is required, every field must be known,
+// and a bad value stops start-up with the path of the field ("units[3].Data.MaxHealth").
+#include "engine/core/MathUtil.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace designer {
+
+using Json = nlohmann::ordered_json;
+
+// A bad field; `path` is the field's place in the file, empty for the whole file.
+class DataError : public std::runtime_error {
+public:
+    DataError(std::string path, const std::string& message)
+        : std::runtime_error(message), m_path(std::move(path)) {}
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// A JSON value together with where it sits in its file.
+class Node {
+public:
+    Node(const Json& value, std::string path) : m_value(&value), m_path(std::move(path)) {}
+
+    const Json& json() const { return *m_value; }
+    const std::string& path() const { return m_path; }
+    [[noreturn]] void Fail(const std::string& message) const { throw DataError(m_path, message); }
+
+    // Objects.
+    void ExpectObject() const;
+    // Fails on the first key (in file order) that is not listed.
+    void AllowOnly(std::initializer_list<std::string_view> keys) const;
+    bool Has(std::string_view key) const;
+    Node operator[](std::string_view key) const; // fails when missing
+
+    // Arrays.
+    void ExpectArray() const;
+    size_t size() const;
+    Node operator[](size_t index) const;
+
+    // Scalars.
+    std::string String(bool allowEmpty = false) const;
+    bool Bool() const;
+    int Int() const;
+    int Int(int min, int max) const;
+    float Float() const;
+    float FloatAtLeast(float min) const;
+    float FloatAbove(float min) const;
+    // [x, y, z] and friends.
+    engine::Vec2 Vec2() const;
+    engine::Vec3 Vec3() const;
+    // [r, g, b, a], each in [0, 1].
+    engine::Vec4 Color() const;
+    // One of `names`; returns its index.
+    int OneOf(std::initializer_list<std::string_view> names) const;
+
+private:
+    const Json* m_value;
+    std::string m_path;
+};
+
+std::string NumberText(double v);
+
+} // namespace designer

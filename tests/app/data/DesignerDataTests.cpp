@@ -1,0 +1,290 @@
+#include "app/data/DataParsers.h"
+#include "app/data/DesignerData.h"
+#include "combat/Unit.h"
+#include "game/GameConstants.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using designer::DesignerData;
+using designer::Json;
+
+namespace {
+
+std::string ReadText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const DesignerData& Shipped() {
+    static const DesignerData data = [] {
+        auto r = designer::LoadDesignerData(designer::DefaultDataDir());
+        EXPECT_TRUE(r.data) << r.error;
+        return r.data ? std::move(*r.data) : DesignerData{};
+    }();
+    return data;
+}
+
+// A temporary copy of the shipped data that a test may break.
+class DataDirCopy {
+public:
+    DataDirCopy() {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("slotfront-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        for (const auto& e : std::filesystem::directory_iterator(designer::DefaultDataDir()))
+            std::filesystem::copy_file(e.path(), m_dir / e.path().filename());
+    }
+    ~DataDirCopy() { std::filesystem::remove_all(m_dir); }
+    const std::filesystem::path& dir() const { return m_dir; }
+
+private:
+    std::filesystem::path m_dir;
+};
+
+} // namespace
+
+TEST(DesignerData, ShippedDataLoads) {
+    const auto r = designer::LoadDesignerData(designer::DefaultDataDir());
+    ASSERT_TRUE(r.data) << r.error;
+    EXPECT_TRUE(r.error.empty());
+}
+
+TEST(DesignerData, ShippedCatalogueHasBuyableUnitsAndEightLevelsOfEachKind) {
+    const DesignerData& d = Shipped();
+    ASSERT_GE(d.units.size(), 2u);
+    EXPECT_EQ(d.units[0].kind, UnitType::Tank);
+    EXPECT_EQ(d.units[1].kind, UnitType::Drone);
+    // Follow each merge chain from the buyable unit to its top.
+    for (size_t start : {0u, 1u}) {
+        const designer::UnitEntry* u = &d.units[start];
+        int levels = 1;
+        while (!u->NextUnit.empty()) {
+            u = d.FindUnit(u->NextUnit);
+            ASSERT_NE(u, nullptr);
+            ++levels;
+            EXPECT_EQ(u->Data.Level, levels);
+        }
+        EXPECT_GE(levels, 8) << d.units[start].id;
+    }
+    bool enemyTank = false, enemyDrone = false;
+    for (const auto& u : d.units) {
+        enemyTank = enemyTank || (u.side == Team::Enemy && u.kind == UnitType::Tank);
+        enemyDrone = enemyDrone || (u.side == Team::Enemy && u.kind == UnitType::Drone);
+    }
+    EXPECT_TRUE(enemyTank && enemyDrone);
+}
+
+TEST(DesignerData, ShippedGridAndStagesFitTheGame) {
+    const DesignerData& d = Shipped();
+    EXPECT_EQ(d.base.slots.size(), size_t(GameConstants::MAX_SLOT_COUNT));
+    int active = 0;
+    for (const auto& s : d.base.slots)
+        active += s.IsActive ? 1 : 0;
+    EXPECT_EQ(active, GameConstants::DEFAULT_SLOT_COUNT);
+    EXPECT_TRUE(d.base.slots[0].IsActive) << "the first tank stands in slot 0";
+    ASSERT_GE(d.stages.size(), 20u);
+}
+
+// Enemy strength, as total health times total damage per second, never falls from one stage
+// to the next and ends far above where it starts.
+TEST(DesignerData, ShippedStagesRiseInStrength) {
+    const DesignerData& d = Shipped();
+    auto strength = [&](const designer::Stage& s) {
+        double health = 0, dps = 0;
+        for (const auto& u : s.units) {
+            const auto* e = d.FindUnit(u.unitID);
+            health += e->Data.MaxHealth;
+            dps += e->Data.Damage / (0.5 * (e->Data.attack.MinValue + e->Data.attack.MaxValue));
+        }
+        return health * dps;
+    };
+    for (size_t i = 1; i < d.stages.size(); ++i)
+        EXPECT_GE(strength(d.stages[i]), strength(d.stages[i - 1])) << d.stages[i].name;
+    EXPECT_GT(strength(d.stages.back()), 1000 * strength(d.stages.front()));
+}
+
+// A one-on-one fight between level-1 tanks lasts tens of seconds, not a blink.
+TEST(DesignerData, ShippedLevelOneDuelLastsTensOfSeconds) {
+    const DesignerData& d = Shipped();
+    const auto& tank = d.units[0].Data;
+    const double shotsToKill = std::ceil(tank.MaxHealth / double(tank.Damage));
+    const double seconds = shotsToKill * 0.5 * (tank.attack.MinValue + tank.attack.MaxValue);
+    EXPECT_GE(seconds, 10.0);
+    EXPECT_LE(seconds, 60.0);
+}
+
+// Each broken fixture is the shipped file with one change; the message names the file,
+// the field and the problem.
+struct BrokenCase {
+    const char* file;
+    const char* pointer; // JSON pointer of the changed value
+    const char* value;   // JSON text of the new value; nullptr removes it
+    const char* message; // after "data/<file>: "
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.file << c.pointer;
+}
+
+class BrokenData : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenData, StopsWithTheFieldNamed) {
+    const BrokenCase& c = GetParam();
+    Json json = Json::parse(ReadText(designer::DefaultDataDir() / c.file));
+    const Json::json_pointer ptr(c.pointer);
+    if (c.value) {
+        json[ptr] = Json::parse(c.value);
+    } else {
+        Json& parent = json[ptr.parent_pointer()];
+        if (parent.is_array())
+            parent.erase(std::stoul(ptr.back()));
+        else
+            parent.erase(ptr.back());
+    }
+    DesignerData data = Shipped();
+    const std::string display = std::string("data/") + c.file;
+    EXPECT_EQ(designer::ParseDataFile(c.file, json.dump(), display, data), display + ": " + c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Validator, BrokenData,
+    ::testing::Values(
+        // units.json: fields, types, ranges, references, the buyable pair, merge chains.
+        BrokenCase{"units.json", "/units/3/Data/MaxHealth", "0",
+                   "units[3].Data.MaxHealth: must be at least 1"},
+        BrokenCase{"units.json", "/units/3/Data/MaxHealth", "12.5",
+                   "units[3].Data.MaxHealth: must be a whole number"},
+        BrokenCase{"units.json", "/units/3/Data/MaxHealth", nullptr, "units[3].Data.MaxHealth: is missing"},
+        BrokenCase{"units.json", "/units/2/Data/Damage", "-1", "units[2].Data.Damage: must be at least 0"},
+        BrokenCase{"units.json", "/units/4/Data/attackRange", "0",
+                   "units[4].Data.attackRange: must be greater than 0"},
+        BrokenCase{"units.json", "/units/4/Data/moveSpeed", "\"fast\"",
+                   "units[4].Data.moveSpeed: must be a number"},
+        BrokenCase{"units.json", "/units/5/Data/attack/MaxValue", "0.5",
+                   "units[5].Data.attack.MaxValue: must be at least 0.8"},
+        BrokenCase{"units.json", "/units/5/Data/FXType", "\"Huge\"",
+                   "units[5].Data.FXType: must be one of Small, Medium, not 'Huge'"},
+        BrokenCase{"units.json", "/units/6/Data/MaxHeatlh", "100",
+                   "units[6].Data.MaxHeatlh: is not a known field"},
+        BrokenCase{"units.json", "/units/6/Data/UnitName", "\"\"",
+                   "units[6].Data.UnitName: must not be empty"},
+        BrokenCase{"units.json", "/units/7/id", "\"tank_02\"",
+                   "units[7].id: 'tank_02' is already used by units[2]"},
+        BrokenCase{"units.json", "/units/7/Kind", "\"Boat\"",
+                   "units[7].Kind: must be one of Tank, Drone, not 'Boat'"},
+        BrokenCase{"units.json", "/units/2/projectile", "\"laser\"",
+                   "units[2].projectile: unknown projectile 'laser'"},
+        BrokenCase{"units.json", "/units/2/TargetLayer/0", "\"Water\"",
+                   "units[2].TargetLayer[0]: unknown layer 'Water'"},
+        BrokenCase{"units.json", "/units/2/TargetLayer", "[]",
+                   "units[2].TargetLayer: must name at least one layer"},
+        BrokenCase{"units.json", "/units/2/Body", "[0.5, 0, 0.5]",
+                   "units[2].Body: must have every size greater than 0"},
+        BrokenCase{"units.json", "/units/2/Body", "[0.5, 0.5]", "units[2].Body: must be [x, y, z]"},
+        BrokenCase{"units.json", "/units/0/flyRange", "{\"MinValue\": 1, \"MaxValue\": 2}",
+                   "units[0].flyRange: only drones fly"},
+        BrokenCase{"units.json", "/units/1/flyRange", nullptr, "units[1].flyRange: is missing"},
+        BrokenCase{"units.json", "/units/0/Data/Level", "2",
+                   "units[0]: must be the buyable level-1 player tank"},
+        BrokenCase{"units.json", "/units/1/Side", "\"Enemy\"",
+                   "units[1]: must be the buyable level-1 player drone"},
+        BrokenCase{"units.json", "/units/0/NextUnit", "\"tank_99\"",
+                   "units[0].NextUnit: unknown unit 'tank_99'"},
+        BrokenCase{"units.json", "/units/0/NextUnit", "\"drone_02\"",
+                   "units[0].NextUnit: 'drone_02' must be a Player Tank of level 2"},
+        BrokenCase{"units.json", "/units/0/NextUnit", "\"tank_03\"",
+                   "units[0].NextUnit: 'tank_03' must be a Player Tank of level 2"},
+        BrokenCase{"units.json", "/units", "[]", "units: must hold at least the buyable tank and drone"},
+        // projectiles.json
+        BrokenCase{"projectiles.json", "/projectiles/1/movementSpeed", "0",
+                   "projectiles[1].movementSpeed: must be greater than 0"},
+        BrokenCase{"projectiles.json", "/projectiles/1/layerMask/0", "\"Sky\"",
+                   "projectiles[1].layerMask[0]: unknown layer 'Sky'"},
+        BrokenCase{"projectiles.json", "/projectiles/1/id", "\"player_shell\"",
+                   "projectiles[1].id: 'player_shell' is used twice"},
+        // layers.json
+        BrokenCase{"layers.json", "/layers/Slot", "8", "layers.Slot: layer 8 is already named Ground"},
+        BrokenCase{"layers.json", "/layers/Slot", "32", "layers.Slot: must be at most 31"},
+        BrokenCase{"layers.json", "/layers/Ground", nullptr, "layers.Ground: is missing"},
+        BrokenCase{"layers.json", "/collisions/0/1", "\"Lava\"", "collisions[0][1]: unknown layer 'Lava'"},
+        BrokenCase{"layers.json", "/collisions/0", "[\"Ground\"]",
+                   "collisions[0]: must be a pair of layer names"},
+        // teams.json
+        BrokenCase{"teams.json", "/Enemy/HealthbarColor", "[1, 0, 0]",
+                   "Enemy.HealthbarColor: must be [r, g, b, a]"},
+        BrokenCase{"teams.json", "/Player/BackgroundColor/3", "2",
+                   "Player.BackgroundColor: must have every channel between 0 and 1"},
+        // field.json: flags must take in units at the stop line.
+        BrokenCase{"field.json", "/flags/Enemy/position", "[0, 4.5]",
+                   "flags.Enemy: trigger must take in units stopping at z = 3.1"},
+        BrokenCase{"field.json", "/flags/Player/position", "[0, 3.6]",
+                   "flags.Player: trigger must take in units stopping at z = -3.1"},
+        BrokenCase{"field.json", "/groundSize", "[7, -1, 9]",
+                   "groundSize: must have every size greater than 0"},
+        // base.json: count, placement, overlaps.
+        BrokenCase{"base.json", "/slots/3/position", "[-1.2, 0.5]",
+                   "slots[3].position: z must lie between -3.1 and 0, on the player's side"},
+        BrokenCase{"base.json", "/slots/3/position", "[-1.2, -3.2]",
+                   "slots[3].position: z must lie between -3.1 and 0, on the player's side"},
+        BrokenCase{"base.json", "/slots/4/position", "[-1.0, -0.9]", "slots[4].position: overlaps slots[0]"},
+        BrokenCase{"base.json", "/slots/4/position", "[3.4, -0.9]",
+                   "slots[4].position: x lies outside the enemy "
+                   "flag's trigger; a unit in this lane can never "
+                   "take it"},
+        BrokenCase{"base.json", "/slots/4/IsActive", "1", "slots[4].IsActive: must be true or false"},
+        BrokenCase{"base.json", "/slots/24", "{\"position\": [0, -0.2], \"IsActive\": false}",
+                   "slots: must hold at most 24 slots"},
+        // camera.json
+        BrokenCase{"camera.json", "/fightFov", "180", "fightFov: must be below 180"},
+        BrokenCase{"camera.json", "/farClip", "0.05", "farClip: must be greater than 0.1"},
+        BrokenCase{"camera.json", "/screen/width", "0", "screen.width: must be at least 1"},
+        // stages.json: references, sides, placement.
+        BrokenCase{"stages.json", "/stages/2/units/1/unitID", "\"tank_01\"",
+                   "stages[2].units[1].unitID: 'tank_01' is a player unit"},
+        BrokenCase{"stages.json", "/stages/2/units/1/unitID", "\"enemy_boat_01\"",
+                   "stages[2].units[1].unitID: unknown unit 'enemy_boat_01'"},
+        BrokenCase{"stages.json", "/stages/2/units/1/PositionZ", "-1",
+                   "stages[2].units[1].PositionZ: must lie between 0 and 3.1, on the enemy's side"},
+        BrokenCase{"stages.json", "/stages/2/units/1/PositionX", "-0.4",
+                   "stages[2].units[1]: overlaps units[0]"},
+        BrokenCase{"stages.json", "/stages/2/units", "[]", "stages[2].units: must hold at least one unit"},
+        BrokenCase{"stages.json", "/stages", "[]", "stages: must hold at least one stage"}));
+
+TEST(DesignerData, SyntaxErrorNamesTheFileAndLine) {
+    DesignerData data = Shipped();
+    const std::string msg =
+        designer::ParseDataFile("units.json", "{\n  \"units\": [,]\n}", "data/units.json", data);
+    EXPECT_EQ(msg.rfind("data/units.json: not valid JSON: parse error at line 2, column 13", 0), 0u) << msg;
+}
+
+TEST(DesignerData, RootOfTheWrongShape) {
+    DesignerData data = Shipped();
+    EXPECT_EQ(designer::ParseDataFile("stages.json", "[1, 2]", "data/stages.json", data),
+              "data/stages.json: must be an object");
+}
+
+TEST(DesignerData, LoaderNamesTheBrokenFileByItsPath) {
+    DataDirCopy copy;
+    {
+        std::ofstream out(copy.dir() / "teams.json", std::ios::trunc);
+        out << R"({"Enemy": {"BackgroundColor": [0,0,0,1], "HealthbarColor": [1,0,0,1]}})";
+    }
+    const auto r = designer::LoadDesignerData(copy.dir());
+    EXPECT_FALSE(r.data);
+    EXPECT_EQ(r.error, (copy.dir() / "teams.json").string() + ": Player: is missing");
+}
+
+TEST(DesignerData, LoaderReportsAMissingFile) {
+    DataDirCopy copy;
+    std::filesystem::remove(copy.dir() / "stages.json");
+    const auto r = designer::LoadDesignerData(copy.dir());
+    EXPECT_FALSE(r.data);
+    EXPECT_EQ(r.error, (copy.dir() / "stages.json").string() + ": cannot be read");
+}
