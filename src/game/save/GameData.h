@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Velmo::Data {
+
+// One slot of the player's base as the progress file stores it.
+struct SlotData {
+    bool IsActive = false;
+    // Identity id of the unit in the slot; "" for an empty slot. Files written by other
+    // tools may hold a null id, which the army treats like an empty slot.
+    std::optional<std::string> unitID = std::string();
+
+    bool operator==(const SlotData&) const = default;
+};
+
+// Array elements may be null in files from other writers, hence the optional element.
+using SlotArray = std::vector<std::optional<SlotData>>;
+
+// The player's progress. Field order is the member order in the file.
+class GameData {
+public:
+    std::optional<SlotArray> Slots; // absent until the first level set-up
+    std::int32_t MaxUnLockedDroneLevel = 0;
+    std::int32_t MaxUnLockedTankLevel = 0;
+    std::int32_t level = 0;
+    double coin = 0.0;
+    std::int32_t TotalTank = 0;
+    std::int32_t TotalDrone = 0;
+    std::int32_t TotalLevelsPlayed = 0;
+    bool IsPremium = false;
+
+    // The record in use for the whole process; set by GameManager at its creation.
+    static std::optional<GameData> current;
+
+    int Level() const { return level; }
+    double Coin() const { return coin; }
+
+    void IncreaseLevel() { ++level; }
+    void DecreaseLevel() {
+        if (level != 0)
+            --level;
+    }
+    void SetLevel(int value) { level = value; }
+    void AddCoin(double amount) { coin += amount; }
+    // No affordability check here: EconomyManager checks before spending.
+    void RemoveCoin(double amount) { coin -= amount; }
+
+    bool operator==(const GameData&) const = default;
+};
+
+} // namespace Velmo::Data
