@@ -16,6 +16,7 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
+    m_shuttingDown = true;
     for (auto& s : m_subsystems)
         s.system->OnSceneShutdown(*this);
     for (auto& o : m_objects)

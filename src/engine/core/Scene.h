@@ -34,6 +34,8 @@ public:
     // Unique within the run: tells a scene from an earlier one built at the same address
     // (caches keyed to a scene, such as the singletons').
     std::uint64_t serial() const { return m_serial; }
+    // True while the destructor tears the objects down; nothing may be created then.
+    bool isShuttingDown() const { return m_shuttingDown; }
 
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
     // Hooks run now; the object leaves the scene at the end of the frame.
@@ -109,6 +111,7 @@ private:
         return ++last;
     }
     const std::uint64_t m_serial = NextSerial();
+    bool m_shuttingDown = false;
 
     struct SubsystemEntry {
         std::type_index type;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "foundation/TypeName.h"
+
+#include <string>
+
+// A once-only component meant to survive scene changes. Unlike SceneSingleton it searches
+// again whenever the stored instance is gone (which also covers a new scene: the old
+// scene's component reads as destroyed). A second T created while the first is alive
+// removes its own object at creation.
+template <class T> class DDOLSingleton : public engine::Component {
+public:
+    static T* Instance() {
+        if (T* alive = m_Instance.get()) {
+            return alive;
+        }
+        engine::Scene* scene = engine::Scene::current();
+        if (!scene || scene->isShuttingDown()) {
+            return nullptr;
+        }
+        T* found = scene->FindObjectOfType<T>();
+        if (!found) {
+            engine::GameObject& object = scene->CreateObject(std::string(foundation::ShortTypeName<T>()));
+            found = &object.AddComponent<T>();
+        }
+        m_Instance = found;
+        return found;
+    }
+
+protected:
+    // Derived types that add to their creation step call this first and stop when their
+    // object was removed (IsValid() is false).
+    void OnCreate() override {
+        if (T* existing = m_Instance.get(); existing && existing != this) {
+            scene().Destroy(gameObject());
+            return;
+        }
+        m_Instance = static_cast<T*>(this);
+        gameObject().dontDestroyOnLoad = true;
+    }
+
+    static inline engine::Ref<T> m_Instance;
+};
