@@ -1,0 +1,114 @@
+#include "app/PlayScript.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace play {
+
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        const size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+            ++i;
+        if (i > start)
+            out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+bool ToInt(std::string_view s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ToFloat(std::string_view s, float& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+} // namespace
+
+ParsedScript ParseScript(std::string_view text, bool (*keyKnown)(std::string_view)) {
+    ParsedScript script;
+    int number = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        const std::vector<std::string_view> w = Words(line);
+        if (w.empty())
+            continue;
+        auto fail = [&](const std::string& message) {
+            script.error = "line " + std::to_string(number) + ": " + message;
+            script.lines.clear();
+            return script;
+        };
+        auto arity = [&](size_t n, const char* usage) { return w.size() == n + 1 ? std::string() : usage; };
+        const std::string_view verb = w[0];
+        Command command;
+        std::string problem;
+        if (verb == "buy") {
+            problem = arity(1, "usage: buy tank|drone");
+            if (problem.empty() && w[1] != "tank" && w[1] != "drone")
+                problem = "buy takes 'tank' or 'drone', not '" + std::string(w[1]) + "'";
+            command = Buy{w.size() > 1 && w[1] == "drone"};
+        } else if (verb == "drag") {
+            Drag d;
+            problem = arity(2, "usage: drag FROM TO (slot indexes)");
+            if (problem.empty() && (!ToInt(w[1], d.from) || !ToInt(w[2], d.to) || d.from < 0 || d.to < 0))
+                problem = "drag takes two slot indexes (whole numbers from 0)";
+            command = d;
+        } else if (verb == "tap") {
+            Tap t;
+            problem = arity(2, "usage: tap X Y (screen pixels)");
+            if (problem.empty() && (!ToFloat(w[1], t.x) || !ToFloat(w[2], t.y)))
+                problem = "tap takes two numbers, X and Y in screen pixels";
+            command = t;
+        } else if (verb == "fight") {
+            problem = arity(0, "fight takes no argument");
+            command = Fight{};
+        } else if (verb == "wait") {
+            Wait t;
+            problem = arity(1, "usage: wait SECONDS");
+            if (problem.empty() && (!ToFloat(w[1], t.seconds) || t.seconds < 0.f))
+                problem = "wait takes a number of seconds, 0 or more";
+            command = t;
+        } else if (verb == "claim") {
+            problem = arity(0, "claim takes no argument");
+            command = Claim{};
+        } else if (verb == "nothanks") {
+            problem = arity(0, "nothanks takes no argument");
+            command = NoThanks{};
+        } else if (verb == "key") {
+            problem = arity(1, "usage: key NAME");
+            if (problem.empty() && !keyKnown(w[1]))
+                problem = "unknown key '" + std::string(w[1]) + "'";
+            command = Key{w.size() > 1 ? std::string(w[1]) : std::string()};
+        } else if (verb == "state") {
+            problem = arity(0, "state takes no argument");
+            command = State{};
+        } else {
+            return fail("unknown command '" + std::string(verb) + "'");
+        }
+        if (!problem.empty())
+            return fail(problem);
+        script.lines.push_back({number, std::move(command)});
+    }
+    return script;
+}
+
+} // namespace play

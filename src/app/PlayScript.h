@@ -1,0 +1,59 @@
+#pragma once
+
+// The command language of `slotfront play --script`: one command a line, blank lines and
+// '#' comments allowed.
+//
+//   buy tank | buy drone     press a buy button
+//   drag FROM TO             drag the unit of slot FROM onto slot TO with one finger
+//   tap X Y                  touch the screen at pixel (X, Y), origin bottom-left
+//   fight                    press Fight
+//   wait SECONDS             let this much game time pass
+//   claim | nothanks         answer the result panel
+//   key NAME                 press and release a key for one frame
+//   state                    print the game's state as one JSON line
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace play {
+
+struct Buy {
+    bool drone = false;
+};
+struct Drag {
+    int from = 0;
+    int to = 0;
+};
+struct Tap {
+    float x = 0.f;
+    float y = 0.f;
+};
+struct Fight {};
+struct Wait {
+    float seconds = 0.f;
+};
+struct Claim {};
+struct NoThanks {};
+struct Key {
+    std::string name;
+};
+struct State {};
+
+using Command = std::variant<Buy, Drag, Tap, Fight, Wait, Claim, NoThanks, Key, State>;
+
+struct ScriptLine {
+    int line = 0; // 1-based line number in the script
+    Command command;
+};
+
+struct ParsedScript {
+    std::vector<ScriptLine> lines;
+    // "line 3: unknown command 'jump'"; empty when the whole script parsed.
+    std::string error;
+};
+
+// `keyKnown` tells whether a key name exists (the input layer decides).
+ParsedScript ParseScript(std::string_view text, bool (*keyKnown)(std::string_view));
+
+} // namespace play

@@ -1,0 +1,87 @@
+#include "app/PlayScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+bool KnownKey(std::string_view name) {
+    return name == "Space" || name == "Q";
+}
+} // namespace
+
+TEST(PlayScript, ParsesEveryCommandWithItsLineNumber) {
+    const auto s = play::ParseScript("# a fight\n"
+                                     "buy tank\n"
+                                     "\n"
+                                     "buy drone   # the cheap one\n"
+                                     "drag 0 1\r\n"
+                                     "  tap 360 200.5\n"
+                                     "fight\n"
+                                     "wait 2.5\n"
+                                     "claim\n"
+                                     "nothanks\n"
+                                     "key Space\n"
+                                     "state",
+                                     KnownKey);
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.lines.size(), 10u);
+    EXPECT_EQ(s.lines[0].line, 2);
+    EXPECT_FALSE(std::get<play::Buy>(s.lines[0].command).drone);
+    EXPECT_EQ(s.lines[1].line, 4);
+    EXPECT_TRUE(std::get<play::Buy>(s.lines[1].command).drone);
+    const auto& drag = std::get<play::Drag>(s.lines[2].command);
+    EXPECT_EQ(drag.from, 0);
+    EXPECT_EQ(drag.to, 1);
+    const auto& tap = std::get<play::Tap>(s.lines[3].command);
+    EXPECT_FLOAT_EQ(tap.x, 360.f);
+    EXPECT_FLOAT_EQ(tap.y, 200.5f);
+    EXPECT_TRUE(std::holds_alternative<play::Fight>(s.lines[4].command));
+    EXPECT_FLOAT_EQ(std::get<play::Wait>(s.lines[5].command).seconds, 2.5f);
+    EXPECT_TRUE(std::holds_alternative<play::Claim>(s.lines[6].command));
+    EXPECT_TRUE(std::holds_alternative<play::NoThanks>(s.lines[7].command));
+    EXPECT_EQ(std::get<play::Key>(s.lines[8].command).name, "Space");
+    EXPECT_EQ(s.lines[9].line, 12);
+    EXPECT_TRUE(std::holds_alternative<play::State>(s.lines[9].command));
+}
+
+TEST(PlayScript, EmptyAndCommentOnlyScriptsHaveNoCommands) {
+    for (const char* text : {"", "\n\n", "# nothing\n   # more\n"}) {
+        const auto s = play::ParseScript(text, KnownKey);
+        EXPECT_EQ(s.error, "") << text;
+        EXPECT_TRUE(s.lines.empty()) << text;
+    }
+}
+
+struct BadLine {
+    const char* script;
+    const char* error;
+};
+
+class PlayScriptErrors : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(PlayScriptErrors, NameTheLine) {
+    const auto s = play::ParseScript(GetParam().script, KnownKey);
+    EXPECT_EQ(s.error, GetParam().error);
+    EXPECT_TRUE(s.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlayScriptErrors,
+    ::testing::Values(BadLine{"state\njump 3", "line 2: unknown command 'jump'"},
+                      BadLine{"Fight", "line 1: unknown command 'Fight'"},
+                      BadLine{"buy", "line 1: usage: buy tank|drone"},
+                      BadLine{"buy boat", "line 1: buy takes 'tank' or 'drone', not 'boat'"},
+                      BadLine{"buy tank tank", "line 1: usage: buy tank|drone"},
+                      BadLine{"\n\ndrag 1", "line 3: usage: drag FROM TO (slot indexes)"},
+                      BadLine{"drag 1 x", "line 1: drag takes two slot indexes (whole numbers from 0)"},
+                      BadLine{"drag -1 2", "line 1: drag takes two slot indexes (whole numbers from 0)"},
+                      BadLine{"drag 1.5 2", "line 1: drag takes two slot indexes (whole numbers from 0)"},
+                      BadLine{"tap 10", "line 1: usage: tap X Y (screen pixels)"},
+                      BadLine{"tap 10 nan", "line 1: tap takes two numbers, X and Y in screen pixels"},
+                      BadLine{"wait", "line 1: usage: wait SECONDS"},
+                      BadLine{"wait -1", "line 1: wait takes a number of seconds, 0 or more"},
+                      BadLine{"wait 2s", "line 1: wait takes a number of seconds, 0 or more"},
+                      BadLine{"fight now", "line 1: fight takes no argument"},
+                      BadLine{"claim 10", "line 1: claim takes no argument"},
+                      BadLine{"key Escape", "line 1: unknown key 'Escape'"},
+                      BadLine{"key", "line 1: usage: key NAME"},
+                      BadLine{"state all", "line 1: state takes no argument"}));
