@@ -103,7 +103,7 @@ std::string Utils::FormatFixed(double value, int decimals) {
         whole += k < int(digits.size()) ? digits[std::size_t(k)] : '0';
     }
     if (whole.empty()) {
-        whole = "0";
+        whole.push_back('0');
     }
     for (int k = 0; k < decimals; ++k) {
         const int index = intCount + k;
