@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Object.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -14,6 +16,9 @@
 // nested raises are safe. The list lives behind a shared_ptr: a raise only copies that pointer
 // (no heap allocation); subscribe/unsubscribe edit it in place when no raise holds it and copy
 // it otherwise.
+//
+// Listeners must unsubscribe before they are destroyed. As a safety net, a scene object or
+// component whose memory is already gone is skipped instead of being called.
 template <class... Args> class EventHandlerList {
 public:
     // Appends (listener, method). The same pair twice is called twice per raise.
@@ -27,7 +32,13 @@ public:
         std::memcpy(h.method.bytes, &method, sizeof(M));
         h.call = &Call<C, M>;
         h.same = &SameMethod<M>;
-        Writable().push_back(h);
+        if constexpr (std::is_base_of_v<engine::Object, C>) {
+            h.life = listener->lifetime();
+        }
+        List& list = Writable();
+        // Listeners that were destroyed without unsubscribing are dropped here.
+        std::erase_if(list, [](const Handler& e) { return e.life && !e.life->alive; });
+        list.push_back(std::move(h));
     }
 
     // Removes the most recently added occurrence of (listener, method); nothing if absent.
@@ -57,6 +68,9 @@ public:
         }
         const std::shared_ptr<const List> snapshot = m_list;
         for (const Handler& h : *snapshot) {
+            if (h.life && !h.life->alive) {
+                continue;
+            }
             h.call(h.target, h.method, args...);
         }
     }
@@ -86,6 +100,8 @@ private:
         void (*call)(void*, const MethodBytes&, Args...) = nullptr;
         // One function per member-pointer type: equal pointers here mean equal types.
         bool (*same)(const MethodBytes&, const MethodBytes&) = nullptr;
+        // Set for scene objects and components: tells when the listener's memory is gone.
+        std::shared_ptr<const engine::Lifetime> life;
 
         bool Equals(const Handler& o) const {
             return listener == o.listener && same == o.same && same(method, o.method);

@@ -1,5 +1,7 @@
 #include "foundation/EventChannels.h"
 
+#include "engine/core/Scene.h"
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -348,6 +350,33 @@ TEST(EventChannel, BaseClassMethodsSubscribeAndUnsubscribeByTheSamePair) {
     ch.RaiseEvent();
     EXPECT_EQ(j, (Journal{"d.void"}));
     EXPECT_EQ(ch.ListenerCount(), 0u);
+}
+
+// Forgets to unsubscribe before it goes.
+class CarelessComponent : public engine::Component {
+public:
+    int* calls = nullptr;
+    void OnVoid() { ++*calls; }
+};
+
+TEST(EventChannel, DestroyedComponentThatNeverUnsubscribedIsSkipped) {
+    VoidEventChannelSO ch;
+    int calls = 0;
+    {
+        engine::Scene scene;
+        auto& careless = scene.CreateObject("careless").AddComponent<CarelessComponent>();
+        careless.calls = &calls;
+        ch.Subscribe(&careless, &CarelessComponent::OnVoid);
+        ch.RaiseEvent();
+    }
+    // Its memory is gone: calling it would be a use after free.
+    ch.RaiseEvent();
+    EXPECT_EQ(calls, 1);
+
+    Journal j;
+    Listener a(j, "a");
+    ch.Subscribe(&a, &Listener::OnVoid);
+    EXPECT_EQ(ch.ListenerCount(), 1u);
 }
 
 } // namespace
