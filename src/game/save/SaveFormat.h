@@ -26,6 +26,10 @@ inline constexpr std::string_view kGameDataClass = "Velmo.Data.GameData";
 inline constexpr std::string_view kSlotDataClass = "Velmo.Data.SlotData";
 inline constexpr std::string_view kSettingsDataClass = "SettingsData";
 
+// Longest slot array read or written. The bases hold 24 slots at most; the bound keeps a
+// hostile file from making the game allocate a huge array out of a few bytes of null runs.
+inline constexpr std::uint32_t kMaxSlots = 4096;
+
 // Serialises into `out` (cleared first). `library` overrides the library name.
 void EncodeGameData(const Velmo::Data::GameData& data, std::vector<std::uint8_t>& out,
                     std::string_view library = kGameLibrary);

@@ -1,0 +1,159 @@
+#include "engine/nrbf/Bind.h"
+
+#include <string>
+
+namespace engine::nrbf {
+
+namespace {
+
+bool Fail(Error* e, std::size_t at, std::string_view record, std::string message) {
+    if (e) {
+        e->offset = at;
+        e->record = std::string(record);
+        e->message = std::move(message);
+    }
+    return false;
+}
+
+std::string_view ExpectName(Expect x) {
+    switch (x) {
+    case Expect::Boolean:
+        return "Boolean";
+    case Expect::Int32:
+        return "Int32";
+    case Expect::Double:
+        return "Double";
+    case Expect::String:
+        return "String";
+    case Expect::Reference:
+        return "an object";
+    }
+    return "?";
+}
+
+PrimitiveType PrimitiveOf(Expect x) {
+    switch (x) {
+    case Expect::Boolean:
+        return PrimitiveType::Boolean;
+    case Expect::Int32:
+        return PrimitiveType::Int32;
+    case Expect::Double:
+        return PrimitiveType::Double;
+    default:
+        return PrimitiveType::None;
+    }
+}
+
+bool DeclaredOk(const TypeInfo& t, const MemberSpec& s) {
+    if (!t.known || t.type == BinaryType::Object)
+        return true; // the value record carries the type
+    switch (s.expect) {
+    case Expect::Boolean:
+    case Expect::Int32:
+    case Expect::Double:
+        return t.type == BinaryType::Primitive && t.primitive == PrimitiveOf(s.expect);
+    case Expect::String:
+        return t.type == BinaryType::String;
+    case Expect::Reference:
+        if (t.type == BinaryType::Class || t.type == BinaryType::SystemClass)
+            return s.typeName.empty() || t.className == s.typeName;
+        return t.type == BinaryType::ObjectArray && s.typeName.ends_with("[]");
+    }
+    return false;
+}
+
+std::string DescribeValue(const Graph& g, const Value& v) {
+    switch (v.kind) {
+    case Value::Kind::Null:
+    case Value::Kind::NullRun:
+        return "null";
+    case Value::Kind::Primitive:
+        return std::string(PrimitiveName(v.primitive));
+    case Value::Kind::Object: {
+        const Object& o = g.objects[v.object];
+        if (o.kind == Object::Kind::String)
+            return "a string";
+        if (o.kind == Object::Kind::Array)
+            return "an array";
+        return "an instance of " + std::string(g.ClassOf(o).name);
+    }
+    }
+    return "?";
+}
+
+// The record a value was read from, for error messages.
+std::string_view ValueRecord(const Graph& g, const Value& v, std::string_view enclosing) {
+    if (v.isReference)
+        return "MemberReference";
+    if (v.kind == Value::Kind::Null)
+        return "ObjectNull";
+    if (v.kind == Value::Kind::Object)
+        return RecordName(static_cast<std::uint8_t>(g.objects[v.object].record));
+    return enclosing;
+}
+
+} // namespace
+
+bool ExpectClass(const Graph& g, const Object* obj, std::string_view className, const Value& where,
+                 Error* error) {
+    if (obj && obj->kind == Object::Kind::Class && g.ClassOf(*obj).name == className)
+        return true;
+    return Fail(error, where.offset, ValueRecord(g, where, "value"),
+                "expected an instance of " + std::string(className) + ", found " + DescribeValue(g, where));
+}
+
+bool BindMembers(const Graph& g, const Object& obj, std::span<const MemberSpec> specs,
+                 std::span<const Value*> out, Error* error) {
+    const ClassInfo& cls = g.ClassOf(obj);
+    const std::span<const Member> members = g.MembersOf(cls);
+    const std::span<const Value> values = g.ValuesOf(obj);
+    const std::string_view record = RecordName(static_cast<std::uint8_t>(obj.record));
+    const std::string owner = " of " + std::string(cls.name);
+    for (auto& o : out)
+        o = nullptr;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const Member& m = members[i];
+        std::size_t k = 0;
+        while (k < specs.size() && specs[k].name != m.name)
+            ++k;
+        if (k == specs.size())
+            return Fail(error, obj.offset, record, "unknown member '" + std::string(m.name) + "'" + owner);
+        if (out[k])
+            return Fail(error, obj.offset, record,
+                        "member '" + std::string(m.name) + "'" + owner + " appears twice");
+        const MemberSpec& s = specs[k];
+        if (!DeclaredOk(m.type, s))
+            return Fail(error, obj.offset, record,
+                        "member '" + std::string(m.name) + "'" + owner + " is not declared as " +
+                            std::string(s.typeName.empty() ? ExpectName(s.expect) : s.typeName));
+        const Value& v = values[i];
+        bool ok = false;
+        switch (s.expect) {
+        case Expect::Boolean:
+        case Expect::Int32:
+        case Expect::Double:
+            ok = v.kind == Value::Kind::Primitive && v.primitive == PrimitiveOf(s.expect);
+            break;
+        case Expect::String:
+            ok = v.kind == Value::Kind::Null ||
+                 (v.kind == Value::Kind::Object && g.objects[v.object].kind == Object::Kind::String);
+            break;
+        case Expect::Reference:
+            ok = v.kind == Value::Kind::Null ||
+                 (v.kind == Value::Kind::Object && g.objects[v.object].kind != Object::Kind::String);
+            break;
+        }
+        if (!ok)
+            return Fail(error, v.offset, ValueRecord(g, v, record),
+                        "member '" + std::string(m.name) + "'" + owner + " holds " + DescribeValue(g, v) +
+                            ", expected " + std::string(ExpectName(s.expect)));
+        out[k] = &v;
+    }
+    for (std::size_t k = 0; k < specs.size(); ++k)
+        if (!out[k])
+            return Fail(error, obj.offset, record,
+                        "member '" + std::string(specs[k].name) + "'" + owner + " is missing");
+    return true;
+}
+
+} // namespace engine::nrbf

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/nrbf/Records.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+// A decoded MS-NRBF object graph as plain tables. Nothing in it is bound to a C++ type:
+// classes are names and member descriptions, values are tagged data. Strings and names
+// are views into the decoded bytes, which must outlive the graph.
+namespace engine::nrbf {
+
+struct TypeInfo {
+    BinaryType type = BinaryType::Object;
+    PrimitiveType primitive = PrimitiveType::None; // Primitive, PrimitiveArray
+    std::string_view className;                    // SystemClass, Class
+    std::int32_t libraryId = 0;                    // Class
+    bool known = true;                             // false for members of ClassWithMembers
+};
+
+struct Member {
+    std::string_view name;
+    TypeInfo type;
+};
+
+struct ClassInfo {
+    std::string_view name;
+    std::int32_t libraryId = 0; // 0 for system classes
+    std::uint32_t firstMember = 0;
+    std::uint32_t memberCount = 0;
+};
+
+struct Value {
+    enum class Kind : std::uint8_t {
+        Null,
+        NullRun,   // `count` nulls in a row (arrays only)
+        Primitive, // `primitive` with `integer` / `real` / `text`
+        Object,    // `object` indexes Graph::objects (inline records and resolved references)
+    };
+    Kind kind = Kind::Null;
+    PrimitiveType primitive = PrimitiveType::None;
+    bool isReference = false; // written as MemberReference (to `refId`)
+    std::int32_t refId = 0;
+    std::uint32_t count = 0;
+    std::uint32_t object = 0;
+    std::int64_t integer =
+        0;             // Boolean, Byte, SByte, Int*, UInt* (bit pattern), Char code point, TimeSpan, DateTime
+    double real = 0.0; // Double, Single
+    std::string_view text;  // Decimal
+    std::size_t offset = 0; // where the value starts in the stream
+};
+
+struct Object {
+    enum class Kind : std::uint8_t { Class, Array, String };
+    Kind kind = Kind::Class;
+    RecordType record = RecordType::ClassWithMembersAndTypes;
+    std::int32_t id = 0;
+    std::size_t offset = 0;
+    std::uint32_t classIndex = 0; // Class
+    TypeInfo element;             // Array: element type
+    std::uint32_t length = 0;     // Array: declared length
+    std::uint32_t firstValue = 0; // Class: member values in member order; Array: elements, null runs folded
+    std::uint32_t valueCount = 0;
+    std::string_view text; // String
+};
+
+struct Library {
+    std::int32_t id = 0;
+    std::string_view name;
+    std::size_t offset = 0;
+};
+
+struct Graph {
+    std::int32_t rootId = 0;
+    std::int32_t headerId = 0;
+    std::vector<Library> libraries;
+    std::vector<ClassInfo> classes;
+    std::vector<Member> members;
+    std::vector<Object> objects;
+    std::vector<Value> values;
+
+    void Clear();
+
+    // Null when no object has this id.
+    const Object* Find(std::int32_t id) const;
+    const Object* Root() const { return Find(rootId); }
+    // The object a value stands for; null for null values and primitives.
+    const Object* Deref(const Value& v) const {
+        return v.kind == Value::Kind::Object ? &objects[v.object] : nullptr;
+    }
+    const ClassInfo& ClassOf(const Object& o) const { return classes[o.classIndex]; }
+    std::span<const Member> MembersOf(const ClassInfo& c) const {
+        return std::span<const Member>(members).subspan(c.firstMember, c.memberCount);
+    }
+    std::span<const Value> ValuesOf(const Object& o) const {
+        return std::span<const Value>(values).subspan(o.firstValue, o.valueCount);
+    }
+
+    // (id, object index) sorted by id; filled by the reader.
+    std::vector<std::pair<std::int32_t, std::uint32_t>> byId;
+};
+
+} // namespace engine::nrbf

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/nrbf/Error.h"
+#include "engine/nrbf/Graph.h"
+
+#include <cstdint>
+#include <span>
+
+namespace engine::nrbf {
+
+struct Limits {
+    // Records nested inside member values (an inline object inside an inline object ...).
+    std::uint32_t maxDepth = 32;
+    // Longest array accepted; null runs let a few bytes stand for many elements, so the
+    // length of an array is bounded here rather than by the bytes left.
+    std::uint32_t maxArrayLength = 1u << 16;
+};
+
+// Decodes one complete stream: header, records, MessageEnd and nothing after it.
+// Every count is checked against the bytes left before anything is stored, the stream is
+// walked without recursion, and references are resolved once the whole graph is read.
+// On failure returns false, fills `error` when given, and leaves `graph` unspecified.
+bool Read(std::span<const std::uint8_t> bytes, Graph& graph, Error* error = nullptr,
+          const Limits& limits = {});
+
+} // namespace engine::nrbf

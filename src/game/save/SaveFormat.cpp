@@ -1,0 +1,265 @@
+#include "game/save/SaveFormat.h"
+
+#include "engine/nrbf/Bind.h"
+#include "engine/nrbf/Reader.h"
+#include "engine/nrbf/Writer.h"
+
+#include <array>
+
+namespace save {
+
+using namespace engine::nrbf;
+using Velmo::Data::GameData;
+using Velmo::Data::SlotData;
+
+namespace {
+
+constexpr std::string_view kSlotArrayType = "Velmo.Data.SlotData[]";
+
+constexpr MemberDef kGameMembers[] = {
+    {"Slots", BinaryType::Class, PrimitiveType::None, kSlotArrayType},
+    {"MaxUnLockedDroneLevel", BinaryType::Primitive, PrimitiveType::Int32, {}},
+    {"MaxUnLockedTankLevel", BinaryType::Primitive, PrimitiveType::Int32, {}},
+    {"level", BinaryType::Primitive, PrimitiveType::Int32, {}},
+    {"coin", BinaryType::Primitive, PrimitiveType::Double, {}},
+    {"TotalTank", BinaryType::Primitive, PrimitiveType::Int32, {}},
+    {"TotalDrone", BinaryType::Primitive, PrimitiveType::Int32, {}},
+    {"TotalLevelsPlayed", BinaryType::Primitive, PrimitiveType::Int32, {}},
+    {"IsPremium", BinaryType::Primitive, PrimitiveType::Boolean, {}},
+};
+constexpr ClassDef kGameDef{kGameDataClass, kGameMembers};
+
+constexpr MemberDef kSlotMembers[] = {
+    {"IsActive", BinaryType::Primitive, PrimitiveType::Boolean, {}},
+    {"unitID", BinaryType::String, PrimitiveType::None, {}},
+};
+constexpr ClassDef kSlotDef{kSlotDataClass, kSlotMembers};
+
+constexpr MemberDef kSettingsMembers[] = {
+    {"Ads", BinaryType::Primitive, PrimitiveType::Boolean, {}},
+    {"Vibration", BinaryType::Primitive, PrimitiveType::Boolean, {}},
+    {"Volume", BinaryType::Primitive, PrimitiveType::Boolean, {}},
+};
+constexpr ClassDef kSettingsDef{kSettingsDataClass, kSettingsMembers};
+
+constexpr MemberSpec kGameSpec[] = {
+    {"Slots", Expect::Reference, kSlotArrayType},
+    {"MaxUnLockedDroneLevel", Expect::Int32},
+    {"MaxUnLockedTankLevel", Expect::Int32},
+    {"level", Expect::Int32},
+    {"coin", Expect::Double},
+    {"TotalTank", Expect::Int32},
+    {"TotalDrone", Expect::Int32},
+    {"TotalLevelsPlayed", Expect::Int32},
+    {"IsPremium", Expect::Boolean},
+};
+constexpr MemberSpec kSlotSpec[] = {
+    {"IsActive", Expect::Boolean},
+    {"unitID", Expect::String},
+};
+constexpr MemberSpec kSettingsSpec[] = {
+    {"Ads", Expect::Boolean},
+    {"Vibration", Expect::Boolean},
+    {"Volume", Expect::Boolean},
+};
+
+Limits SaveLimits() {
+    Limits l;
+    l.maxArrayLength = kMaxSlots;
+    return l;
+}
+
+bool Fail(Error* e, std::size_t at, std::string_view record, std::string message) {
+    if (e) {
+        e->offset = at;
+        e->record = std::string(record);
+        e->message = std::move(message);
+    }
+    return false;
+}
+
+Value RootValue(const Graph& g) {
+    Value v;
+    v.kind = Value::Kind::Object;
+    v.object = static_cast<std::uint32_t>(g.Root() - g.objects.data());
+    v.offset = g.Root()->offset;
+    return v;
+}
+
+bool BindSlot(const Graph& g, const Value& element, SlotData& out, Error* error) {
+    const Object* o = g.Deref(element);
+    if (!ExpectClass(g, o, kSlotDataClass, element, error))
+        return false;
+    std::array<const Value*, 2> v{};
+    if (!BindMembers(g, *o, kSlotSpec, v, error))
+        return false;
+    out.IsActive = v[0]->integer != 0;
+    if (const Object* s = g.Deref(*v[1]))
+        out.unitID.emplace(s->text);
+    else
+        out.unitID.reset();
+    return true;
+}
+
+bool BindSlots(const Graph& g, const Value& value, GameData& out, Error* error) {
+    const Object* arr = g.Deref(value);
+    if (!arr) {
+        out.Slots.reset();
+        return true;
+    }
+    const bool classArray =
+        arr->element.type == BinaryType::Class && arr->element.className == kSlotDataClass;
+    if (arr->kind != Object::Kind::Array || (!classArray && arr->element.type != BinaryType::Object))
+        return Fail(error, value.offset, RecordName(static_cast<std::uint8_t>(arr->record)),
+                    "Slots is not an array of Velmo.Data.SlotData");
+    auto& slots = out.Slots.emplace();
+    slots.reserve(arr->length);
+    for (const Value& e : g.ValuesOf(*arr)) {
+        if (e.kind == Value::Kind::Null) {
+            slots.emplace_back();
+        } else if (e.kind == Value::Kind::NullRun) {
+            slots.resize(slots.size() + e.count);
+        } else if (!BindSlot(g, e, slots.emplace_back().emplace(), error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BindGameData(const Graph& g, GameData& out, Error* error) {
+    const Value root = RootValue(g);
+    const Object* o = g.Root();
+    if (!ExpectClass(g, o, kGameDataClass, root, error))
+        return false;
+    std::array<const Value*, 9> v{};
+    if (!BindMembers(g, *o, kGameSpec, v, error))
+        return false;
+    out.MaxUnLockedDroneLevel = static_cast<std::int32_t>(v[1]->integer);
+    out.MaxUnLockedTankLevel = static_cast<std::int32_t>(v[2]->integer);
+    out.level = static_cast<std::int32_t>(v[3]->integer);
+    out.coin = v[4]->real;
+    out.TotalTank = static_cast<std::int32_t>(v[5]->integer);
+    out.TotalDrone = static_cast<std::int32_t>(v[6]->integer);
+    out.TotalLevelsPlayed = static_cast<std::int32_t>(v[7]->integer);
+    out.IsPremium = v[8]->integer != 0;
+    return BindSlots(g, *v[0], out, error);
+}
+
+bool BindSettings(const Graph& g, SettingsData& out, Error* error) {
+    const Value root = RootValue(g);
+    const Object* o = g.Root();
+    if (!ExpectClass(g, o, kSettingsDataClass, root, error))
+        return false;
+    std::array<const Value*, 3> v{};
+    if (!BindMembers(g, *o, kSettingsSpec, v, error))
+        return false;
+    out.Ads = v[0]->integer != 0;
+    out.Vibration = v[1]->integer != 0;
+    out.Volume = v[2]->integer != 0;
+    return true;
+}
+
+} // namespace
+
+void EncodeGameData(const GameData& data, std::vector<std::uint8_t>& out, std::string_view library) {
+    out.clear();
+    Writer w(out);
+    w.Header();
+    const std::int32_t root = w.NewObjectId();
+    const std::int32_t lib = w.Library(library);
+    w.BeginClass(root, kGameDef, lib);
+    std::int32_t arrayId = 0;
+    if (data.Slots) {
+        arrayId = w.NewObjectId();
+        w.Reference(arrayId);
+    } else {
+        w.Null();
+    }
+    w.Int32(data.MaxUnLockedDroneLevel);
+    w.Int32(data.MaxUnLockedTankLevel);
+    w.Int32(data.level);
+    w.Double(data.coin);
+    w.Int32(data.TotalTank);
+    w.Int32(data.TotalDrone);
+    w.Int32(data.TotalLevelsPlayed);
+    w.Boolean(data.IsPremium);
+    if (data.Slots) {
+        const auto& slots = *data.Slots;
+        w.BeginClassArray(arrayId, kSlotDataClass, lib, static_cast<std::int32_t>(slots.size()));
+        // Element objects are numbered in element order; new ids are consecutive.
+        std::int32_t firstId = 0;
+        std::int32_t nulls = 0;
+        for (const auto& slot : slots) {
+            if (!slot) {
+                ++nulls;
+                continue;
+            }
+            w.NullRun(nulls);
+            nulls = 0;
+            const std::int32_t id = w.NewObjectId();
+            if (!firstId)
+                firstId = id;
+            w.Reference(id);
+        }
+        w.NullRun(nulls);
+        std::int32_t id = firstId;
+        for (const auto& slot : slots) {
+            if (!slot)
+                continue;
+            w.BeginClass(id++, kSlotDef, lib);
+            w.Boolean(slot->IsActive);
+            if (slot->unitID)
+                w.String(*slot->unitID);
+            else
+                w.Null();
+        }
+    }
+    w.End();
+}
+
+void EncodeSettingsData(const SettingsData& data, std::vector<std::uint8_t>& out, std::string_view library) {
+    out.clear();
+    Writer w(out);
+    w.Header();
+    const std::int32_t root = w.NewObjectId();
+    const std::int32_t lib = w.Library(library);
+    w.BeginClass(root, kSettingsDef, lib);
+    w.Boolean(data.Ads);
+    w.Boolean(data.Vibration);
+    w.Boolean(data.Volume);
+    w.End();
+}
+
+bool DecodeGameData(std::span<const std::uint8_t> bytes, GameData& out, Error* error) {
+    Graph g;
+    return Read(bytes, g, error, SaveLimits()) && BindGameData(g, out, error);
+}
+
+bool DecodeSettingsData(std::span<const std::uint8_t> bytes, SettingsData& out, Error* error) {
+    Graph g;
+    return Read(bytes, g, error, SaveLimits()) && BindSettings(g, out, error);
+}
+
+std::optional<AnyRecord> DecodeAnyRecord(std::span<const std::uint8_t> bytes, Error* error) {
+    Graph g;
+    if (!Read(bytes, g, error, SaveLimits()))
+        return std::nullopt;
+    const Object* root = g.Root();
+    if (root->kind == Object::Kind::Class && g.ClassOf(*root).name == kSettingsDataClass) {
+        SettingsData s;
+        if (!BindSettings(g, s, error))
+            return std::nullopt;
+        return AnyRecord(s);
+    }
+    if (root->kind != Object::Kind::Class || g.ClassOf(*root).name != kGameDataClass) {
+        Fail(error, root->offset, RecordName(static_cast<std::uint8_t>(root->record)),
+             "the root object is neither a Velmo.Data.GameData nor a SettingsData");
+        return std::nullopt;
+    }
+    GameData d;
+    if (!BindGameData(g, d, error))
+        return std::nullopt;
+    return AnyRecord(std::move(d));
+}
+
+} // namespace save
