@@ -2,6 +2,7 @@
 
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "app/SaveCommand.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 
@@ -28,6 +29,8 @@ int RunSlotfront(int argc, char** argv) {
     const ParsedCommandLine cl = ParseCommandLine(argc, argv, {"--script", "--levels"});
     if (!cl.error.empty())
         return UsageError(cl.error);
+    if (!cl.positional.empty() && cl.positional[0] == "save")
+        return RunSaveCommand(cl); // before --help: it has its own
     if (cl.help) {
         std::fputs(UsageText(), stdout);
         return 0;

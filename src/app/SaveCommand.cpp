@@ -1,0 +1,91 @@
+#include "app/SaveCommand.h"
+
+#include "game/save/FileIO.h"
+#include "game/save/SaveJson.h"
+
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+constexpr const char* kSaveUsage =
+    "Usage: slotfront save show FILE    print a progress or settings file as one JSON object\n"
+    "       slotfront save write FILE   write a file from one JSON object on standard input\n";
+
+constexpr const char* kShowUsage =
+    "Usage: slotfront save show FILE\n"
+    "Prints the record in FILE (a progress file such as bin/400.dat or a settings file\n"
+    "such as bin/settings.dat.dat) as one JSON object with the record's field names.\n"
+    "A file that cannot be read prints the byte offset and record at fault; status 1.\n";
+
+constexpr const char* kWriteUsage =
+    "Usage: slotfront save write FILE < record.json\n"
+    "Writes FILE from one JSON object on standard input. The fields decide the kind:\n"
+    "  progress: Slots (array of {\"IsActive\": bool, \"unitID\": string|null} or null entries,\n"
+    "            or null), MaxUnLockedDroneLevel, MaxUnLockedTankLevel, level, TotalTank,\n"
+    "            TotalDrone, TotalLevelsPlayed (32-bit integers), coin (number), IsPremium (bool)\n"
+    "  settings: Ads, Vibration, Volume (bool)\n"
+    "Every field is required. Status 1 on a bad record, 2 on bad usage.\n";
+
+int Usage(const std::string& message, const char* usage) {
+    std::fprintf(stderr, "slotfront: save: %s\n%s", message.c_str(), usage);
+    return 2;
+}
+
+int Failure(const std::string& message) {
+    std::fprintf(stderr, "slotfront: save: %s\n", message.c_str());
+    return 1;
+}
+
+int Show(const std::string& file) {
+    std::vector<std::uint8_t> bytes;
+    std::string reason;
+    if (!FileIO::ReadAllBytes(file, bytes, &reason))
+        return Failure(reason);
+    engine::nrbf::Error error;
+    const auto record = save::DecodeAnyRecord(bytes, &error);
+    if (!record)
+        return Failure(file + ": " + error.ToString());
+    std::puts(save::ToJson(*record).dump().c_str());
+    return 0;
+}
+
+int Write(const std::string& file) {
+    const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded())
+        return Failure("standard input is not one valid JSON value");
+    save::AnyRecord record;
+    std::string error;
+    if (!save::FromJson(j, record, error))
+        return Failure(error);
+    std::vector<std::uint8_t> bytes;
+    if (const auto* gd = std::get_if<Velmo::Data::GameData>(&record))
+        save::EncodeGameData(*gd, bytes);
+    else
+        save::EncodeSettingsData(std::get<SettingsData>(record), bytes);
+    if (const std::error_code ec = FileIO::WriteAllBytesAtomic(file, bytes))
+        return Failure("cannot write " + file + ": " + ec.message());
+    return 0;
+}
+
+} // namespace
+
+int RunSaveCommand(const ParsedCommandLine& cl) {
+    const auto& args = cl.positional; // "save", sub-command, FILE
+    const std::string sub = args.size() > 1 ? args[1] : "";
+    const char* usage = sub == "show" ? kShowUsage : sub == "write" ? kWriteUsage : kSaveUsage;
+    if (cl.help) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (sub != "show" && sub != "write")
+        return Usage(sub.empty() ? "missing sub-command" : "unknown sub-command '" + sub + "'", kSaveUsage);
+    if (!cl.extra.empty())
+        return Usage("option " + cl.extra[0].first + " does not apply to save " + sub, usage);
+    if (args.size() != 3)
+        return Usage(args.size() < 3 ? "missing FILE" : "too many arguments", usage);
+    return sub == "show" ? Show(args[2]) : Write(args[2]);
+}
