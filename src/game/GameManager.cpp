@@ -1,0 +1,183 @@
+#include "game/GameManager.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "foundation/EventChannels.h"
+#include "foundation/Utils.h"
+#include "game/EconomyManager.h"
+#include "game/GameConstants.h"
+#include "game/save/GameData.h"
+#include "game/save/SaveIO.h"
+
+using Velmo::Data::GameData;
+
+namespace {
+constexpr int kDefaultCoins = 250;
+constexpr int kFreeRewardMaxLevel = 5; // up to this level claims pay without an ad
+constexpr float kToastDuration = 3.f;
+constexpr float kToastFadeIn = 0.5f;
+constexpr float kToastFadeOut = 0.25f;
+
+std::string CoinText(double amount) {
+    return "$" + Utils::ScoreShow(amount, "F0");
+}
+
+// A manager made by the singleton fallback has no channels; it must not crash for that.
+void Raise(VoidEventChannelSO* channel) {
+    if (channel)
+        channel->RaiseEvent();
+}
+void Raise(BoolEventChannelSO* channel, bool value) {
+    if (channel)
+        channel->RaiseEvent(value);
+}
+} // namespace
+
+void GameManager::OnCreate() {
+    GameData::current = SaveIO::LoadData<GameData>(SAVE_FILE, SAVE_EXTENSION);
+    if (!GameData::current)
+        DefaultData();
+}
+
+void GameManager::OnEnable() {
+    if (RewardedAdReturnChannel)
+        RewardedAdReturnChannel->Subscribe(this, &GameManager::OnRewardedAdReturn);
+}
+
+void GameManager::OnDisable() {
+    if (RewardedAdReturnChannel)
+        RewardedAdReturnChannel->Unsubscribe(this, &GameManager::OnRewardedAdReturn);
+}
+
+void GameManager::OnStart() {
+    GameStateChange(::GameState::InitLevel);
+}
+
+void GameManager::OnPause(bool paused) {
+    // Pausing is the last moment a phone reliably gives us, so it saves even after ClearSaves.
+    if (paused)
+        SaveProgress();
+}
+
+void GameManager::OnDestroy() {
+    if (canSave)
+        SaveProgress();
+}
+
+bool GameManager::SaveProgress() const {
+    if (!GameData::current)
+        return false;
+    const std::error_code ec = SaveIO::SaveData(*GameData::current, SAVE_FILE, SAVE_EXTENSION);
+    if (ec)
+        engine::Log::Warning("progress not saved: " + ec.message());
+    return !ec;
+}
+
+void GameManager::GameStateChange(::GameState state) {
+    gameState = state;
+    switch (state) {
+    case ::GameState::InitLevel:
+        Raise(InitializeStateChannel);
+        gameState = ::GameState::Idle;
+        Raise(IdleStateChannel);
+        break;
+    case ::GameState::Idle:
+        Raise(IdleStateChannel);
+        break;
+    case ::GameState::Fight:
+        Raise(FightStateChannel, true);
+        break;
+    case ::GameState::Win:
+        // Win listeners (the win screen's reward) already see the next level.
+        GameData::current->IncreaseLevel();
+        Raise(FightStateChannel, false);
+        Raise(OnWinStateChannel);
+        break;
+    case ::GameState::Lose:
+        Raise(FightStateChannel, false);
+        Raise(OnLoseStateChannel);
+        break;
+    }
+}
+
+void GameManager::EndFight(::GameState fightState) {
+    GameData::current->TotalLevelsPlayed += 1;
+    // Set silently now so the flag and the battle bar, which act only in Fight, stop at once.
+    gameState = fightState;
+    StartRoutine(Utils::DelayedAction(GameConstants::GAME_OVER_DELAY,
+                                      [this, fightState] { GameStateChange(fightState); }));
+}
+
+void GameManager::InitLevel() {
+    GameStateChange(::GameState::InitLevel);
+}
+
+void GameManager::ClaimReward() {
+    EconomyManager* economy = EconomyManager::Instance();
+    reward = economy->ClaimIncomeCalc(gameState);
+    const GameData& data = *GameData::current;
+    if (data.IsPremium || data.level <= kFreeRewardMaxLevel) {
+        if (hooks.floatingText)
+            hooks.floatingText(engine::Vec3(0.f), CoinText(reward), REWARD_TEXT_DURATION);
+        economy->AddCoin(reward);
+    } else {
+        // Paid by OnRewardedAdReturn once the ad has closed.
+        Raise(RewardedAdChannel);
+    }
+    GameStateChange(::GameState::InitLevel);
+}
+
+void GameManager::NoThanks() {
+    const GameData& data = *GameData::current;
+    if (!data.IsPremium && data.level > kFreeRewardMaxLevel && engine::Random::value() > 0.5f)
+        Raise(InterstitialAdChannel);
+    reward = EconomyManager::Instance()->RewardCalc(gameState);
+    PayReward();
+    GameStateChange(::GameState::InitLevel);
+}
+
+void GameManager::OnRewardedAdReturn(bool isRewardEarned) {
+    if (isRewardEarned) {
+        engine::Log::Info("OnRewardedUserEarnedReward!!!!!!");
+    } else {
+        if (hooks.toast)
+            hooks.toast(std::string(GameConstants::ADS_NO_AVAIALBE), kToastDuration, kToastFadeIn,
+                        kToastFadeOut);
+        // The claim already moved the game on, so this is the plain reward of the new level.
+        reward = EconomyManager::Instance()->RewardCalc(gameState);
+    }
+    PayReward();
+}
+
+void GameManager::PayReward() {
+    EconomyManager::Instance()->AddCoin(reward);
+    if (hooks.floatingText)
+        hooks.floatingText(engine::Vec3(0.f), CoinText(reward), REWARD_TEXT_DURATION);
+}
+
+void GameManager::FlagCaptured(Team /*teamFlag*/) {
+    if (hooks.playerBaseFlagCaptured)
+        hooks.playerBaseFlagCaptured();
+}
+
+void GameManager::ClearSaves() {
+    canSave = false;
+    if (hooks.setPreferenceInt)
+        hooks.setPreferenceInt(TUTORIAL_INDEX_KEY, 0);
+    SaveIO::DeleteDataFile(SAVE_FILE, SAVE_EXTENSION);
+    DefaultData();
+    engine::Application::Quit();
+}
+
+void GameManager::DefaultData() {
+    GameData data;
+    data.level = 0;
+    data.TotalLevelsPlayed = 0;
+    data.coin = 0;
+    data.AddCoin(kDefaultCoins);
+    data.IsPremium = false;
+    data.MaxUnLockedDroneLevel = 1;
+    data.MaxUnLockedTankLevel = 1;
+    GameData::current = std::move(data);
+}

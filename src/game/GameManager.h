@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/core/MathUtil.h"
+#include "foundation/SceneSingleton.h"
+#include "foundation/Team.h"
+#include "game/GameState.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class VoidEventChannelSO;
+class BoolEventChannelSO;
+
+// Owns the game state and drives the state road of every level:
+//   InitLevel -> Idle -> Fight -> Win | Lose -> (result screen) -> InitLevel ...
+// Every state change is announced on the state channels; the rest of the game reacts to those
+// rather than to this class. Also ends fights after GAME_OVER_DELAY, pays end-of-fight rewards
+// (directly or after a rewarded ad) and writes the progress file at the save points
+// (application pause, destruction).
+//
+// Inside this class the property GameState() hides the enum's name, hence ::GameState.
+class GameManager : public SceneSingleton<GameManager> {
+public:
+    // Progress file: SAVE_FILE + SAVE_EXTENSION in the save folder.
+    static constexpr std::string_view SAVE_FILE = "400";
+    static constexpr std::string_view SAVE_EXTENSION = ".dat";
+    static constexpr std::string_view TUTORIAL_INDEX_KEY = "TutorialIndex";
+    static constexpr float REWARD_TEXT_DURATION = 3.f;
+
+    // Channels (one shared asset per name; set before the object goes live).
+    VoidEventChannelSO* InitializeStateChannel = nullptr;
+    VoidEventChannelSO* IdleStateChannel = nullptr;
+    BoolEventChannelSO* FightStateChannel = nullptr;
+    VoidEventChannelSO* OnLoseStateChannel = nullptr;
+    VoidEventChannelSO* OnWinStateChannel = nullptr;
+    BoolEventChannelSO* RewardedAdReturnChannel = nullptr; // listened to
+    VoidEventChannelSO* InterstitialAdChannel = nullptr;
+    VoidEventChannelSO* RewardedAdChannel = nullptr;
+
+    // Whether destruction writes the progress file (ClearSaves turns it off).
+    bool canSave = true;
+    // Coins of the pending end-of-fight reward.
+    double reward = 0.0;
+
+    // Calls into systems that live elsewhere in the scene. Each may be left empty, in which
+    // case that side effect is skipped (the flow itself does not depend on them).
+    struct Hooks {
+        // Floating text at a world position for `duration` s (VFXManager::DoFloatingText).
+        std::function<void(engine::Vec3 position, const std::string& text, float duration)> floatingText;
+        // Toast (ToastMessage::ShowText).
+        std::function<void(const std::string& msg, float duration, float fadeIn, float fadeOut)> toast;
+        // Every unit of the player's base dies (PlayerBase::FlagCaptured).
+        std::function<void()> playerBaseFlagCaptured;
+        // Stores an integer in the preference store (ClearSaves resets the tutorial position).
+        std::function<void(std::string_view key, int value)> setPreferenceInt;
+    };
+    Hooks hooks;
+
+    ::GameState GameState() const { return gameState; }
+
+    // Enters `state` and announces it. InitLevel passes straight on to Idle within the call.
+    void GameStateChange(::GameState state);
+    // Ends the fight with Win or Lose: the state changes at once, the announcement follows
+    // GAME_OVER_DELAY seconds of game time later. Callers call only while the state is Fight.
+    void EndFight(::GameState fightState);
+    void InitLevel();
+    // Claim button of the result screens: pays the claim at once, or asks for a rewarded ad
+    // that pays it later; then sets up the next level.
+    void ClaimReward();
+    // Decline button: pays the plain reward, may ask for an interstitial, sets up the next level.
+    void NoThanks();
+    void OnRewardedAdReturn(bool isRewardEarned);
+    // Every unit of the player's base dies; the side is not consulted.
+    void FlagCaptured(Team teamFlag);
+    // Wipes the progress and the tutorial position, then quits.
+    void ClearSaves();
+    // Makes a new default record current (250 coins, level 0, unlocks at 1).
+    void DefaultData();
+
+    // Writes GameData::current to the progress file; false when the write failed.
+    bool SaveProgress() const;
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnStart() override;
+    void OnPause(bool paused) override;
+    void OnDestroy() override;
+
+private:
+    void PayReward();
+
+    ::GameState gameState = ::GameState::InitLevel;
+};

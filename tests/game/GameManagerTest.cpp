@@ -1,0 +1,282 @@
+#include "FlowFixture.h"
+
+#include <fstream>
+
+using namespace flowtest;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Listeners that do something visible, so the tests can see when each raise returned.
+struct OrderProbe {
+    Log* log = nullptr;
+    void InitA() { log->push_back("initA"); }
+    void InitB() { log->push_back("initB"); }
+    void Idle() { log->push_back("idle"); }
+    void FightA(bool v) { log->push_back(v ? "fightA:true" : "fightA:false"); }
+    void FightB(bool v) { log->push_back(v ? "fightB:true" : "fightB:false"); }
+    void Win() { log->push_back("win"); }
+    void Lose() { log->push_back("lose"); }
+};
+
+} // namespace
+
+TEST_F(FlowTest, FirstStartMakesTheDefaultRecordAndWritesNothingYet) {
+    Build();
+    ASSERT_TRUE(GameData::current.has_value());
+    const GameData& d = *GameData::current;
+    EXPECT_EQ(d.coin, 250.0);
+    EXPECT_EQ(d.level, 0);
+    EXPECT_EQ(d.TotalLevelsPlayed, 0);
+    EXPECT_EQ(d.MaxUnLockedDroneLevel, 1);
+    EXPECT_EQ(d.MaxUnLockedTankLevel, 1);
+    EXPECT_EQ(d.TotalTank, 0);
+    EXPECT_EQ(d.TotalDrone, 0);
+    EXPECT_FALSE(d.IsPremium);
+    EXPECT_FALSE(d.Slots.has_value());
+    Frames(3);
+    EXPECT_FALSE(std::filesystem::exists(ProgressPath()));
+}
+
+TEST_F(FlowTest, CreationLoadsTheSavedRecord) {
+    GameData saved;
+    saved.level = 7;
+    saved.coin = 1234.5;
+    saved.TotalTank = 3;
+    saved.TotalDrone = 2;
+    saved.TotalLevelsPlayed = 11;
+    saved.MaxUnLockedTankLevel = 4;
+    saved.Slots = Velmo::Data::SlotArray{Velmo::Data::SlotData{true, std::string("tank_01")},
+                                         Velmo::Data::SlotData{false, std::string()}};
+    ASSERT_FALSE(SaveIO::SaveData(saved, "400", ".dat"));
+    Build();
+    ASSERT_TRUE(GameData::current.has_value());
+    EXPECT_EQ(*GameData::current, saved);
+}
+
+TEST_F(FlowTest, UnreadableProgressFileGivesTheDefaultRecordAndStaysUntilTheNextWrite) {
+    for (const std::string& content : {std::string(), std::string("not a save file at all")}) {
+        std::filesystem::create_directories(ProgressPath().parent_path());
+        std::ofstream(ProgressPath(), std::ios::binary) << content;
+        Build();
+        ASSERT_TRUE(GameData::current.has_value());
+        EXPECT_EQ(GameData::current->coin, 250.0);
+        EXPECT_EQ(GameData::current->level, 0);
+        EXPECT_EQ(std::filesystem::file_size(ProgressPath()), content.size());
+        gm->canSave = false; // keep the next round's file as written
+    }
+}
+
+TEST_F(FlowTest, StartSetsUpTheLevelAndIsIdleBeforeTheFirstUpdate) {
+    recorder.Attach(channels);
+    Build();
+    EXPECT_TRUE(recorder.log.empty()) << "nothing is announced before the first frame";
+    scene->Frame(kFrame);
+    EXPECT_EQ(recorder.log, (Log{"init@InitLevel/L0", "idle@Idle/L0"}));
+    EXPECT_EQ(gm->GameState(), GameState::Idle);
+    Frames(5);
+    EXPECT_EQ(recorder.log.size(), 2u) << "the start runs once";
+}
+
+TEST_F(FlowTest, EveryInitHandlerReturnsBeforeIdleIsRaised) {
+    Log log;
+    OrderProbe probe{&log};
+    channels.InitializeStateChannel.Subscribe(&probe, &OrderProbe::InitA);
+    channels.IdleStateChannel.Subscribe(&probe, &OrderProbe::Idle);
+    channels.InitializeStateChannel.Subscribe(&probe, &OrderProbe::InitB);
+    Start();
+    EXPECT_EQ(log, (Log{"initA", "initB", "idle"}));
+    log.clear();
+    gm->InitLevel();
+    EXPECT_EQ(log, (Log{"initA", "initB", "idle"}));
+    EXPECT_EQ(gm->GameState(), GameState::Idle) << "InitLevel is never the state between frames";
+}
+
+TEST_F(FlowTest, FightFalseHandlersAllReturnBeforeWinOrLose) {
+    struct Case {
+        GameState result;
+        Log expected;
+    };
+    for (const Case& c : {Case{GameState::Win, {"fightA:false", "fightB:false", "win"}},
+                          Case{GameState::Lose, {"fightA:false", "fightB:false", "lose"}}}) {
+        SCOPED_TRACE(StateName(c.result));
+        Log log;
+        OrderProbe probe{&log};
+        Start();
+        channels.FightStateChannel.Subscribe(&probe, &OrderProbe::FightA);
+        channels.OnWinStateChannel.Subscribe(&probe, &OrderProbe::Win);
+        channels.OnLoseStateChannel.Subscribe(&probe, &OrderProbe::Lose);
+        channels.FightStateChannel.Subscribe(&probe, &OrderProbe::FightB);
+        gm->GameStateChange(c.result);
+        EXPECT_EQ(log, c.expected);
+        channels.FightStateChannel.Unsubscribe(&probe, &OrderProbe::FightA);
+        channels.FightStateChannel.Unsubscribe(&probe, &OrderProbe::FightB);
+        channels.OnWinStateChannel.Unsubscribe(&probe, &OrderProbe::Win);
+        channels.OnLoseStateChannel.Unsubscribe(&probe, &OrderProbe::Lose);
+    }
+}
+
+TEST_F(FlowTest, WinRaisesTheLevelBeforeAnyListenerRunsAndLoseKeepsIt) {
+    recorder.Attach(channels);
+    Start();
+    recorder.log.clear();
+    gm->GameStateChange(GameState::Fight);
+    gm->GameStateChange(GameState::Win);
+    EXPECT_EQ(recorder.log, (Log{"fight:true@Fight/L0", "fight:false@Win/L1", "win@Win/L1"}));
+    recorder.log.clear();
+    gm->GameStateChange(GameState::Fight);
+    gm->GameStateChange(GameState::Lose);
+    EXPECT_EQ(recorder.log, (Log{"fight:true@Fight/L1", "fight:false@Lose/L1", "lose@Lose/L1"}));
+}
+
+TEST_F(FlowTest, EndFightSwitchesAtOnceAndAnnouncesAfterTheDelay) {
+    recorder.Attach(channels);
+    Build();
+    // Quarter-second frames keep the clock exact, so the test can land on the deadline.
+    Frames(1, 0.25f);
+    gm->GameStateChange(GameState::Fight);
+    recorder.log.clear();
+    gm->EndFight(GameState::Win);
+    EXPECT_EQ(gm->GameState(), GameState::Win);
+    EXPECT_EQ(GameData::current->TotalLevelsPlayed, 1);
+    EXPECT_EQ(GameData::current->level, 0) << "the level rises with the announcement";
+    Frames(5, 0.25f);
+    EXPECT_TRUE(recorder.log.empty()) << "silent for 1.25 s";
+    Frames(1, 0.25f);
+    EXPECT_EQ(recorder.log, (Log{"fight:false@Win/L1", "win@Win/L1"}));
+    Frames(10, 0.25f);
+    EXPECT_EQ(recorder.log.size(), 2u) << "announced once";
+}
+
+TEST_F(FlowTest, TheEndOfFightDelayRunsOnGameTime) {
+    recorder.Attach(channels);
+    Build();
+    Frames(1, 0.25f);
+    gm->GameStateChange(GameState::Fight);
+    recorder.log.clear();
+    scene->time().timeScale = 0.5f;
+    gm->EndFight(GameState::Lose);
+    Frames(11, 0.25f); // 1.375 s of game time, 2.75 s of real time
+    EXPECT_TRUE(recorder.log.empty());
+    Frames(1, 0.25f);
+    EXPECT_EQ(recorder.log, (Log{"fight:false@Lose/L0", "lose@Lose/L0"}));
+
+    recorder.log.clear();
+    gm->GameStateChange(GameState::Fight);
+    recorder.log.clear();
+    scene->time().timeScale = 0.f;
+    gm->EndFight(GameState::Lose);
+    Frames(30, 0.25f);
+    EXPECT_TRUE(recorder.log.empty()) << "a stopped clock never ends the delay";
+}
+
+TEST_F(FlowTest, DisablingTheManagerDropsThePendingAnnouncement) {
+    recorder.Attach(channels);
+    Start();
+    gm->GameStateChange(GameState::Fight);
+    recorder.log.clear();
+    gm->EndFight(GameState::Win);
+    gm->SetEnabled(false);
+    gm->SetEnabled(true);
+    Frames(60);
+    EXPECT_TRUE(recorder.log.empty());
+    EXPECT_EQ(GameData::current->level, 0);
+}
+
+TEST_F(FlowTest, TotalLevelsPlayedRisesOncePerFight) {
+    Start();
+    PlayFight(GameState::Win);
+    gm->NoThanks();
+    PlayFight(GameState::Lose);
+    gm->ClaimReward();
+    PlayFight(GameState::Win);
+    gm->NoThanks();
+    EXPECT_EQ(GameData::current->TotalLevelsPlayed, 3);
+    EXPECT_EQ(GameData::current->level, 2);
+    EXPECT_EQ(gm->GameState(), GameState::Idle);
+}
+
+TEST_F(FlowTest, ApplicationPauseWritesTheProgressResumeDoesNot) {
+    Start();
+    economy->AddCoin(17.25);
+    scene->SendPause(false);
+    EXPECT_FALSE(std::filesystem::exists(ProgressPath()));
+    scene->SendPause(true);
+    ASSERT_TRUE(ReadProgress().has_value());
+    EXPECT_EQ(*ReadProgress(), *GameData::current);
+    EXPECT_EQ(ReadProgress()->coin, 267.25);
+}
+
+TEST_F(FlowTest, DestroyingTheManagerWritesTheProgressUnlessSavingIsOff) {
+    Start();
+    GameData::current->level = 4;
+    scene.reset();
+    ASSERT_TRUE(ReadProgress().has_value());
+    EXPECT_EQ(ReadProgress()->level, 4);
+
+    Start();
+    EXPECT_EQ(GameData::current->level, 4) << "the next run loads what the last one wrote";
+    GameData::current->level = 9;
+    gm->canSave = false;
+    scene.reset();
+    EXPECT_EQ(ReadProgress()->level, 4);
+}
+
+TEST_F(FlowTest, ClearSavesDeletesTheFileResetsTheTutorialAndQuits) {
+    Start();
+    std::vector<std::pair<std::string, int>> prefs;
+    gm->hooks.setPreferenceInt = [&prefs](std::string_view key, int v) {
+        prefs.emplace_back(std::string(key), v);
+    };
+    GameData::current->level = 12;
+    GameData::current->coin = 5000;
+    scene->SendPause(true);
+    ASSERT_TRUE(std::filesystem::exists(ProgressPath()));
+
+    gm->ClearSaves();
+    EXPECT_FALSE(std::filesystem::exists(ProgressPath()));
+    EXPECT_EQ(prefs, (std::vector<std::pair<std::string, int>>{{"TutorialIndex", 0}}));
+    EXPECT_EQ(GameData::current->level, 0);
+    EXPECT_EQ(GameData::current->coin, 250.0);
+    EXPECT_TRUE(engine::Application::quitRequested());
+    EXPECT_FALSE(gm->canSave);
+
+    scene.reset();
+    EXPECT_FALSE(std::filesystem::exists(ProgressPath())) << "the quit does not write the file again";
+}
+
+TEST_F(FlowTest, APauseAfterClearSavesStillWrites) {
+    Start();
+    GameData::current->level = 3;
+    gm->ClearSaves();
+    scene->SendPause(true);
+    ASSERT_TRUE(ReadProgress().has_value());
+    EXPECT_EQ(ReadProgress()->level, 0);
+}
+
+TEST_F(FlowTest, FlagCapturedKillsThePlayersArmyWhicheverFlagFell) {
+    Start();
+    int kills = 0;
+    gm->hooks.playerBaseFlagCaptured = [&kills] { ++kills; };
+    gm->FlagCaptured(Team::Enemy);
+    gm->FlagCaptured(Team::Player);
+    EXPECT_EQ(kills, 2);
+}
+
+TEST_F(FlowTest, ManagersStartInStartUpOrder) {
+    // SettingsManager publishes the stored switches before the first level set-up.
+    struct Probe {
+        Log* log;
+        void Volume(bool) { log->push_back("volume"); }
+        void Vibration(bool) { log->push_back("vibration"); }
+        void Init() { log->push_back("init"); }
+    };
+    Log log;
+    Probe probe{&log};
+    channels.VolumeStateChannel.Subscribe(&probe, &Probe::Volume);
+    channels.VibrationStateChannel.Subscribe(&probe, &Probe::Vibration);
+    channels.InitializeStateChannel.Subscribe(&probe, &Probe::Init);
+    Start();
+    EXPECT_EQ(log, (Log{"volume", "vibration", "init"}));
+}
