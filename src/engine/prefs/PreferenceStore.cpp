@@ -1,0 +1,196 @@
+#include "engine/prefs/PreferenceStore.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+using Json = nlohmann::json;
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+// The new content reaches the disk under a temporary name first; only a complete file is
+// renamed over the old one.
+bool ReplaceFile(const std::filesystem::path& file, std::string_view content) {
+    const std::filesystem::path dir =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::filesystem::path temp = file.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename is durable once the directory is.
+    if (const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+} // namespace
+
+PreferenceStore::PreferenceStore(std::filesystem::path file) : m_file(std::move(file)) {
+    Load();
+}
+
+PreferenceStore::~PreferenceStore() {
+    if (!m_dirty)
+        return;
+    try {
+        Save();
+    } catch (...) {
+        // Leaving: nothing left to tell.
+    }
+}
+
+PreferenceStore& PreferenceStore::Default() {
+    static PreferenceStore store(Paths::persistentDataPath() / kFileName);
+    return store;
+}
+
+void PreferenceStore::Load() {
+    std::ifstream in(m_file, std::ios::binary);
+    if (!in)
+        return; // first run
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (root.is_discarded() || !root.is_object()) {
+        Log::Warning("prefs: " + m_file.string() + " is unreadable; starting empty");
+        return;
+    }
+    if (auto ints = root.find("ints"); ints != root.end() && ints->is_object()) {
+        for (const auto& [key, v] : ints->items()) {
+            if (v.is_number_unsigned()) {
+                if (v.get<std::uint64_t>() <= std::uint64_t(INT_MAX))
+                    m_values[key] = int(v.get<std::uint64_t>());
+            } else if (v.is_number_integer()) {
+                const auto i = v.get<std::int64_t>();
+                if (i >= INT_MIN && i <= INT_MAX)
+                    m_values[key] = int(i);
+            }
+        }
+    }
+    if (auto floats = root.find("floats"); floats != root.end() && floats->is_object()) {
+        for (const auto& [key, v] : floats->items())
+            if (v.is_number())
+                m_values[key] = v.get<float>();
+    }
+    if (auto strings = root.find("strings"); strings != root.end() && strings->is_object()) {
+        for (const auto& [key, v] : strings->items())
+            if (v.is_string())
+                m_values[key] = v.get<std::string>();
+    }
+}
+
+bool PreferenceStore::Save() {
+    Json ints = Json::object();
+    Json floats = Json::object();
+    Json strings = Json::object();
+    for (const auto& [key, value] : m_values) {
+        if (const int* i = std::get_if<int>(&value))
+            ints[key] = *i;
+        else if (const float* f = std::get_if<float>(&value)) {
+            if (std::isfinite(*f))
+                floats[key] = *f;
+        } else
+            strings[key] = std::get<std::string>(value);
+    }
+    const Json root = {
+        {"ints", std::move(ints)}, {"floats", std::move(floats)}, {"strings", std::move(strings)}};
+    // Bad UTF-8 in a key or string is replaced rather than thrown on.
+    const std::string text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    if (!ReplaceFile(m_file, text)) {
+        Log::Warning("prefs: could not write " + m_file.string());
+        return false;
+    }
+    m_dirty = false;
+    return true;
+}
+
+template <class T> const T* PreferenceStore::Find(std::string_view key) const {
+    auto it = m_values.find(key);
+    return it == m_values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+void PreferenceStore::Put(std::string_view key, Value value) {
+    if (auto it = m_values.find(key); it != m_values.end())
+        it->second = std::move(value);
+    else
+        m_values.emplace(std::string(key), std::move(value));
+    m_dirty = true;
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    const int* v = Find<int>(key);
+    return v ? *v : defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    const float* v = Find<float>(key);
+    return v ? *v : defaultValue;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const std::string* v = Find<std::string>(key);
+    return v ? *v : std::string(defaultValue);
+}
+
+void PreferenceStore::SetInt(std::string_view key, int value) {
+    Put(key, value);
+}
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    Put(key, value);
+}
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Put(key, std::string(value));
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return m_values.find(key) != m_values.end();
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    if (auto it = m_values.find(key); it != m_values.end()) {
+        m_values.erase(it);
+        m_dirty = true;
+    }
+}
+
+void PreferenceStore::DeleteAll() {
+    if (!m_values.empty())
+        m_dirty = true;
+    m_values.clear();
+}
+
+} // namespace engine
