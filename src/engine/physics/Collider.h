@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/physics/ShapeMath.h"
+
+#include <cstdint>
+#include <memory>
+
+class btCollisionShape;
+class btRigidBody;
+
+namespace engine {
+
+class PhysicsWorld;
+class Rigidbody;
+
+// A physical shape on its object's layer (GameObject::layer). Without a rigidbody on the
+// object or an ancestor it is static: it still follows its transform, picked up before
+// each physics step. It takes part in the world only while enabled on an active object.
+//
+// A rigidbody simulates the first collider on its own object; further colliders on that
+// object and colliders on child objects move with it (they collide and report contacts,
+// but only the first one pushes the body).
+class Collider : public Component {
+public:
+    Collider();
+    ~Collider() override;
+
+    bool isTrigger() const { return m_trigger; }
+    void SetTrigger(bool trigger);
+    // Offset of the shape from the object's origin, in the object's local space.
+    Vec3 center() const { return m_center; }
+    void SetCenter(Vec3 center);
+
+    // The rigidbody that moves this collider (none for a static one or while unregistered).
+    Rigidbody* attachedRigidbody() const { return m_rb; }
+    // Stable id: ordering key of queries and contacts. 0 until first enabled.
+    std::uint32_t id() const { return m_id; }
+    // The shape as the world last placed it (scale applied).
+    const shape::Geometry& geometry() const { return m_geometry; }
+    shape::Aabb bounds() const { return shape::Bounds(m_geometry); }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    // Kind and dimensions of the shape (not its pose), with the object's scale applied.
+    virtual void FillShape(shape::Geometry& out, Vec3 scale) const = 0;
+    // Shape parameters changed: the world rebuilds the shape now.
+    void ShapeChanged();
+
+private:
+    friend class PhysicsWorld;
+    friend class Rigidbody;
+    enum class Role { Static, Body, Follower };
+
+    Vec3 m_center{0.f};
+    bool m_trigger = false;
+
+    // Owned by the physics world while registered.
+    PhysicsWorld* m_world = nullptr;
+    std::uint32_t m_id = 0;
+    Role m_role = Role::Static;
+    Rigidbody* m_rb = nullptr;
+    int m_layer = 0;
+    bool m_inSimulation = false;
+    std::unique_ptr<btCollisionShape> m_shape;
+    std::unique_ptr<btRigidBody> m_body;
+    shape::Geometry m_geometry;
+    // The object's world pose when the world last read or wrote it.
+    Vec3 m_syncedPosition{0.f};
+    Quat m_syncedRotation{1.f, 0.f, 0.f, 0.f};
+    Vec3 m_syncedScale{1.f};
+};
+
+} // namespace engine

@@ -1,0 +1,597 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <btBulletDynamicsCommon.h>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+Collider* Owner(const btCollisionObject* o) {
+    return static_cast<Collider*>(o->getUserPointer());
+}
+
+// Drag is "lose drag·dt of the velocity per step"; Bullet damps by (1 − d)^dt.
+float BulletDamping(float drag, float dt) {
+    if (drag <= 0.f || dt <= 0.f)
+        return 0.f;
+    const float keep = std::clamp(1.f - drag * dt, 0.f, 1.f);
+    return std::clamp(1.f - std::pow(keep, 1.f / dt), 0.f, 1.f);
+}
+
+bool SameShape(const shape::Geometry& a, const shape::Geometry& b) {
+    return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius &&
+           a.halfSegment == b.halfSegment && a.axis == b.axis;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const shape::Geometry& g) {
+    // Bullet misbehaves with zero-sized shapes.
+    constexpr float kMin = 1e-4f;
+    switch (g.kind) {
+    case shape::Geometry::Kind::Box: {
+        const Vec3 h = glm::max(g.halfExtents, Vec3(kMin));
+        auto box = std::make_unique<btBoxShape>(bt::From(h));
+        // The margin lies inside a box; keep it below its thinnest side.
+        box->setMargin(std::min(0.04f, 0.5f * std::min({h.x, h.y, h.z})));
+        return box;
+    }
+    case shape::Geometry::Kind::Sphere:
+        return std::make_unique<btSphereShape>(std::max(g.radius, kMin));
+    case shape::Geometry::Kind::Capsule: {
+        const float r = std::max(g.radius, kMin);
+        const float h = 2.f * g.halfSegment;
+        if (g.axis == 0)
+            return std::make_unique<btCapsuleShapeX>(r, h);
+        if (g.axis == 2)
+            return std::make_unique<btCapsuleShapeZ>(r, h);
+        return std::make_unique<btCapsuleShape>(r, h);
+    }
+    }
+    return nullptr;
+}
+
+int FilterBits(std::uint32_t bits) {
+    return static_cast<int>(bits);
+}
+
+} // namespace
+
+struct PhysicsWorld::Bullet {
+    // Layers first (as the groups and masks say), then never parts of the same rigidbody.
+    struct Filter final : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+                !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+                return false;
+            const Collider* a = Owner(static_cast<btCollisionObject*>(p0->m_clientObject));
+            const Collider* b = Owner(static_cast<btCollisionObject*>(p1->m_clientObject));
+            return !(a->attachedRigidbody() && a->attachedRigidbody() == b->attachedRigidbody());
+        }
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Filter filter;
+
+    Bullet() {
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        // Static colliders get their bounds refreshed when they move, not every step.
+        world.setForceUpdateAllAabbs(false);
+    }
+};
+
+PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
+    : m_settings(settings), m_bullet(std::make_unique<Bullet>()) {
+    m_bullet->world.setGravity(bt::From(settings.gravity));
+    m_bullet->world.getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
+    m_entries.reserve(settings.expectedColliders);
+    m_rigidbodies.reserve(settings.expectedColliders);
+    m_contacts.Reserve(settings.expectedColliders * 4);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Colliders outliving the world (not in a scene's normal order) must not touch it.
+    m_shuttingDown = true;
+    while (!m_entries.empty())
+        Unregister(*m_entries.back().collider);
+    while (!m_rigidbodies.empty())
+        DetachRigidbody(*m_rigidbodies.back());
+}
+
+PhysicsWorld& PhysicsWorld::For(Scene& scene) {
+    if (PhysicsWorld* w = scene.GetSubsystem<PhysicsWorld>())
+        return *w;
+    return scene.AddSubsystem<PhysicsWorld>();
+}
+
+PhysicsWorld* PhysicsWorld::Find(const Scene& scene) {
+    return scene.GetSubsystem<PhysicsWorld>();
+}
+
+void PhysicsWorld::SetGravity(Vec3 gravity) {
+    m_settings.gravity = gravity;
+    m_bullet->world.setGravity(bt::From(gravity));
+}
+
+void PhysicsWorld::SetSolverIterations(int iterations) {
+    m_settings.solverIterations = std::max(1, iterations);
+    m_bullet->world.getSolverInfo().m_numIterations = m_settings.solverIterations;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    m_matrix.Set(a, b, !ignore);
+    // Groups and masks are fixed when an object enters the simulation: re-enter them all.
+    for (Entry& e : m_entries) {
+        RemoveFromSimulation(*e.collider);
+        AddToSimulation(*e.collider);
+    }
+}
+
+size_t PhysicsWorld::simulatedCount() const {
+    return size_t(m_bullet->world.getNumCollisionObjects());
+}
+
+// ---------------------------------------------------------------- registration
+
+PhysicsWorld::Entry* PhysicsWorld::FindEntry(std::uint32_t id) {
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                               [](const Entry& e, std::uint32_t v) { return e.id < v; });
+    return (it != m_entries.end() && it->id == id) ? &*it : nullptr;
+}
+
+Collider* PhysicsWorld::FindCollider(std::uint32_t id) {
+    Entry* e = FindEntry(id);
+    return e ? e->collider : nullptr;
+}
+
+Rigidbody* PhysicsWorld::FindRigidbodyFor(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        for (const auto& comp : t->gameObject().components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->m_world == this)
+                return rb;
+    return nullptr;
+}
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.m_world)
+        return;
+    c.m_world = this;
+    if (c.m_id == 0)
+        c.m_id = ++m_nextId;
+    Entry e;
+    e.id = c.m_id;
+    e.collider = &c;
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), c.m_id,
+                               [](const Entry& x, std::uint32_t v) { return x.id < v; });
+    m_entries.insert(it, e);
+    Configure(c);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    if (c.m_world != this)
+        return;
+    RemoveFromSimulation(c);
+    if (Entry* e = FindEntry(c.m_id))
+        m_entries.erase(m_entries.begin() + (e - m_entries.data()));
+    m_contacts.Forget(c.m_id);
+    Rigidbody* rb = c.m_rb;
+    const bool wasBody = rb && rb->m_primary == &c;
+    if (wasBody)
+        SaveVelocity(c, *rb);
+    c.m_world = nullptr;
+    c.m_rb = nullptr;
+    c.m_role = Collider::Role::Static;
+    if (!wasBody)
+        return;
+    rb->m_primary = nullptr;
+    if (m_shuttingDown)
+        return;
+    // Another collider on the rigidbody's own object takes over the body.
+    for (Entry& other : m_entries)
+        if (other.collider->m_rb == rb && &other.collider->gameObject() == &rb->gameObject()) {
+            Configure(*other.collider);
+            break;
+        }
+}
+
+void PhysicsWorld::Rebuild(Collider& c) {
+    if (c.m_world != this)
+        return;
+    if (c.m_rb && c.m_rb->m_primary == &c)
+        SaveVelocity(c, *c.m_rb);
+    Configure(c);
+}
+
+void PhysicsWorld::SaveVelocity(const Collider& c, Rigidbody& rb) {
+    // Only a body that is simulated right now holds the truth; otherwise the cache does.
+    if (c.m_body && !c.m_body->isStaticOrKinematicObject()) {
+        rb.m_velocity = bt::To(c.m_body->getLinearVelocity());
+        rb.m_angularVelocity = bt::To(c.m_body->getAngularVelocity());
+    }
+}
+
+void PhysicsWorld::TriggerChanged(Collider& c) {
+    if (Entry* e = FindEntry(c.m_id))
+        e->trigger = c.m_trigger;
+    int flags = c.m_body->getCollisionFlags();
+    flags = c.m_trigger ? (flags | btCollisionObject::CF_NO_CONTACT_RESPONSE)
+                        : (flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    c.m_body->setCollisionFlags(flags);
+}
+
+void PhysicsWorld::Configure(Collider& c) {
+    RemoveFromSimulation(c);
+    Rigidbody* rb = FindRigidbodyFor(c);
+    if (c.m_rb && c.m_rb != rb && c.m_rb->m_primary == &c)
+        c.m_rb->m_primary = nullptr;
+    c.m_rb = rb;
+    if (!rb)
+        c.m_role = Collider::Role::Static;
+    else if (&rb->gameObject() == &c.gameObject() && (!rb->m_primary || rb->m_primary == &c)) {
+        c.m_role = Collider::Role::Body;
+        rb->m_primary = &c;
+    } else
+        c.m_role = Collider::Role::Follower;
+    c.m_layer = c.gameObject().layer;
+
+    const Transform& t = c.transform();
+    const Vec3 p = t.position();
+    const Quat r = t.rotation();
+    const Vec3 s = t.lossyScale();
+    shape::Geometry g;
+    c.FillShape(g, s);
+    if (!c.m_shape || !SameShape(g, c.m_geometry))
+        c.m_shape = MakeShape(g);
+    g.position = p + r * (c.m_center * s);
+    g.rotation = r;
+    c.m_geometry = g;
+    c.m_syncedPosition = p;
+    c.m_syncedRotation = r;
+    c.m_syncedScale = s;
+
+    if (!c.m_body) {
+        c.m_body = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(0.f, nullptr, c.m_shape.get()));
+        c.m_body->setUserPointer(&c);
+    }
+    btRigidBody& b = *c.m_body;
+    b.setCollisionShape(c.m_shape.get());
+    b.clearForces();
+    int flags = b.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (c.m_trigger)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    const bool dynamic = c.m_role == Collider::Role::Body && !rb->m_kinematic;
+    if (dynamic) {
+        ApplyBodyParameters(c, *rb);
+        b.setCollisionFlags(flags);
+    } else {
+        b.setMassProps(0.f, btVector3(0.f, 0.f, 0.f));
+        b.setLinearFactor(btVector3(1.f, 1.f, 1.f));
+        b.setAngularFactor(btVector3(1.f, 1.f, 1.f));
+        flags |= c.m_role == Collider::Role::Static ? btCollisionObject::CF_STATIC_OBJECT
+                                                    : btCollisionObject::CF_KINEMATIC_OBJECT;
+        b.setCollisionFlags(flags);
+    }
+    b.setCenterOfMassTransform(bt::From(g.position, g.rotation));
+    if (dynamic) {
+        b.setLinearVelocity(bt::From(rb->ConstrainLinear(rb->m_velocity)));
+        b.setAngularVelocity(bt::From(rb->ConstrainAngular(rb->m_angularVelocity)));
+    } else {
+        b.setLinearVelocity(btVector3(0.f, 0.f, 0.f));
+        b.setAngularVelocity(btVector3(0.f, 0.f, 0.f));
+    }
+    b.setInterpolationLinearVelocity(b.getLinearVelocity());
+    b.setInterpolationAngularVelocity(b.getAngularVelocity());
+
+    if (Entry* e = FindEntry(c.m_id)) {
+        e->box = shape::Bounds(g);
+        e->layerBit = 1u << CollisionMatrix::Index(c.m_layer);
+        e->trigger = c.m_trigger;
+    }
+    AddToSimulation(c);
+}
+
+void PhysicsWorld::ApplyBodyParameters(Collider& c, Rigidbody& rb) {
+    btRigidBody& b = *c.m_body;
+    const float mass = std::max(rb.m_mass, 1e-6f);
+    btVector3 inertia(0.f, 0.f, 0.f);
+    c.m_shape->calculateLocalInertia(mass, inertia);
+    b.setMassProps(mass, inertia);
+    using RC = RigidbodyConstraints;
+    const auto free = [&](RC bit) { return HasAny(rb.m_constraints, bit) ? 0.f : 1.f; };
+    b.setLinearFactor(
+        btVector3(free(RC::FreezePositionX), free(RC::FreezePositionY), free(RC::FreezePositionZ)));
+    b.setAngularFactor(
+        btVector3(free(RC::FreezeRotationX), free(RC::FreezeRotationY), free(RC::FreezeRotationZ)));
+    b.setDamping(BulletDamping(rb.m_drag, m_step), BulletDamping(rb.m_angularDrag, m_step));
+    if (rb.m_useGravity) {
+        b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        b.setGravity(bt::From(m_settings.gravity));
+    } else {
+        b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b.setGravity(btVector3(0.f, 0.f, 0.f));
+    }
+    b.updateInertiaTensor();
+}
+
+void PhysicsWorld::AddToSimulation(Collider& c) {
+    if (c.m_inSimulation)
+        return;
+    const std::uint32_t row = m_matrix.Row(c.m_layer);
+    const bool dynamic = c.m_role == Collider::Role::Body && !c.m_rb->m_kinematic;
+    // A collider that can touch nothing is left to the queries, unless it has to move.
+    if (row == 0 && !dynamic)
+        return;
+    m_bullet->world.addRigidBody(c.m_body.get(), FilterBits(1u << CollisionMatrix::Index(c.m_layer)),
+                                 FilterBits(row));
+    c.m_inSimulation = true;
+    if (c.m_role != Collider::Role::Static)
+        c.m_body->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void PhysicsWorld::RemoveFromSimulation(Collider& c) {
+    if (!c.m_inSimulation)
+        return;
+    m_bullet->world.removeRigidBody(c.m_body.get());
+    c.m_inSimulation = false;
+}
+
+void PhysicsWorld::AttachRigidbody(Rigidbody& rb) {
+    if (rb.m_world)
+        return;
+    rb.m_world = this;
+    rb.m_primary = nullptr;
+    m_rigidbodies.push_back(&rb);
+    for (Entry& e : m_entries) {
+        Collider& c = *e.collider;
+        if (c.transform().IsChildOf(rb.transform()))
+            Rebuild(c);
+    }
+}
+
+void PhysicsWorld::DetachRigidbody(Rigidbody& rb) {
+    if (rb.m_world != this)
+        return;
+    rb.m_world = nullptr;
+    rb.m_primary = nullptr;
+    std::erase(m_rigidbodies, &rb);
+    for (Entry& e : m_entries) {
+        Collider& c = *e.collider;
+        if (c.m_rb != &rb)
+            continue;
+        c.m_rb = nullptr;
+        if (m_shuttingDown)
+            RemoveFromSimulation(c);
+        else
+            Configure(c);
+    }
+}
+
+void PhysicsWorld::RigidbodyChanged(Rigidbody& rb) {
+    if (rb.m_world != this)
+        return;
+    if (Collider* p = rb.m_primary)
+        Rebuild(*p);
+    for (Entry& e : m_entries)
+        if (e.collider->m_rb == &rb && e.collider != rb.m_primary)
+            Configure(*e.collider);
+}
+
+// ---------------------------------------------------------------- stepping
+
+void PhysicsWorld::PlaceFromTransform(Collider& c, Entry& e, bool force) {
+    const Transform& t = c.transform();
+    const Vec3 p = t.position();
+    const Quat r = t.rotation();
+    const Vec3 s = t.lossyScale();
+    if (!force && p == c.m_syncedPosition && r == c.m_syncedRotation && s == c.m_syncedScale)
+        return;
+    if (s != c.m_syncedScale) {
+        shape::Geometry g;
+        c.FillShape(g, s);
+        if (!SameShape(g, c.m_geometry)) {
+            Rebuild(c);
+            return;
+        }
+    }
+    c.m_syncedPosition = p;
+    c.m_syncedRotation = r;
+    c.m_syncedScale = s;
+    c.m_geometry.position = p + r * (c.m_center * s);
+    c.m_geometry.rotation = r;
+    e.box = shape::Bounds(c.m_geometry);
+    // Moves by transform are teleports, for every role: the velocity is left alone.
+    c.m_body->setCenterOfMassTransform(bt::From(c.m_geometry.position, r));
+    if (c.m_inSimulation && c.m_role == Collider::Role::Static)
+        m_bullet->world.updateSingleAabb(c.m_body.get());
+}
+
+void PhysicsWorld::SyncTransforms() {
+    for (Entry& e : m_entries) {
+        Collider& c = *e.collider;
+        if (c.gameObject().layer != c.m_layer) {
+            c.m_layer = c.gameObject().layer;
+            e.layerBit = 1u << CollisionMatrix::Index(c.m_layer);
+            RemoveFromSimulation(c);
+            AddToSimulation(c);
+        }
+        PlaceFromTransform(c, e, false);
+    }
+}
+
+void PhysicsWorld::ApplyPendingMoves() {
+    for (Rigidbody* rb : m_rigidbodies) {
+        if (rb->m_pendingPosition) {
+            rb->transform().SetPosition(*rb->m_pendingPosition);
+            rb->m_pendingPosition.reset();
+        }
+        if (rb->m_pendingRotation) {
+            rb->transform().SetRotation(*rb->m_pendingRotation);
+            rb->m_pendingRotation.reset();
+        }
+    }
+}
+
+void PhysicsWorld::WriteBack() {
+    bool anyFollower = false;
+    for (Entry& e : m_entries) {
+        Collider& c = *e.collider;
+        if (c.m_role == Collider::Role::Follower)
+            anyFollower = true;
+        if (c.m_role != Collider::Role::Body || c.m_rb->m_kinematic)
+            continue;
+        const btTransform& xf = c.m_body->getWorldTransform();
+        const Quat r = glm::normalize(bt::To(xf.getRotation()));
+        const Vec3 shapePos = bt::To(xf.getOrigin());
+        Transform& t = c.transform();
+        t.SetPosition(shapePos - r * (c.m_center * c.m_syncedScale));
+        t.SetRotation(r);
+        c.m_syncedPosition = t.position();
+        c.m_syncedRotation = t.rotation();
+        c.m_geometry.position = shapePos;
+        c.m_geometry.rotation = r;
+        e.box = shape::Bounds(c.m_geometry);
+    }
+    if (!anyFollower)
+        return;
+    // Parts of a moving body follow it at once, so queries see them in place.
+    for (Entry& e : m_entries)
+        if (e.collider->m_role == Collider::Role::Follower && !e.collider->m_rb->m_kinematic)
+            PlaceFromTransform(*e.collider, e, false);
+}
+
+void PhysicsWorld::CollectContacts() {
+    m_contacts.BeginStep();
+    btCollisionDispatcher& d = m_bullet->dispatcher;
+    const int n = d.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0)
+            continue;
+        Collider* a = Owner(m->getBody0());
+        Collider* b = Owner(m->getBody1());
+        const bool trigger = a->m_trigger || b->m_trigger;
+        int deepest = 0;
+        for (int k = 1; k < points; ++k)
+            if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance())
+                deepest = k;
+        const btManifoldPoint& pt = m->getContactPoint(deepest);
+        if (trigger) {
+            // Kept points may lie slightly apart; a trigger needs a real overlap.
+            if (pt.getDistance() > 0.f)
+                continue;
+        } else {
+            // A collision is reported only where a simulated (non-kinematic) body takes part.
+            const auto moves = [](const Collider* x) { return x->m_rb && !x->m_rb->m_kinematic; };
+            if (!moves(a) && !moves(b))
+                continue;
+        }
+        ContactPair pair;
+        pair.trigger = trigger;
+        pair.point = (bt::To(pt.getPositionWorldOnA()) + bt::To(pt.getPositionWorldOnB())) * 0.5f;
+        const Vec3 towardsA = bt::To(pt.m_normalWorldOnB);
+        if (a->m_id < b->m_id) {
+            pair.lo = a->m_id;
+            pair.hi = b->m_id;
+            pair.normal = towardsA;
+        } else {
+            pair.lo = b->m_id;
+            pair.hi = a->m_id;
+            pair.normal = -towardsA;
+        }
+        m_contacts.Add(pair);
+    }
+    m_contacts.EndStep();
+}
+
+void PhysicsWorld::DeliverTo(const ContactEvent& ev, std::uint32_t receiverId, std::uint32_t otherId,
+                             Vec3 normal) {
+    // The collider's own object, then its rigidbody's object when that is another one. A
+    // handler may disable or destroy either side: look both up again before each call.
+    for (int pass = 0; pass < 2; ++pass) {
+        Collider* receiver = FindCollider(receiverId);
+        Collider* other = FindCollider(otherId);
+        if (!receiver || !other)
+            return;
+        GameObject* target = &receiver->gameObject();
+        if (pass == 1) {
+            if (!receiver->m_rb || &receiver->m_rb->gameObject() == target)
+                return;
+            target = &receiver->m_rb->gameObject();
+        }
+        switch (ev.type) {
+        case ContactEvent::Type::TriggerEnter:
+            target->SendTriggerEnter(*other);
+            break;
+        case ContactEvent::Type::TriggerStay:
+            target->SendTriggerStay(*other);
+            break;
+        case ContactEvent::Type::TriggerExit:
+            target->SendTriggerExit(*other);
+            break;
+        case ContactEvent::Type::CollisionEnter: {
+            Collision col;
+            col.collider = other;
+            col.rigidbody = other->m_rb;
+            col.gameObject = &other->gameObject();
+            col.transform = other->m_rb ? &other->m_rb->transform() : &other->transform();
+            col.point = ev.pair.point;
+            col.normal = normal;
+            target->SendCollisionEnter(col);
+            break;
+        }
+        }
+    }
+}
+
+void PhysicsWorld::Deliver() {
+    for (const ContactEvent& ev : m_contacts.events()) {
+        DeliverTo(ev, ev.pair.lo, ev.pair.hi, ev.pair.normal);
+        DeliverTo(ev, ev.pair.hi, ev.pair.lo, -ev.pair.normal);
+    }
+}
+
+void PhysicsWorld::Simulate(float step) {
+    if (step != m_step) {
+        m_step = step;
+        for (Rigidbody* rb : m_rigidbodies)
+            if (rb->m_primary && !rb->m_kinematic)
+                ApplyBodyParameters(*rb->m_primary, *rb);
+    }
+    ApplyPendingMoves();
+    SyncTransforms();
+    m_bullet->world.stepSimulation(step, 0);
+    WriteBack();
+    CollectContacts();
+}
+
+void PhysicsWorld::OnSimulate(Scene& /*scene*/, float step) {
+    if (step > 0.f)
+        Simulate(step);
+}
+
+void PhysicsWorld::OnContacts(Scene& /*scene*/) {
+    Deliver();
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (dt <= 0.f)
+        return;
+    Simulate(dt);
+    Deliver();
+}
+
+} // namespace engine
