@@ -1,6 +1,7 @@
 #include "presentation/CameraShaker.h"
 
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -88,7 +89,17 @@ void CameraShaker::OnLateUpdate() {
         Restore();
 }
 
+CameraShaker* CameraShaker::Main(const engine::Scene& scene) {
+    return s_main && &s_main->scene() == &scene ? s_main : nullptr;
+}
+
+void CameraShaker::OnEnable() {
+    s_main = this;
+}
+
 void CameraShaker::OnDisable() {
+    if (s_main == this)
+        s_main = nullptr;
     m_count = 0;
     Restore();
 }

@@ -16,6 +16,9 @@ public:
     engine::Vec3 positionInfluence{0.15f, 0.15f, 0.15f};
     engine::Vec3 rotationInfluence{1.f, 1.f, 1.f};
 
+    // The enabled shaker of the scene (the last one enabled), or null.
+    static CameraShaker* Main(const engine::Scene& scene);
+
     // One shake: magnitude scales the offsets, roughness how fast they change.
     void ShakeOnce(float magnitude, float roughness, float fadeInTime, float fadeOutTime);
     int activeShakes() const { return m_count; }
@@ -25,6 +28,7 @@ public:
 protected:
     void OnCreate() override;
     void OnLateUpdate() override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
@@ -45,4 +49,6 @@ private:
     engine::Quat m_restRotation = engine::math::Identity();
     engine::Vec3 m_posOffset{0.f};
     engine::Vec3 m_rotOffset{0.f};
+
+    static inline CameraShaker* s_main = nullptr;
 };

@@ -1,0 +1,17 @@
+#include "presentation/PoolableParticle.h"
+
+#include "combat/CombatPool.h"
+#include "engine/core/GameObject.h"
+#include "engine/fx/ParticleEffect.h"
+
+void PoolableParticle::OnCreate() {
+    if (!effect)
+        effect = GetComponent<engine::ParticleEffect>();
+    if (effect)
+        effect->onStopped = [this] { OnParticleSystemStopped(); };
+}
+
+void PoolableParticle::OnParticleSystemStopped() {
+    if (gameObject().activeInHierarchy())
+        combat::Despawn(gameObject());
+}
