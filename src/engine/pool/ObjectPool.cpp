@@ -109,6 +109,8 @@ GameObject* ObjectPool::Spawn(const Prefab& prefab, Vec3 position, Transform* pa
 }
 
 void ObjectPool::Despawn(GameObject& object) {
+    if (!object.IsValid())
+        return; // going away with the scene (or destroyed elsewhere): nothing to take back
     auto it = m_instances.find(&object);
     if (it == m_instances.end() || it->second.object.get() != &object) {
         Log::Warning("pool: '" + object.name() + "' is not pooled; deactivating it");

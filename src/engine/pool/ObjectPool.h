@@ -38,8 +38,8 @@ public:
     template <class T>
     T* Spawn(const Prefab& prefab, Vec3 position, Quat rotation, Transform* parent = nullptr);
 
-    // Back to the pool at once: despawn hooks, then deactivated. Despawning an idle instance
-    // does nothing; an object the pool did not make is only deactivated.
+    // Back to the pool at once: despawn hooks, then deactivated. Despawning an idle or a
+    // destroyed instance does nothing; an object the pool did not make is only deactivated.
     void Despawn(GameObject& instance);
 
     // Builds instances until the prefab has at least `count` idle ones.
