@@ -3,6 +3,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/tween/TweenManager.h"
 #include "foundation/EventChannels.h"
 #include "foundation/Utils.h"
 #include "game/EconomyManager.h"
@@ -18,6 +21,8 @@ constexpr int kFreeRewardMaxLevel = 5; // up to this level claims pay without an
 constexpr float kToastDuration = 3.f;
 constexpr float kToastFadeIn = 0.5f;
 constexpr float kToastFadeOut = 0.25f;
+constexpr std::size_t kTweenCapacity = 200;
+constexpr std::size_t kSequenceCapacity = 10;
 
 std::string CoinText(double amount) {
     return "$" + Utils::ScoreShow(amount, "F0");
@@ -38,6 +43,11 @@ void GameManager::OnCreate() {
     GameData::current = SaveIO::LoadData<GameData>(SAVE_FILE, SAVE_EXTENSION);
     if (!GameData::current)
         DefaultData();
+    // Tweens are pooled; warm the pool so starting one during play does not allocate.
+    if (auto* tweens = engine::tween::TweenManager::Of(scene()))
+        tweens->Reserve(kTweenCapacity, kSequenceCapacity);
+    else
+        scene().AddSubsystem<engine::tween::TweenManager>(kTweenCapacity, kSequenceCapacity);
 }
 
 void GameManager::OnEnable() {
@@ -163,8 +173,9 @@ void GameManager::FlagCaptured(Team /*teamFlag*/) {
 
 void GameManager::ClearSaves() {
     canSave = false;
-    if (hooks.setPreferenceInt)
-        hooks.setPreferenceInt(TUTORIAL_INDEX_KEY, 0);
+    engine::PreferenceStore& prefs = preferences ? *preferences : engine::PreferenceStore::Default();
+    prefs.SetInt(TUTORIAL_INDEX_KEY, 0);
+    prefs.Save();
     SaveIO::DeleteDataFile(SAVE_FILE, SAVE_EXTENSION);
     DefaultData();
     engine::Application::Quit();

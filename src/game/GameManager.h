@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class PreferenceStore;
+}
 class VoidEventChannelSO;
 class BoolEventChannelSO;
 
@@ -38,6 +41,9 @@ public:
     VoidEventChannelSO* InterstitialAdChannel = nullptr;
     VoidEventChannelSO* RewardedAdChannel = nullptr;
 
+    // Where ClearSaves resets the tutorial position; null means the game's store.
+    engine::PreferenceStore* preferences = nullptr;
+
     // Whether destruction writes the progress file (ClearSaves turns it off).
     bool canSave = true;
     // Coins of the pending end-of-fight reward.
@@ -52,8 +58,6 @@ public:
         std::function<void(const std::string& msg, float duration, float fadeIn, float fadeOut)> toast;
         // Every unit of the player's base dies (PlayerBase::FlagCaptured).
         std::function<void()> playerBaseFlagCaptured;
-        // Stores an integer in the preference store (ClearSaves resets the tutorial position).
-        std::function<void(std::string_view key, int value)> setPreferenceInt;
     };
     Hooks hooks;
 

@@ -9,6 +9,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "foundation/GameChannels.h"
 #include "game/EconomyManager.h"
 #include "game/GameConstants.h"
@@ -18,6 +19,7 @@
 #include "game/save/SaveIO.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -111,20 +113,26 @@ protected:
 
     void TearDown() override {
         scene.reset();
+        prefs.reset();
         engine::Application::ResetQuit();
         std::filesystem::remove_all(dataDir);
     }
 
     // A new scene with the managers; the previous scene, if any, is torn down first (which
     // runs its save points).
-    void Build() {
+    // `prepare` runs on the new scene before the managers are added.
+    void Build(const std::function<void(engine::Scene&)>& prepare = {}) {
         scene.reset();
         scene = std::make_unique<engine::Scene>();
         scene->MakeCurrent();
+        if (prepare)
+            prepare(*scene);
         ctx.scene = scene.get();
         ctx.channels = &channels;
         BuildGameFlow(ctx);
         gm = GameManager::Instance();
+        prefs = std::make_unique<engine::PreferenceStore>(PrefsPath());
+        gm->preferences = prefs.get();
         economy = EconomyManager::Instance();
         settings = SettingsManager::Instance();
     }
@@ -139,6 +147,7 @@ protected:
     }
 
     std::filesystem::path ProgressPath() const { return dataDir / "bin" / "400.dat"; }
+    std::filesystem::path PrefsPath() const { return dataDir / "prefs.json"; }
     std::filesystem::path SettingsPath() const { return dataDir / "bin" / "settings.dat.dat"; }
     static std::optional<GameData> ReadProgress() { return SaveIO::LoadData<GameData>("400", ".dat"); }
 
@@ -154,6 +163,7 @@ protected:
     GameChannels channels;
     Recorder recorder;
     GameContext ctx;
+    std::unique_ptr<engine::PreferenceStore> prefs;
     std::unique_ptr<engine::Scene> scene;
     GameManager* gm = nullptr;
     EconomyManager* economy = nullptr;

@@ -1,4 +1,5 @@
 #include "FlowFixture.h"
+#include "engine/tween/TweenManager.h"
 
 #include <fstream>
 
@@ -225,10 +226,8 @@ TEST_F(FlowTest, DestroyingTheManagerWritesTheProgressUnlessSavingIsOff) {
 
 TEST_F(FlowTest, ClearSavesDeletesTheFileResetsTheTutorialAndQuits) {
     Start();
-    std::vector<std::pair<std::string, int>> prefs;
-    gm->hooks.setPreferenceInt = [&prefs](std::string_view key, int v) {
-        prefs.emplace_back(std::string(key), v);
-    };
+    prefs->SetInt("TutorialIndex", 6);
+    prefs->SetInt("Other", 2);
     GameData::current->level = 12;
     GameData::current->coin = 5000;
     scene->SendPause(true);
@@ -236,7 +235,10 @@ TEST_F(FlowTest, ClearSavesDeletesTheFileResetsTheTutorialAndQuits) {
 
     gm->ClearSaves();
     EXPECT_FALSE(std::filesystem::exists(ProgressPath()));
-    EXPECT_EQ(prefs, (std::vector<std::pair<std::string, int>>{{"TutorialIndex", 0}}));
+    const engine::PreferenceStore reread(PrefsPath());
+    EXPECT_TRUE(reread.HasKey("TutorialIndex")) << "stored before the quit";
+    EXPECT_EQ(reread.GetInt("TutorialIndex", -1), 0);
+    EXPECT_EQ(reread.GetInt("Other", -1), 2);
     EXPECT_EQ(GameData::current->level, 0);
     EXPECT_EQ(GameData::current->coin, 250.0);
     EXPECT_TRUE(engine::Application::quitRequested());
@@ -279,4 +281,14 @@ TEST_F(FlowTest, ManagersStartInStartUpOrder) {
     channels.InitializeStateChannel.Subscribe(&probe, &Probe::Init);
     Start();
     EXPECT_EQ(log, (Log{"volume", "vibration", "init"}));
+}
+
+TEST_F(FlowTest, CreationPreparesTheTweenPoolOnce) {
+    Build();
+    engine::tween::TweenManager* made = engine::tween::TweenManager::Of(*scene);
+    ASSERT_NE(made, nullptr) << "the scene had none, so the manager adds it";
+
+    engine::tween::TweenManager* given = nullptr;
+    Build([&given](engine::Scene& s) { given = &s.AddSubsystem<engine::tween::TweenManager>(1, 1); });
+    EXPECT_EQ(engine::tween::TweenManager::Of(*scene), given) << "an existing pool is reused, not doubled";
 }
