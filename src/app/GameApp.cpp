@@ -1,7 +1,8 @@
 #include "app/GameApp.h"
 
+#include "app/GameScene.h"
 #include "engine/core/Application.h"
-#include "engine/core/Scene.h"
+#include "engine/prefs/PreferenceStore.h"
 
 #include <cstdio>
 
@@ -9,13 +10,19 @@ int RunGame(const GameRunOptions& options) {
     if (!options.headless)
         std::fprintf(stderr, "slotfront: the window is not built yet; running headless.\n");
     engine::Application::InstallSignalHandlers();
-    int status = 0;
-    {
-        engine::Scene scene;
-        engine::RunOptions run;
-        run.headless = true;
-        run.frames = options.frames;
-        engine::Application::Run(scene, run);
+    GameSceneOptions sceneOptions;
+    sceneOptions.headless = true;
+    GameSceneResult built = BuildGameScene(sceneOptions);
+    if (!built.world) {
+        std::fprintf(stderr, "slotfront: %s\n", built.error.c_str());
+        return 1;
     }
-    return status;
+    engine::RunOptions run;
+    run.headless = true;
+    run.frames = options.frames;
+    engine::Application::Run(*built.world->scene, run);
+    // Destroying the scene runs the destruction save point.
+    built.world.reset();
+    engine::PreferenceStore::Default().Save();
+    return 0;
 }

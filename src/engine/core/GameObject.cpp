@@ -40,8 +40,7 @@ void GameObject::RefreshActive() {
     const bool now = m_activeSelf && (!p || p->gameObject().m_activeInHierarchy);
     if (now == m_activeInHierarchy) {
         // Children may still differ if only their parent link changed.
-        for (Transform* c : std::vector<Transform*>(m_transform.children()))
-            c->gameObject().RefreshActive();
+        RefreshChildren();
         return;
     }
     m_activeInHierarchy = now;
@@ -59,8 +58,15 @@ void GameObject::RefreshActive() {
             c.GoDead();
         }
     }
-    for (Transform* c : std::vector<Transform*>(m_transform.children()))
-        c->gameObject().RefreshActive();
+    RefreshChildren();
+}
+
+void GameObject::RefreshChildren() {
+    // Index loop rather than a copy: pooled objects with children are (de)activated during
+    // fights, which must not allocate. A hook that reparents a sibling only shifts the list.
+    const auto& children = m_transform.children();
+    for (size_t i = 0; i < children.size(); ++i)
+        children[i]->gameObject().RefreshActive();
 }
 
 void GameObject::MarkDestroyed() {

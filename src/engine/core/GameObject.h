@@ -97,6 +97,7 @@ private:
     // Re-derives activeInHierarchy for this subtree and runs the hooks of what changed.
     void OnHierarchyActiveMaybeChanged(bool wasActive);
     void RefreshActive();
+    void RefreshChildren();
     void MarkDestroyed();
 
     Scene* m_scene;

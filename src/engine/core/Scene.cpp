@@ -11,6 +11,9 @@ Scene* Scene::s_current = nullptr;
 Scene::Scene() {
     m_objects.reserve(256);
     m_updateList.reserve(512);
+    m_pendingStart.reserve(256);
+    m_startBatch.reserve(256);
+    m_destroyedComponents.reserve(32);
     if (!s_current)
         s_current = this;
 }

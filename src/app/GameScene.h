@@ -1,0 +1,42 @@
+#pragma once
+
+// The whole game scene, assembled from designer data in start-up order. The window, the
+// headless runner, `play --script` and `autoplay` all drive one of these.
+#include "app/GameContext.h"
+#include "app/data/DesignerData.h"
+#include "app/scene/BuildArmy.h"
+#include "app/scene/BuildCombat.h"
+#include "engine/core/Scene.h"
+#include "foundation/GameChannels.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+struct GameSceneOptions {
+    std::filesystem::path dataDir = designer::DefaultDataDir();
+    bool headless = true;
+};
+
+struct GameWorld {
+    // Declared before the scene: components unsubscribe from the channels as the scene goes.
+    GameChannels channels;
+    designer::DesignerData data;
+    std::unique_ptr<engine::Scene> scene;
+    GameContext context;
+    ArmyObjects army;
+    CombatObjects combat;
+
+    GameWorld() = default;
+    GameWorld(const GameWorld&) = delete;
+    GameWorld& operator=(const GameWorld&) = delete;
+    ~GameWorld() { scene.reset(); }
+};
+
+struct GameSceneResult {
+    std::unique_ptr<GameWorld> world;
+    // Set when the designer data is bad: names the file and the field.
+    std::string error;
+};
+
+GameSceneResult BuildGameScene(const GameSceneOptions& options);
