@@ -2,6 +2,7 @@
 
 #include "combat/Unit.h"
 #include "engine/core/MathUtil.h"
+#include "foundation/RandomRangeFloat.h"
 
 #include <vector>
 
@@ -13,8 +14,8 @@ public:
     // Degrees per frame, about each rotor's own axes.
     engine::Vec3 RotorSpeed{0.f, 20.f, 0.f};
     engine::ParticleEffect* muzzleFlash = nullptr;
-    float flyRangeMin = 1.f;
-    float flyRangeMax = 1.f;
+    // Cruising altitudes, world y.
+    RandomRangeFloat flyRange;
     float targetAltitude = 0.f;
     std::vector<engine::Transform*> Rotors;
     int rotorCount = 0;
@@ -25,9 +26,8 @@ public:
     void Aiming(engine::Vec3 pos, bool hasDeviation) override;
     void ShootX();
     void NewAltitude();
-    // Object pool hooks.
-    virtual void OnSpawn();
-    virtual void OnDespawn() {}
+    void OnSpawn() override;
+    void OnDespawn() override {}
 
 protected:
     void OnCreate() override;

@@ -24,6 +24,7 @@ public:
     engine::Vec3 GetVirtualTargetPosition() const;
 
 protected:
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdate() override;

@@ -1,12 +1,44 @@
 #include "combat/Unit.h"
 
+#include "army/TeamBase.h"
+#include "army/UnitDataSO.h"
+#include "army/UnitIdentitySO.h"
+#include "combat/CombatPhysics.h"
+#include "combat/CombatPool.h"
+#include "combat/Healthbar2.h"
+#include "combat/ProjectileBehaviour.h"
+#include "combat/Radar.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/fx/Animation.h"
+#include "engine/fx/ParticleEffect.h"
+#include "presentation/AudioManager.h"
+#include "presentation/CameraShaker.h"
+#include "presentation/VFXManager.h"
+#include "presentation/VibrationManager.h"
 
-// First cut: identity and state for the bases. The fight loop lands with physics and the
-// catalogue.
+#include <cmath>
+
+namespace {
+constexpr float kDeviationInterval = 2.f;
+constexpr float kBlockRayLift = 0.1f;
+constexpr float kBlockedSpeedFactor = 0.25f;
+constexpr float kShootRayExtra = 10.f;
+} // namespace
+
+const std::string& Unit::ID() const {
+    return Identity->id;
+}
+
+int Unit::Level() const {
+    return Identity->Data->Level;
+}
+
+const UnitDataSO& Unit::Data() const {
+    return *Identity->Data;
+}
 
 engine::Vec3 Unit::Position() const {
     return targetPoint ? targetPoint->position() : transform().position();
@@ -32,31 +64,160 @@ void Unit::RandomDeviation() {
     deviation = {x, y, z};
 }
 
-void Unit::TakeDamage(int damage) {
-    currentHealth -= damage;
-    if (currentHealth <= 0)
-        OnDead();
+void Unit::FindTarget() {
+    ITarget* target = Radar<ITarget>::FindNearestTarget(scene(), transform().position(), Data().attackRange,
+                                                        Identity->TargetLayer);
+    if (!target) {
+        currentTarget.reset();
+        return;
+    }
+    currentTarget = TargetRef(target, dynamic_cast<const engine::Object*>(target));
 }
 
-void Unit::Shoot() {}
-void Unit::AimingTest(engine::Vec3, bool) {}
-void Unit::FindTarget() {}
-void Unit::SetPosition(engine::Vec3 position) {
-    transform().SetPosition(position);
+void Unit::OnEnable() {
+    m_dead = false;
+    currentHealth = Data().MaxHealth;
+    if (healthbar)
+        healthbar->SetHealth(1.f);
+    if (col)
+        combat::SetTrigger(*col, false);
+    InvokeRepeating("RandomDeviation", 0.f, kDeviationInterval, [this] { RandomDeviation(); });
+    currentTarget.reset();
+}
+
+void Unit::OnDisable() {
+    if (rb) {
+        combat::SetVelocity(*rb, engine::Vec3(0.f));
+        combat::SetAngularVelocity(*rb, engine::Vec3(0.f));
+    }
+    CancelInvoke("RandomDeviation");
+}
+
+void Unit::OnUpdate() {
+    if (!CanFight)
+        return;
+    if (ITarget* target = currentTarget.get()) {
+        if (!target->IsAlive()) {
+            currentTarget.reset();
+            return;
+        }
+        AimingTest(target->Position(), true);
+        if (nextAttackTime <= LevelTime())
+            Shoot();
+        return;
+    }
+    const engine::Vec3 pos = transform().position();
+    if (!(std::abs(pos.z) < maxZPos))
+        return;
+    FindTarget();
+    const engine::Vec3 forward = transform().forward();
+    if (unitGFX) {
+        const engine::Quat home = engine::math::LookRotation(engine::math::Normalize(forward));
+        unitGFX->SetRotation(
+            engine::math::Slerp(unitGFX->rotation(), home, Data().rotateSpeed * time().deltaTime()));
+    }
+    combat::Hit hit;
+    const bool blocked =
+        combat::Raycast(scene(), pos + engine::math::kUp * kBlockRayLift, forward, Bound, teamLayer, hit);
+    movement = forward * (blocked ? kBlockedSpeedFactor : 1.f);
+}
+
+void Unit::OnPhysicsStep() {
+    if (rb)
+        combat::SetVelocity(*rb, movement * Data().moveSpeed);
+    movement = engine::Vec3(0.f);
+}
+
+void Unit::AimingTest(engine::Vec3 pos, bool hasDeviation) {
+    if (hasDeviation)
+        pos += deviation;
+    const engine::Vec3 own = transform().position();
+    if (aimingIgnoreY)
+        pos.y = own.y;
+    const engine::Vec3 dir = engine::math::Normalize(pos - own);
+    if (unitGFX)
+        unitGFX->SetRotation(engine::math::Slerp(unitGFX->rotation(), engine::math::LookRotation(dir),
+                                                 Data().rotateSpeed * time().deltaTime()));
+}
+
+bool Unit::Fire(float rayExtra) {
+    ITarget* target = currentTarget.get();
+    if (!firePoint || !target)
+        return false;
+    const UnitDataSO& data = Data();
+    combat::Hit hit;
+    if (!combat::Raycast(scene(), firePoint->position(), firePoint->forward(), data.attackRange + rayExtra,
+                         Identity->TargetLayer, hit))
+        return false;
+    if (hit.transform != &target->Transform())
+        return false;
+    nextAttackTime = LevelTime() + data.attack.Value();
+    if (ProjectileBehaviour* p =
+            combat::Spawn(Identity->projectile, firePoint->position(), firePoint->rotation()))
+        p->Damage = data.Damage;
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->Shoot(data.FXType);
+    return true;
+}
+
+void Unit::Shoot() {
+    if (!Fire(kShootRayExtra))
+        return;
+    if (vfxMuzzle)
+        vfxMuzzle->Play();
+    if (anim)
+        anim->Play();
+}
+
+void Unit::TakeDamage(int damage) {
+    // A unit dies once: hits that arrive after its death (a second projectile of the same
+    // step) are ignored.
+    if (m_dead)
+        return;
+    currentHealth -= damage;
+    if (TeamBase)
+        TeamBase->UnitTakeDamage(this, damage);
+    if (currentHealth <= 0)
+        OnDead();
+    else if (healthbar)
+        healthbar->SetHealth(float(currentHealth) / float(Data().MaxHealth));
 }
 
 void Unit::OnDead() {
+    if (m_dead)
+        return;
+    m_dead = true;
+    if (TeamBase)
+        TeamBase->UnitDead(this);
+    if (CameraShaker* shaker = CameraShaker::Main(scene()))
+        shaker->ShakeOnce(1.f, 5.f, 0.2f, 0.2f);
+    const engine::Vec3 at = targetPoint ? targetPoint->position() : transform().position();
+    if (VFXManager* vfx = VFXManager::Instance())
+        vfx->Explosion(at, Data().FXType);
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->Explosion(Data().FXType);
+    if (VibrationManager* vibration = VibrationManager::Instance())
+        vibration->UnitDead();
     Disable();
 }
 
 void Unit::Disable() {
     SetEnabled(false);
+    if (col)
+        combat::SetTrigger(*col, true);
+    if (healthbar)
+        healthbar->Disable();
+    if (gameObject().activeInHierarchy())
+        combat::Despawn(gameObject());
 }
 
-void Unit::OnEnable() {
-    currentTarget = nullptr;
+void Unit::SetPosition(engine::Vec3 position) {
+    if (rb)
+        combat::MovePosition(*rb, position);
+    else
+        transform().SetPosition(position);
 }
 
-void Unit::OnDisable() {}
-void Unit::OnUpdate() {}
-void Unit::OnPhysicsStep() {}
+void Unit::OnSpawn() {
+    m_dead = false;
+}

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "combat/ITarget.h"
+#include "combat/TargetRef.h"
 #include "combat/Team.h"
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
+#include "engine/pool/IPoolable.h"
 
 #include <cstdint>
 #include <string>
@@ -18,12 +20,16 @@ class Transform;
 class TeamBase;
 class Slot;
 class UnitIdentitySO;
+class UnitDataSO;
 class Healthbar2;
 
 // Battle behaviour of every tank and drone, on both sides. The behaviour starts disabled: a
 // spawned unit sits inert in its slot or layout until its base enables it for a fight
 // (SetEnabled(true)), and the base disables it again when the fight is over.
-class Unit : public engine::Component, public ITarget {
+//
+// Template fields are set while the template object is still inactive (before its creation
+// call), as the scene builders do.
+class Unit : public engine::Component, public ITarget, public engine::IPoolable {
 public:
     // Without a target a unit only advances while |world z| is below this.
     static constexpr float maxZPos = 3.1f;
@@ -46,13 +52,14 @@ public:
     engine::ParticleEffect* vfxMuzzle = nullptr;
 
     // Fight state.
-    ITarget* currentTarget = nullptr;
+    TargetRef currentTarget;
     float nextAttackTime = 0.f;
     int currentHealth = 0;
     engine::Vec3 deviation{0.f};
     bool CanFight = false;
     bool aimingIgnoreY = false;
     float devitiaonRandomizer = 0.2f;
+    // Movement request for the next physics step; zeroed after each step.
     engine::Vec3 movement{0.f};
     float forwardInput = 0.f;
     engine::Transform* unitGFX = nullptr;
@@ -61,8 +68,10 @@ public:
 
     const std::string& ID() const;
     int Level() const;
-    int MaxHealth() const;
+    const UnitDataSO& Data() const;
     bool CanAttack() const;
+    // True from its death until it is next taken from the pool.
+    bool isDead() const { return m_dead; }
 
     // ITarget
     bool IsAlive() const override { return currentHealth > 0; }
@@ -87,6 +96,10 @@ public:
     // Teleports the body at the next physics step.
     void SetPosition(engine::Vec3 position);
 
+    // Object pool hooks.
+    void OnSpawn() override;
+    void OnDespawn() override {}
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -95,4 +108,10 @@ protected:
 
     float LevelTime() const;
     void RandomDeviation();
+    // The firing steps shared by Shoot and the kinds' ShootX: line of fire, cadence, pooled
+    // projectile, sound. Returns whether a shot left the muzzle.
+    bool Fire(float rayExtra);
+
+private:
+    bool m_dead = false;
 };

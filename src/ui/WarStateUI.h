@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <vector>
+
+class PlayerBase;
+class EnemyController;
+class BoolEventChannelSO;
+class Unit;
+
+// The bar's drawable: a sliced fill image showing fillAmount (0..1) of its sprite. Headless
+// it only keeps the value; the window's renderer draws it.
+struct SlicedFillImage {
+    float fillAmount = 0.5f;
+};
+
+// The battle bar: the player's share of both armies' health, and the place where a wiped-out
+// army ends the fight. Runs every frame in every state.
+class WarStateUI : public engine::Component {
+public:
+    SlicedFillImage* fill = nullptr;
+    PlayerBase* playerBase = nullptr;
+    EnemyController* enemyController = nullptr;
+    // Held; not listened to.
+    BoolEventChannelSO* FightStateChannel = nullptr;
+    BoolEventChannelSO* InitializeStateChannel = nullptr;
+    int playerTotalHealth = 0;
+    int enemyTotalHealth = 0;
+    float lerpSpeed = 2.f;
+    // Where the bar is heading.
+    float fillAmount = 0.5f;
+
+    int totalHealth() const { return playerTotalHealth + enemyTotalHealth; }
+    // Adds the army's health to the total: current health in a fight, full health otherwise.
+    void GetTeamTotalHealth(const std::vector<Unit*>& unitList, int& totalHealthRef) const;
+    void Test();
+
+protected:
+    void OnUpdate() override;
+};

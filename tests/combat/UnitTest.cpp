@@ -1,0 +1,179 @@
+#include "CombatArena.h"
+#include "army/UnitDataSO.h"
+#include "combat/Drone.h"
+#include "combat/Healthbar2.h"
+#include "combat/Radar.h"
+#include "combat/Tank.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace arena;
+using engine::Vec3;
+
+namespace {
+
+float HealthbarFill(const Unit& u) {
+    return *u.healthbar->_renderer->propertyBlock().GetFloat(Healthbar2::HEALTH_ID);
+}
+
+TEST(Radar, NearestLivingTargetWithTiesToTheFirstReported) {
+    Arena a;
+    Unit* near = a.Spawn("enemy_tank", {1.f, 0.f, 0.f});
+    Unit* tieLater = a.Spawn("enemy_tank", {-1.f, 0.f, 0.f});
+    Unit* far = a.Spawn("enemy_tank", {0.f, 0.f, 2.f});
+    a.Fight();
+    a.Frame();
+    const std::uint32_t mask = 1u << a.Layer("EnemyUnit");
+    // Equal squared distances: the earlier collider (the one spawned first) wins.
+    EXPECT_EQ(Radar<ITarget>::FindNearestTarget(a.scene, {0.f, 0.f, 0.f}, 5.f, mask), near);
+    near->currentHealth = 0; // dead but still standing: skipped
+    EXPECT_EQ(Radar<ITarget>::FindNearestTarget(a.scene, {0.f, 0.f, 0.f}, 5.f, mask), tieLater);
+    tieLater->currentHealth = 0;
+    EXPECT_EQ(Radar<ITarget>::FindNearestTarget(a.scene, {0.f, 0.f, 0.f}, 5.f, mask), far);
+    EXPECT_EQ(Radar<ITarget>::FindNearestTarget(a.scene, {0.f, 0.f, 0.f}, 1.f, mask), nullptr);
+}
+
+TEST(Radar, OverlapsBeyondTheTenthAreDropped) {
+    Arena a;
+    // Ten far candidates reported first, then a nearer one.
+    for (int i = 0; i < 10; ++i)
+        a.Spawn("enemy_tank", {-2.7f + 0.6f * float(i), 0.f, 3.f});
+    Unit* nearest = a.Spawn("enemy_tank", {0.f, 0.f, 1.f});
+    a.Fight();
+    a.Frame();
+    const std::uint32_t mask = 1u << a.Layer("EnemyUnit");
+    ITarget* found = Radar<ITarget>::FindNearestTarget(a.scene, {0.f, 0.f, 0.f}, 10.f, mask);
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(found, nearest);
+}
+
+TEST(UnitFight, TankAgainstTankTradesShotsUntilOneExplodes) {
+    Arena a;
+    Tank* mine = a.Spawn<Tank>("tank", {0.f, 0.f, -1.f});
+    Tank* theirs = a.Spawn<Tank>("enemy_tank", {0.f, 0.f, 1.f});
+    a.Fight();
+    a.Frame();
+    EXPECT_EQ(mine->currentHealth, 100);
+    EXPECT_EQ(mine->currentTarget.get(), theirs);
+    EXPECT_EQ(theirs->currentTarget.get(), mine);
+    const float t =
+        a.RunUntil([&] { return !theirs->isActiveAndEnabled() || !mine->isActiveAndEnabled(); }, 20.f);
+    ASSERT_LT(t, 20.f);
+    Tank* dead = mine->isDead() ? mine : theirs;
+    Tank* alive = dead == mine ? theirs : mine;
+    EXPECT_TRUE(dead->isDead());
+    EXPECT_FALSE(dead->gameObject().activeSelf()); // back in the pool
+    EXPECT_TRUE(dead->col->isTrigger());
+    EXPECT_FALSE(alive->isDead());
+    // Every hit was reported to the base, 10 at a time, and the death once, last.
+    RecordingBase* base = dead == mine ? a.playerBase : a.enemyBase;
+    int damage = 0;
+    for (const auto& e : base->events)
+        if (e.damage > 0)
+            damage += e.damage;
+    EXPECT_GE(damage, 100);
+    EXPECT_EQ(base->DeathsOf(dead), 1);
+    EXPECT_EQ(base->events.back().damage, -1);
+    EXPECT_TRUE(base->UnitList.empty());
+    // Shots and one explosion, each with its sound; one vibration.
+    EXPECT_GE(a.sound->CountOf("shoot_small"), 10u);
+    EXPECT_EQ(a.sound->CountOf("explosion_small"), 1u);
+    EXPECT_EQ(a.effects->CountOf("fx_explosion_small"), 1u);
+    EXPECT_EQ(a.haptics->log(), std::vector<int>{50});
+    // The survivor drops its dead target on the next frame and looks again.
+    a.Frame();
+    EXPECT_EQ(alive->currentTarget.get(), nullptr);
+}
+
+TEST(UnitFight, HitsUpdateTheBarAndTheKillingHitDoesNot) {
+    Arena a;
+    Unit* u = a.Spawn("enemy_tank", {0.f, 0.f, 2.f});
+    a.Fight();
+    a.Frame();
+    u->TakeDamage(30);
+    EXPECT_EQ(u->currentHealth, 70);
+    EXPECT_FLOAT_EQ(HealthbarFill(*u), 0.7f);
+    u->TakeDamage(70); // exactly the health left: dead
+    EXPECT_TRUE(u->isDead());
+    EXPECT_FLOAT_EQ(HealthbarFill(*u), 0.7f);
+    EXPECT_FALSE(u->healthbar->_renderer->enabled());
+    // A second hit in the same step finds it dead and changes nothing.
+    u->TakeDamage(10);
+    EXPECT_EQ(u->currentHealth, 0);
+    EXPECT_EQ(a.enemyBase->DeathsOf(u), 1);
+    ASSERT_EQ(a.enemyBase->events.size(), 3u);
+    EXPECT_EQ(a.enemyBase->events[1].damage, 70);
+}
+
+TEST(UnitFight, BlockedLineOfFireHoldsTheShotAndTheTarget) {
+    Arena a;
+    Tank* mine = a.Spawn<Tank>("tank", {0.f, 0.f, -1.f});
+    Tank* theirs = a.Spawn<Tank>("enemy_tank", {0.f, 0.f, 1.f});
+    // Another object on the target layer between the two.
+    a.Box("wall", {0.f, 0.3f, 0.f}, {2.f, 0.6f, 0.1f}, a.Layer("EnemyUnit"));
+    a.Fight();
+    theirs->SetEnabled(false); // a target that does not shoot back
+    // The search frame also asks for one step forward, which the next frame makes.
+    a.Frame();
+    a.Frame();
+    const float before = mine->nextAttackTime;
+    const float z = mine->transform().position().z;
+    a.Run(2.f);
+    EXPECT_EQ(mine->currentTarget.get(), theirs);
+    EXPECT_EQ(mine->nextAttackTime, before);
+    EXPECT_EQ(a.sound->CountOf("shoot_small"), 0u);
+    EXPECT_EQ(mine->transform().position().z, z); // engaged units stand
+}
+
+TEST(UnitMovement, WithoutTargetAdvancesOnlyWhileInsideTheLine) {
+    struct Case {
+        const char* id;
+        float z;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"tank", 3.09f, true},       {"tank", 3.1f, false},        {"tank", -3.1f, false},
+        {"tank", -3.09f, true},      {"enemy_tank", -3.09f, true}, {"enemy_tank", -3.1f, false},
+        {"enemy_tank", 3.2f, false},
+    };
+    for (const Case& c : cases) {
+        Arena a(
+            {{.id = "tank", .moveSpeed = 1.f}, {.id = "enemy_tank", .side = Team::Enemy, .moveSpeed = 1.f}});
+        Unit* u = a.Spawn(c.id, {0.f, 0.f, c.z});
+        a.Fight();
+        a.Run(0.2f);
+        const float moved = std::abs(u->transform().position().z - c.z);
+        if (c.moves)
+            EXPECT_GT(moved, 0.f) << c.id << " at " << c.z;
+        else
+            EXPECT_EQ(moved, 0.f) << c.id << " at " << c.z;
+    }
+}
+
+TEST(UnitMovement, QuarterSpeedWithAFriendWithinBoundAhead) {
+    // The check runs 0.45 from the unit's centre: a friend whose back is 0.35 ahead slows it,
+    // one whose back is 0.55 ahead does not. A frame moves the body for one physics step.
+    struct Case {
+        float friendZ;
+        float perFrame;
+    };
+    for (const Case c : {Case{-1.4f, 0.25f * 0.02f}, Case{-1.2f, 0.02f}}) {
+        Arena a({{.id = "tank", .moveSpeed = 1.f}, {.id = "enemy_tank", .side = Team::Enemy}});
+        Tank* back = a.Spawn<Tank>("tank", {0.f, 0.f, -2.f});
+        Tank* front = a.Spawn<Tank>("tank", {0.f, 0.f, c.friendZ});
+        a.Fight();
+        front->SetEnabled(false);
+        a.Frame();
+        const float z0 = back->transform().position().z;
+        for (int i = 0; i < 5; ++i)
+            a.Frame();
+        EXPECT_NEAR(back->transform().position().z - z0, 5.f * c.perFrame, 1e-4f) << c.friendZ;
+    }
+}
+
+} // namespace
