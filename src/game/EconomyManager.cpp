@@ -1,6 +1,8 @@
 #include "game/EconomyManager.h"
 
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
 #include "foundation/EventChannels.h"
 #include "foundation/Mathi.h"
 #include "game/GameConstants.h"
@@ -97,4 +99,10 @@ double EconomyManager::ClaimIncomeCalc(GameState gameState) const {
     if (gameState == GameState::Win)
         return x * static_cast<double>(GameConstants::WIN_BONUS_MULTIPLER);
     return x;
+}
+
+void EconomyManager::OnUpdate() {
+    const engine::InputSystem* input = engine::InputSystem::Find(scene());
+    if (input && input->GetKey(engine::Key::Space))
+        AddCoin(2.0 * CurrentTankPrice());
 }

@@ -64,6 +64,10 @@ public:
     // The rewarded claim: a win pays 10 x, a loss 5..9 x (random) the plain reward.
     double ClaimIncomeCalc(GameState gameState) const;
 
+protected:
+    // Developer key: holding Space adds twice the tank price every frame.
+    void OnUpdate() override;
+
 private:
     bool AddUnit(const std::function<std::string()>& unitId, std::int32_t& total, int basePrice);
 };

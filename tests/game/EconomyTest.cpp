@@ -1,4 +1,6 @@
 #include "FlowFixture.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
 
 #include <set>
 
@@ -162,4 +164,28 @@ TEST_F(EconomyTest, BuyingDoesNotCheckTheBalance) {
     GameData::current->coin = 10;
     EXPECT_TRUE(economy->AddDrone());
     EXPECT_EQ(GameData::current->coin, -90.0);
+}
+
+TEST_F(EconomyTest, HoldingSpaceAddsTwiceTheTankPriceEveryFrame) {
+    engine::InputSystem& input = engine::InputSystem::For(*scene);
+    ASSERT_NE(input.scripted(), nullptr);
+    GameData::current->TotalTank = 1; // price 235
+    Frames(2);
+    EXPECT_EQ(GameData::current->coin, 250.0) << "nothing without the key";
+
+    input.scripted()
+        ->KeyDown(engine::Key::Space)
+        .NextFrame()
+        .NextFrame()
+        .NextFrame()
+        .KeyUp(engine::Key::Space);
+    Frames(3);
+    EXPECT_EQ(GameData::current->coin, 250.0 + 3 * 470.0);
+    EXPECT_EQ(recorder.coinChanges.back(), 250.0 + 3 * 470.0);
+    Frames(3);
+    EXPECT_EQ(GameData::current->coin, 250.0 + 3 * 470.0) << "released";
+
+    input.scripted()->KeyDown(engine::Key::A).NextFrame().KeyUp(engine::Key::A);
+    Frames(2);
+    EXPECT_EQ(GameData::current->coin, 250.0 + 3 * 470.0) << "only Space";
 }

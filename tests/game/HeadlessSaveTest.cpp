@@ -1,7 +1,9 @@
 #include "FlowFixture.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -51,28 +53,46 @@ TEST_F(FlowTest, AHeadlessRunWritesTheProgressAtExitAndTheNextRunLoadsIt) {
 TEST_F(FlowTest, AQuitSignalStillRunsBothSavePoints) {
     engine::Application::InstallSignalHandlers();
     Build();
-    int writesSeen = 0;
+    int framesRun = 0;
     RunLikeTheGame(scene, -1, [&](engine::Scene& s) {
         if (s.time().frameCount() == 3) {
             GameData::current->coin = 777;
             std::raise(SIGTERM);
         }
-        ++writesSeen;
+        ++framesRun;
     });
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
     ASSERT_TRUE(ReadProgress().has_value());
     EXPECT_EQ(ReadProgress()->coin, 777.0);
-    EXPECT_LT(writesSeen, 10) << "the signal ended the run";
+    EXPECT_LT(framesRun, 10) << "the signal ended the run";
 }
 
-// End to end through the game binary. Needs the game scene to build the game flow
-// (BuildGameFlow called from GameScene); until then it is disabled.
+// True once `pid` has a handler for `signal` (its SigCgt mask), so that the signal asks for
+// a quit instead of killing it; false after a few seconds without.
+bool WaitUntilCatches(pid_t pid, int signal) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("SigCgt:", 0) == 0) {
+                const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+                if (mask & (1ull << (signal - 1)))
+                    return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// End to end through the game binary.
 class HeadlessBinaryTest : public FlowTest {
 protected:
     // Runs the game; with `terminateAfterMs` >= 0 it runs without a frame budget and gets
-    // SIGTERM after that long. Returns the exit status.
-    int RunGame(const std::vector<std::string>& extra, int terminateAfterMs = -1) {
+    // `signal` that long after it started listening for it. Returns the exit status.
+    int RunGame(const std::vector<std::string>& extra, int terminateAfterMs = -1, int signal = SIGTERM) {
         std::vector<std::string> args{SLOTFRONT_BINARY, "--headless", "--data-dir", dataDir.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
@@ -83,8 +103,9 @@ protected:
         if (posix_spawn(&pid, SLOTFRONT_BINARY, nullptr, nullptr, argv.data(), environ) != 0)
             return -1;
         if (terminateAfterMs >= 0) {
+            EXPECT_TRUE(WaitUntilCatches(pid, signal));
             std::this_thread::sleep_for(std::chrono::milliseconds(terminateAfterMs));
-            ::kill(pid, SIGTERM);
+            ::kill(pid, signal);
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -92,7 +113,7 @@ protected:
     }
 };
 
-TEST_F(HeadlessBinaryTest, DISABLED_AFreshRunWritesTheProgressAndTheNextRunKeepsIt) {
+TEST_F(HeadlessBinaryTest, AFreshRunWritesTheProgressAndTheNextRunKeepsIt) {
     ASSERT_EQ(RunGame({"--frames", "30"}), 0);
     ASSERT_TRUE(ReadProgress().has_value()) << "no " << ProgressPath();
     EXPECT_EQ(ReadProgress()->coin, 250.0);
@@ -111,9 +132,14 @@ TEST_F(HeadlessBinaryTest, DISABLED_AFreshRunWritesTheProgressAndTheNextRunKeeps
     EXPECT_EQ(ReadProgress()->TotalLevelsPlayed, 8);
 }
 
-TEST_F(HeadlessBinaryTest, DISABLED_SigtermWritesTheProgressBeforeExit) {
-    const int status = RunGame({}, 500);
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal instead of quitting";
-    ASSERT_TRUE(ReadProgress().has_value()) << "no " << ProgressPath();
-    EXPECT_EQ(ReadProgress()->coin, 250.0);
+TEST_F(HeadlessBinaryTest, AQuitSignalWritesTheProgressBeforeExit) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        std::filesystem::remove(ProgressPath());
+        const int status = RunGame({}, 200, signal);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal instead of quitting";
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+        ASSERT_TRUE(ReadProgress().has_value()) << "no " << ProgressPath();
+        EXPECT_EQ(ReadProgress()->coin, 250.0);
+    }
 }
