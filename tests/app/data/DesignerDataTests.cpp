@@ -1,6 +1,9 @@
 #include "app/data/DataParsers.h"
 #include "app/data/DesignerData.h"
 #include "combat/Unit.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "game/GameConstants.h"
 
 #include <filesystem>
@@ -287,4 +290,32 @@ TEST(DesignerData, LoaderReportsAMissingFile) {
     const auto r = designer::LoadDesignerData(copy.dir());
     EXPECT_FALSE(r.data);
     EXPECT_EQ(r.error, (copy.dir() / "stages.json").string() + ": cannot be read");
+}
+
+// The player drags units between slots from the default camera pose: every slot must be on
+// screen, well inside the edges; the stage layouts must be on screen in the fight pose.
+TEST(DesignerData, ShippedCameraSeesTheGridAndTheEnemy) {
+    const DesignerData& d = Shipped();
+    engine::Scene scene;
+    engine::GameObject& o = scene.CreateObject("Camera");
+    auto& cam = o.AddComponent<engine::Camera>();
+    cam.fieldOfView = d.camera.defaultFov;
+    cam.nearClipPlane = d.camera.nearClip;
+    cam.farClipPlane = d.camera.farClip;
+    cam.SetPixelSize({d.camera.screenWidth, d.camera.screenHeight});
+    auto inside = [&](engine::Vec3 world, float margin) {
+        const engine::Vec3 s = cam.WorldToScreenPoint(world);
+        return s.z > 0.f && s.x > margin && s.x < d.camera.screenWidth - margin && s.y > margin &&
+               s.y < d.camera.screenHeight - margin;
+    };
+    o.transform().SetPosition(d.camera.pivot + d.camera.defaultPose.position);
+    o.transform().SetRotation(engine::math::Euler(d.camera.defaultPose.rotation));
+    for (size_t i = 0; i < d.base.slots.size(); ++i)
+        EXPECT_TRUE(inside(d.base.slots[i].position, 40.f)) << "slot " << i;
+    o.transform().SetPosition(d.camera.pivot + d.camera.fightPose.position);
+    o.transform().SetRotation(engine::math::Euler(d.camera.fightPose.rotation));
+    cam.fieldOfView = d.camera.fightFov;
+    for (const auto& stage : d.stages)
+        for (const auto& u : stage.units)
+            EXPECT_TRUE(inside({u.PositionX, 0.f, u.PositionZ}, 0.f)) << stage.name;
 }

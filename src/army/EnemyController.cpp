@@ -1,0 +1,65 @@
+#include "army/EnemyController.h"
+
+#include "army/EnemyBase.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "foundation/EventChannels.h"
+#include "game/save/GameData.h"
+
+void EnemyController::OnCreate() {
+    if (InitializeStateChannel)
+        InitializeStateChannel->Subscribe(this, &EnemyController::Initialize);
+    if (FightStateChannel)
+        FightStateChannel->Subscribe(this, &EnemyController::FightState);
+    if (FlagCapturedChannel)
+        FlagCapturedChannel->Subscribe(this, &EnemyController::OnFlagCaptured);
+}
+
+void EnemyController::OnDisable() {
+    if (InitializeStateChannel)
+        InitializeStateChannel->Unsubscribe(this, &EnemyController::Initialize);
+    if (FightStateChannel)
+        FightStateChannel->Unsubscribe(this, &EnemyController::FightState);
+    if (FlagCapturedChannel)
+        FlagCapturedChannel->Unsubscribe(this, &EnemyController::OnFlagCaptured);
+}
+
+EnemyBase* EnemyController::StageFor(int level) const {
+    if (Stages.empty())
+        return nullptr;
+    // Levels below 0 (the developer keys can get there) play the first stage.
+    if (level < 0)
+        level = 0;
+    return size_t(level) < Stages.size() ? Stages[size_t(level)] : Stages.back();
+}
+
+void EnemyController::Initialize() {
+    const int level = Velmo::Data::GameData::current->level;
+    if (currentLevel != level) {
+        if (EnemyBase* old = currentBase.get()) {
+            old->Clear();
+            scene().Destroy(old->gameObject());
+        }
+        currentBase.reset();
+        EnemyBase* stage = StageFor(level);
+        if (!stage)
+            return;
+        currentLevel = level;
+        currentBase = &stage->Instantiate(scene(), transform().position());
+    }
+    if (EnemyBase* base = currentBase.get())
+        base->Initialization();
+}
+
+void EnemyController::FightState(bool state) {
+    if (EnemyBase* base = currentBase.get())
+        base->Fight(state);
+}
+
+void EnemyController::OnFlagCaptured(Team team) {
+    if (team == Team::Player)
+        return;
+    if (EnemyBase* base = currentBase.get())
+        base->FlagCaptured();
+}
