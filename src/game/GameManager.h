@@ -10,8 +10,9 @@
 #include <string_view>
 
 namespace engine {
+class Camera;
 class PreferenceStore;
-}
+} // namespace engine
 class VoidEventChannelSO;
 class BoolEventChannelSO;
 
@@ -40,6 +41,10 @@ public:
     BoolEventChannelSO* RewardedAdReturnChannel = nullptr; // listened to
     VoidEventChannelSO* InterstitialAdChannel = nullptr;
     VoidEventChannelSO* RewardedAdChannel = nullptr;
+
+    // The scene's main camera; touch input, health bars and tutorials take it from here when
+    // they are created. Set by the scene assembly once the camera exists.
+    engine::Camera* MainCamera = nullptr;
 
     // Where ClearSaves resets the tutorial position; null means the game's store.
     engine::PreferenceStore* preferences = nullptr;
