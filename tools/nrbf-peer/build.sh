@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the peer into DIR (default: ./out): PeerGameData.dll, PeerSettings.dll, peer.exe.
+# Builds the peer into DIR: PeerGameData.dll, PeerSettings.dll, peer.exe.
 set -euo pipefail
+[ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
 src=$(cd "$(dirname "$0")" && pwd)
-out=${1:-$src/out}
+out=$1
 mkdir -p "$out"
 mcs -nologo -target:library -out:"$out/PeerGameData.dll" "$src/PeerGameData.cs"
 mcs -nologo -target:library -out:"$out/PeerSettings.dll" "$src/PeerSettings.cs"

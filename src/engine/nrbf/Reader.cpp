@@ -147,13 +147,15 @@ public:
         for (;;) {
             if (stack_.empty()) {
                 const std::size_t at = pos_;
+                context_ = {};
                 std::uint8_t code;
-                if (!U8(code, at, "record"))
+                if (!U8(code, at, "the next record (no MessageEnd)"))
                     return false;
                 if (code == static_cast<std::uint8_t>(RecordType::MessageEnd)) {
                     if (pos_ != size_)
                         return Fail(pos_, "MessageEnd",
-                                    std::to_string(size_ - pos_) + " bytes after the end of the stream");
+                                    "trailing data after the end of the stream (" +
+                                        std::to_string(size_ - pos_) + " bytes)");
                     return Resolve();
                 }
                 if (code == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {

@@ -103,15 +103,32 @@ void Writer::Null() {
 }
 
 void Writer::String(std::string_view s) {
-    for (const auto& [value, id] : strings_) {
-        if (value == s) {
-            Lookup(id);
-            Reference(id);
-            return;
-        }
+    const std::int32_t* known = nullptr;
+    if (stringIndex_.empty()) {
+        for (const auto& [value, id] : strings_)
+            if (value == s) {
+                known = &id;
+                break;
+            }
+    } else if (auto it = stringIndex_.find(s); it != stringIndex_.end()) {
+        known = &it->second;
+    }
+    if (known) {
+        const std::int32_t id = *known;
+        Lookup(id);
+        Reference(id);
+        return;
     }
     const std::int32_t id = Lookup(0);
-    strings_.emplace_back(s, id);
+    constexpr std::size_t kFlatLimit = 32;
+    if (!stringIndex_.empty()) {
+        stringIndex_.emplace(s, id);
+    } else if (strings_.size() < kFlatLimit) {
+        strings_.emplace_back(s, id);
+    } else {
+        stringIndex_.insert(strings_.begin(), strings_.end());
+        stringIndex_.emplace(s, id);
+    }
     U8(static_cast<std::uint8_t>(RecordType::BinaryObjectString));
     I32(id);
     Str(s);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,7 +55,7 @@ public:
     void Reference(std::int32_t id); // MemberReference
     void Null();                     // ObjectNull
     // A string value: BinaryObjectString the first time a value occurs, MemberReference to
-    // that record after.
+    // that record after. The text must stay alive until the stream is complete.
     void String(std::string_view s);
 
     // BinaryArray, single, rank 1, elements of class `elementClass` (in `libraryId`).
@@ -75,7 +76,10 @@ private:
     std::int32_t counter_ = 0;
     std::int32_t previous_ = 0; // id of the last lookup
     std::vector<std::pair<const ClassDef*, std::int32_t>> classes_;
+    // Strings written so far: a flat list while short (a save has a dozen), a hash map
+    // once long, so that many distinct strings stay linear.
     std::vector<std::pair<std::string_view, std::int32_t>> strings_;
+    std::unordered_map<std::string_view, std::int32_t> stringIndex_;
 };
 
 } // namespace engine::nrbf
