@@ -1,0 +1,93 @@
+#pragma once
+
+// The whole game scene built as the game builds it, from the shipped designer data, in a
+// fresh data directory; the first frame runs the first level set-up.
+#include "app/GameScene.h"
+#include "army/EnemyBase.h"
+#include "army/EnemyController.h"
+#include "army/PlayerBase.h"
+#include "army/Slot.h"
+#include "combat/Unit.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "game/GameManager.h"
+#include "game/save/GameData.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace scenetest {
+
+class GameSceneFixture : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.f / 30.f;
+    std::filesystem::path dir;
+    std::unique_ptr<GameWorld> world;
+
+    void SetUp() override {
+        engine::Log::SetEnabled(false);
+        engine::Random::Seed(11);
+        char tmpl[] = "/tmp/slotfront-scene-XXXXXX";
+        dir = ::mkdtemp(tmpl);
+        engine::Paths::SetPersistentDataPath(dir);
+        Velmo::Data::GameData::current.reset();
+    }
+    void TearDown() override {
+        if (world)
+            if (GameManager* gm = GameManager::Instance())
+                gm->canSave = false;
+        world.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // Builds the scene; `army` lists the unit ids of the player's slots (index = slot).
+    void Build(const std::vector<std::string>& army = {}, int level = 0) {
+        GameSceneResult built = BuildGameScene({});
+        ASSERT_TRUE(built.world) << built.error;
+        world = std::move(built.world);
+        auto& record = *Velmo::Data::GameData::current;
+        record.level = level;
+        if (!army.empty()) {
+            Velmo::Data::SlotArray slots;
+            for (size_t i = 0; i < world->army.slots.size(); ++i)
+                slots.emplace_back(Velmo::Data::SlotData{world->army.slots[i]->IsActive,
+                                                         i < army.size() ? army[i] : std::string()});
+            record.Slots = std::move(slots);
+        }
+        Frame();
+        // The player's controller rebuilds the army at set-up; without one in the scene the
+        // fixture does it.
+        if (!world->army.playerController && player().UnitList.empty())
+            player().Initialization();
+    }
+    // Presses Fight: both bases' units come alive.
+    void StartFight() {
+        game().GameStateChange(GameState::Fight);
+        if (!world->army.playerController)
+            player().Fight(true);
+    }
+    engine::Scene& scene() { return *world->scene; }
+    GameManager& game() { return *GameManager::Instance(); }
+    PlayerBase& player() { return *world->army.playerBase; }
+    EnemyBase& enemy() { return *world->army.enemyController->currentBase.get(); }
+    void Frame() { world->scene->Frame(kFrame); }
+    void Run(float seconds) {
+        for (float t = 0.f; t < seconds - 1e-4f; t += kFrame)
+            Frame();
+    }
+    template <class F> float RunUntil(F&& done, float limit) {
+        float t = 0.f;
+        while (!done() && t < limit) {
+            Frame();
+            t += kFrame;
+        }
+        return t;
+    }
+    double coins() const { return Velmo::Data::GameData::current->coin; }
+};
+
+} // namespace scenetest

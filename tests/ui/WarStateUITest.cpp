@@ -1,0 +1,68 @@
+#include "ui/WarStateUI.h"
+
+#include "army/UnitDataSO.h"
+#include "combat/GameSceneFixture.h"
+
+using namespace scenetest;
+
+namespace {
+
+class BattleBar : public GameSceneFixture {
+protected:
+    WarStateUI& bar() { return *world->combat.battleBar; }
+    int levelsPlayed() const { return Velmo::Data::GameData::current->TotalLevelsPlayed; }
+};
+
+TEST_F(BattleBar, BeforeTheFightItComparesFullStrengthAndTheBarFollowsItsTarget) {
+    // Three 100-point tanks against the first stage's single 80-point tank.
+    Build({"tank_01", "tank_01", "tank_01"});
+    ASSERT_EQ(player().UnitList.size(), 3u);
+    for (Unit* u : player().UnitList)
+        u->currentHealth = 1; // not read outside a fight
+    Frame();
+    EXPECT_EQ(bar().playerTotalHealth, 300);
+    EXPECT_EQ(bar().enemyTotalHealth, 80);
+    EXPECT_EQ(bar().totalHealth(), 380);
+    EXPECT_FLOAT_EQ(bar().fillAmount, 300.f / 380.f);
+    const float shown = bar().fill->fillAmount;
+    Frame();
+    // Each frame closes the gap by frame time x 2.
+    const float expected = shown + (300.f / 380.f - shown) * (2.f * kFrame);
+    EXPECT_NEAR(bar().fill->fillAmount, expected, 1e-5f);
+    Run(5.f);
+    EXPECT_NEAR(bar().fill->fillAmount, 300.f / 380.f, 1e-3f);
+}
+
+TEST_F(BattleBar, TheLastEnemyDyingEndsTheFightOnceAsAWin) {
+    Build({"tank_01"});
+    StartFight();
+    Frame();
+    EXPECT_EQ(bar().enemyTotalHealth, 80);
+    EXPECT_EQ(bar().playerTotalHealth, 100);
+    const int played = levelsPlayed();
+    Unit* last = enemy().UnitList.front();
+    last->TakeDamage(last->currentHealth);
+    EXPECT_EQ(game().GameState(), GameState::Fight);
+    Frame();
+    EXPECT_EQ(game().GameState(), GameState::Win);
+    EXPECT_EQ(levelsPlayed(), played + 1);
+    EXPECT_FLOAT_EQ(bar().fillAmount, 1.f);
+    Run(0.5f);
+    EXPECT_EQ(levelsPlayed(), played + 1); // not ended again
+}
+
+TEST_F(BattleBar, BothArmiesDyingInTheSameFrameIsALoss) {
+    Build({"tank_01"});
+    StartFight();
+    Frame();
+    const float before = bar().fillAmount;
+    for (TeamBase* base : {static_cast<TeamBase*>(&player()), static_cast<TeamBase*>(&enemy())})
+        base->FlagCaptured(); // every unit dies with a hit of its remaining health
+    Frame();
+    EXPECT_EQ(game().GameState(), GameState::Lose);
+    // Nothing left on either side: the target stays where it was.
+    EXPECT_FLOAT_EQ(bar().fillAmount, before);
+    EXPECT_EQ(bar().totalHealth(), 0);
+}
+
+} // namespace
