@@ -65,9 +65,14 @@ void GameManager::OnStart() {
 }
 
 void GameManager::OnPause(bool paused) {
-    // Pausing is the last moment a phone reliably gives us, so it saves even after ClearSaves.
-    if (paused)
-        SaveProgress();
+    if (!paused)
+        return;
+    // The engine pauses once more on its way out; after ClearSaves that exit must not bring
+    // the wiped file back. A real pause still saves, whatever canSave says: it is the last
+    // moment a phone reliably gives us.
+    if (m_quitAfterClear && engine::Application::quitRequested())
+        return;
+    SaveProgress();
 }
 
 void GameManager::OnDestroy() {
@@ -178,6 +183,7 @@ void GameManager::ClearSaves() {
     prefs.Save();
     SaveIO::DeleteDataFile(SAVE_FILE, SAVE_EXTENSION);
     DefaultData();
+    m_quitAfterClear = true;
     engine::Application::Quit();
 }
 

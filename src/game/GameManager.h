@@ -102,4 +102,5 @@ private:
     void PayReward();
 
     ::GameState gameState = ::GameState::InitLevel;
+    bool m_quitAfterClear = false;
 };

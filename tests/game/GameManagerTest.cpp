@@ -248,10 +248,17 @@ TEST_F(FlowTest, ClearSavesDeletesTheFileResetsTheTutorialAndQuits) {
     EXPECT_FALSE(std::filesystem::exists(ProgressPath())) << "the quit does not write the file again";
 }
 
-TEST_F(FlowTest, APauseAfterClearSavesStillWrites) {
+TEST_F(FlowTest, TheQuitAfterClearSavesLeavesNoFileButAPauseStillWrites) {
     Start();
     GameData::current->level = 3;
+    scene->SendPause(true);
     gm->ClearSaves();
+    // The main loop's way out: it sees the quit, pauses the scene and destroys it.
+    engine::Application::Run(*scene, engine::RunOptions{});
+    EXPECT_FALSE(std::filesystem::exists(ProgressPath()));
+
+    // Had the application gone to the background instead, the pause writes the new record.
+    engine::Application::ResetQuit();
     scene->SendPause(true);
     ASSERT_TRUE(ReadProgress().has_value());
     EXPECT_EQ(ReadProgress()->level, 0);
