@@ -252,8 +252,7 @@ void PhysicsWorld::Configure(Collider& c) {
     c.FillShape(g, s);
     if (!c.m_shape || !SameShape(g, c.m_geometry))
         c.m_shape = MakeShape(g);
-    g.position = p + r * (c.m_center * s);
-    g.rotation = r;
+    shape::Place(g, p + r * (c.m_center * s), r);
     c.m_geometry = g;
     c.m_syncedPosition = p;
     c.m_syncedRotation = r;
@@ -296,7 +295,7 @@ void PhysicsWorld::Configure(Collider& c) {
     b.setInterpolationAngularVelocity(b.getAngularVelocity());
 
     if (Entry* e = FindEntry(c.m_id)) {
-        e->box = shape::Bounds(g);
+        e->box = shape::Padded(shape::Bounds(g));
         e->layerBit = 1u << CollisionMatrix::Index(c.m_layer);
         e->trigger = c.m_trigger;
     }
@@ -316,13 +315,9 @@ void PhysicsWorld::ApplyBodyParameters(Collider& c, Rigidbody& rb) {
     b.setAngularFactor(
         btVector3(free(RC::FreezeRotationX), free(RC::FreezeRotationY), free(RC::FreezeRotationZ)));
     b.setDamping(BulletDamping(rb.m_drag, m_step), BulletDamping(rb.m_angularDrag, m_step));
-    if (rb.m_useGravity) {
-        b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        b.setGravity(bt::From(m_settings.gravity));
-    } else {
-        b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        b.setGravity(btVector3(0.f, 0.f, 0.f));
-    }
+    // No gyroscopic term: game bodies are driven, not spun, and it costs time every step.
+    b.setFlags(rb.m_useGravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
+    b.setGravity(rb.m_useGravity ? bt::From(m_settings.gravity) : btVector3(0.f, 0.f, 0.f));
     b.updateInertiaTensor();
 }
 
@@ -409,9 +404,8 @@ void PhysicsWorld::PlaceFromTransform(Collider& c, Entry& e, bool force) {
     c.m_syncedPosition = p;
     c.m_syncedRotation = r;
     c.m_syncedScale = s;
-    c.m_geometry.position = p + r * (c.m_center * s);
-    c.m_geometry.rotation = r;
-    e.box = shape::Bounds(c.m_geometry);
+    shape::Place(c.m_geometry, p + r * (c.m_center * s), r);
+    e.box = shape::Padded(shape::Bounds(c.m_geometry));
     // Moves by transform are teleports, for every role: the velocity is left alone.
     c.m_body->setCenterOfMassTransform(bt::From(c.m_geometry.position, r));
     if (c.m_inSimulation && c.m_role == Collider::Role::Static)
@@ -460,9 +454,8 @@ void PhysicsWorld::WriteBack() {
         t.SetRotation(r);
         c.m_syncedPosition = t.position();
         c.m_syncedRotation = t.rotation();
-        c.m_geometry.position = shapePos;
-        c.m_geometry.rotation = r;
-        e.box = shape::Bounds(c.m_geometry);
+        shape::Place(c.m_geometry, shapePos, r);
+        e.box = shape::Padded(shape::Bounds(c.m_geometry));
     }
     if (!anyFollower)
         return;

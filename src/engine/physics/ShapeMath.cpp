@@ -17,9 +17,13 @@ Vec3 AxisVector(int axis) {
 
 // End points of a capsule's core segment.
 void Segment(const Geometry& g, Vec3& a, Vec3& b) {
-    const Vec3 d = g.rotation * AxisVector(g.axis) * g.halfSegment;
-    a = g.position - d;
-    b = g.position + d;
+    a = g.segmentA;
+    b = g.segmentB;
+}
+
+Vec3 ToLocal(const Geometry& g, Vec3 world) {
+    const Vec3 d = world - g.position;
+    return {glm::dot(g.basis[0], d), glm::dot(g.basis[1], d), glm::dot(g.basis[2], d)};
 }
 
 Vec3 ClosestOnSegment(Vec3 a, Vec3 b, Vec3 p) {
@@ -45,9 +49,8 @@ std::optional<float> RaySphere(Vec3 o, Vec3 d, Vec3 c, float r) {
 }
 
 std::optional<Hit> RayBox(const Geometry& g, Vec3 o, Vec3 d, float maxDistance) {
-    const Quat inv = glm::inverse(g.rotation);
-    const Vec3 lo = inv * (o - g.position);
-    const Vec3 ld = inv * d;
+    const Vec3 lo = ToLocal(g, o);
+    const Vec3 ld(glm::dot(g.basis[0], d), glm::dot(g.basis[1], d), glm::dot(g.basis[2], d));
     const Vec3 h = g.halfExtents;
     float tmin = 0.f, tmax = maxDistance;
     int enterAxis = -1;
@@ -79,7 +82,7 @@ std::optional<Hit> RayBox(const Geometry& g, Vec3 o, Vec3 d, float maxDistance) 
         return std::nullopt; // started inside (callers filter this case first)
     Vec3 n(0.f);
     n[enterAxis] = enterSign;
-    return Hit{tmin, o + d * tmin, g.rotation * n};
+    return Hit{tmin, o + d * tmin, g.basis * n};
 }
 
 std::optional<Hit> RayCapsule(const Geometry& g, Vec3 o, Vec3 d, float maxDistance) {
@@ -119,11 +122,20 @@ std::optional<Hit> RayCapsule(const Geometry& g, Vec3 o, Vec3 d, float maxDistan
 
 } // namespace
 
+void Place(Geometry& g, Vec3 position, Quat rotation) {
+    g.position = position;
+    g.rotation = rotation;
+    g.basis = glm::mat3_cast(rotation);
+    const Vec3 d = g.basis * AxisVector(g.axis) * g.halfSegment;
+    g.segmentA = position - d;
+    g.segmentB = position + d;
+}
+
 Aabb Bounds(const Geometry& g) {
     Vec3 ext;
     switch (g.kind) {
     case Geometry::Kind::Box: {
-        const glm::mat3 m = glm::mat3_cast(g.rotation);
+        const glm::mat3& m = g.basis;
         for (int i = 0; i < 3; ++i)
             ext[i] = std::fabs(m[0][i]) * g.halfExtents.x + std::fabs(m[1][i]) * g.halfExtents.y +
                      std::fabs(m[2][i]) * g.halfExtents.z;
@@ -133,8 +145,7 @@ Aabb Bounds(const Geometry& g) {
         ext = Vec3(g.radius);
         break;
     case Geometry::Kind::Capsule: {
-        const Vec3 d = g.rotation * AxisVector(g.axis) * g.halfSegment;
-        ext = glm::abs(d) + Vec3(g.radius);
+        ext = glm::abs(g.segmentB - g.position) + Vec3(g.radius);
         break;
     }
     }
@@ -144,7 +155,7 @@ Aabb Bounds(const Geometry& g) {
 bool Contains(const Geometry& g, Vec3 p) {
     switch (g.kind) {
     case Geometry::Kind::Box: {
-        const Vec3 l = glm::inverse(g.rotation) * (p - g.position);
+        const Vec3 l = ToLocal(g, p);
         return std::fabs(l.x) <= g.halfExtents.x && std::fabs(l.y) <= g.halfExtents.y &&
                std::fabs(l.z) <= g.halfExtents.z;
     }
@@ -184,7 +195,7 @@ std::optional<Hit> RayCast(const Geometry& g, Vec3 origin, Vec3 direction, float
 bool OverlapsSphere(const Geometry& g, Vec3 c, float r) {
     switch (g.kind) {
     case Geometry::Kind::Box: {
-        const Vec3 l = glm::inverse(g.rotation) * (c - g.position);
+        const Vec3 l = ToLocal(g, c);
         const Vec3 closest = glm::clamp(l, -g.halfExtents, g.halfExtents);
         const Vec3 m = l - closest;
         return glm::dot(m, m) <= r * r;
@@ -203,32 +214,6 @@ bool OverlapsSphere(const Geometry& g, Vec3 c, float r) {
     }
     }
     return false;
-}
-
-bool AabbOverlapsSphere(const Aabb& box, Vec3 c, float r) {
-    const Vec3 closest = glm::clamp(c, box.min, box.max);
-    const Vec3 m = c - closest;
-    return glm::dot(m, m) <= r * r;
-}
-
-bool RayHitsAabb(const Aabb& box, Vec3 o, Vec3 invDir, float maxDistance) {
-    float tmin = 0.f, tmax = maxDistance;
-    for (int i = 0; i < 3; ++i) {
-        if (std::isinf(invDir[i])) {
-            if (o[i] < box.min[i] || o[i] > box.max[i])
-                return false;
-            continue;
-        }
-        float t1 = (box.min[i] - o[i]) * invDir[i];
-        float t2 = (box.max[i] - o[i]) * invDir[i];
-        if (t1 > t2)
-            std::swap(t1, t2);
-        tmin = std::max(tmin, t1);
-        tmax = std::min(tmax, t2);
-        if (tmin > tmax)
-            return false;
-    }
-    return true;
 }
 
 } // namespace engine::shape
