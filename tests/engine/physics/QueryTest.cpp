@@ -208,6 +208,37 @@ TEST_F(PhysicsQueries, HitOnAChildColliderNamesTheRigidbodyTransform) {
     EXPECT_EQ(same->collider, hit->collider);
 }
 
+TEST_F(PhysicsQueries, LayerThatCollidesWithNothingIsLeftToQueries) {
+    constexpr int kGround = 8;
+    for (int l = 0; l < kLayerCount; ++l)
+        world.IgnoreLayerCollision(kGround, l);
+    Box("ground", {0.f, -0.5f, 0.f}, {10.f, 1.f, 10.f}, kGround);
+    auto& ball = Sphere("ball", {0.f, 2.f, 0.f});
+    ball.gameObject().AddComponent<Rigidbody>();
+    EXPECT_EQ(world.simulatedCount(), 1u) << "only the ball is simulated";
+    const auto hit = world.Raycast({0.f, 5.f, 0.f}, {0.f, -1.f, 0.f}, 10.f, 1u << kGround);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 0.f, 1e-5f);
+    Steps(40); // 0.8 s of free fall: over 3 units
+    EXPECT_LT(ball.transform().position().y, -0.5f) << "nothing holds the ball up";
+
+    // Letting the layers collide again brings the ground into the simulation.
+    ball.transform().SetPosition({0.f, 2.f, 0.f});
+    world.IgnoreLayerCollision(kGround, 0, false);
+    EXPECT_EQ(world.simulatedCount(), 2u);
+    Steps(100);
+    EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f) << "resting on the ground";
+}
+
+TEST_F(PhysicsQueries, LayerChangeIsPickedUpAtTheNextStep) {
+    auto& box = Box("box", {0.f, 0.f, 3.f});
+    box.gameObject().layer = 9;
+    EXPECT_TRUE(world.Raycast(Vec3(0.f), {0.f, 0.f, 1.f}, 10.f, 1u << 0));
+    Steps(1);
+    EXPECT_FALSE(world.Raycast(Vec3(0.f), {0.f, 0.f, 1.f}, 10.f, 1u << 0));
+    EXPECT_TRUE(world.Raycast(Vec3(0.f), {0.f, 0.f, 1.f}, 10.f, 1u << 9));
+}
+
 TEST(LayerNames, NameToLayerAndMasks) {
     LayerMask::ResetNames();
     LayerMask::SetLayerName(8, "Ground");
