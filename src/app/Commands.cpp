@@ -1,5 +1,6 @@
 #include "app/Commands.h"
 
+#include "app/AutoplayCommand.h"
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "app/SaveCommand.h"
@@ -40,6 +41,8 @@ int RunSlotfront(int argc, char** argv) {
         return 0;
     }
     ApplyCommon(cl.common);
+    if (!cl.positional.empty() && cl.positional[0] == "autoplay")
+        return RunAutoplayCommand(cl);
     if (!cl.positional.empty())
         return UsageError("unknown command '" + cl.positional[0] + "'");
     if (!cl.extra.empty())

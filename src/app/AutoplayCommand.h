@@ -1,0 +1,31 @@
+#pragma once
+
+// `slotfront autoplay --levels N [--seed S] [--data-dir DIR]`: a simple bot plays N levels
+// headless through the real game scene. It buys while it can afford a unit and a usable slot
+// is free, merges equal pairs by dragging one onto the other, fights, then claims (when the
+// claim pays without an ad) or declines. One JSON line per level on standard output, then
+// a summary line; progress on standard error. The same seed and starting data give the same
+// lines, byte for byte.
+//
+// Saves go to DIR, and the run starts from the progress found there; without --data-dir a
+// fresh temporary directory is used and removed afterwards, so the player's own saves are
+// never touched.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+struct AutoplayOptions {
+    int levels = 0;
+    std::uint64_t seed = 0;
+    std::optional<std::filesystem::path> dataDir;
+    // Game time a single fight may take before the run gives up (a stalemate).
+    float fightLimitSeconds = 600.f;
+};
+
+struct ParsedCommandLine;
+
+// Returns the process status: 0 when every level was played.
+int RunAutoplay(const AutoplayOptions& options, std::FILE* out = stdout, std::FILE* progress = stderr);
+// The sub-command: checks its arguments (status 2 with a message when they are wrong).
+int RunAutoplayCommand(const ParsedCommandLine& commandLine);
