@@ -1,7 +1,10 @@
 #include "ArmyWorld.h"
 
 #include "app/scene/BuildGameFlow.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Paths.h"
+#include "engine/input/InputSystem.h"
+#include "engine/tween/TweenManager.h"
 #include "foundation/EventChannels.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +35,27 @@ void UnitChannelLog::On(Unit* unit) {
     order.push_back(tag + ":" + ids.back());
 }
 
-ArmyWorld::ArmyWorld(bool withGameFlow) {
+ArmyWorld::ArmyWorld(bool withGameFlow) : ArmyWorld(WorldOptions{withGameFlow, {}}) {}
+
+ArmyWorld::ArmyWorld(const WorldOptions& options) {
     scene.MakeCurrent();
     ctx.scene = &scene;
     ctx.channels = &channels;
     ctx.dataDir = designer::DefaultDataDir();
     UnitChannelLog::order.clear();
-    if (withGameFlow) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        saveDir = std::filesystem::temp_directory_path() /
-                  ("slotfront-army-" + std::string(info->test_suite_name()) + "-" + info->name());
-        std::filesystem::remove_all(saveDir);
+    if (!engine::tween::TweenManager::Of(scene))
+        scene.AddSubsystem<engine::tween::TweenManager>();
+    if (options.gameFlow) {
+        saveDir = options.saveDir;
+        if (saveDir.empty()) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+            for (char& c : name)
+                c = (c == '/') ? '_' : c;
+            saveDir = std::filesystem::temp_directory_path() / ("slotfront-army-" + name);
+            std::filesystem::remove_all(saveDir);
+            ownsSaveDir = true;
+        }
         engine::Paths::SetPersistentDataPath(saveDir);
         BuildGameFlow(ctx);
     } else {
@@ -53,11 +66,61 @@ ArmyWorld::ArmyWorld(bool withGameFlow) {
         Velmo::Data::GameData::current = fresh;
     }
     army = BuildArmy(ctx, ShippedData());
+
+    // The game camera at its default pose, as the player sees the grid between fights.
+    const designer::CameraSetup& c = ShippedData().camera;
+    engine::GameObject& camObject = scene.CreateObject("Main Camera");
+    camObject.tag = engine::Camera::kMainCameraTag;
+    camObject.transform().SetPosition(c.pivot + c.defaultPose.position);
+    camObject.transform().SetRotation(engine::math::Euler(c.defaultPose.rotation));
+    camera = &camObject.AddComponent<engine::Camera>();
+    camera->fieldOfView = c.defaultFov;
+    camera->nearClipPlane = c.nearClip;
+    camera->farClipPlane = c.farClip;
+    camera->SetPixelSize({c.screenWidth, c.screenHeight});
+    army.playerController->cam = camera;
+    army.playerController->maxDistance = camera->farClipPlane;
+    engine::InputSystem::For(scene);
 }
 
 ArmyWorld::~ArmyWorld() {
-    if (!saveDir.empty())
+    if (ownsSaveDir)
         std::filesystem::remove_all(saveDir);
+}
+
+void ArmyWorld::SetUpArmy(const std::vector<std::string>& ids) {
+    SetRecord(ids);
+    channels.InitializeStateChannel.RaiseEvent();
+    Frames(1);
+}
+
+engine::Vec2 ArmyWorld::Screen(engine::Vec3 world) const {
+    const engine::Vec3 s = camera->WorldToScreenPoint(world);
+    return {s.x, s.y};
+}
+
+engine::Vec2 ArmyWorld::SlotScreen(int i) const {
+    return Screen(slot(i).transform().position());
+}
+
+engine::ScriptedInput& ArmyWorld::input() {
+    return *engine::InputSystem::For(scene).scripted();
+}
+
+void ArmyWorld::Drag(std::vector<engine::Vec2> path, int steps) {
+    engine::ScriptedInput& in = input();
+    in.TouchBegan(0, path.front()).NextFrame();
+    for (size_t leg = 1; leg < path.size(); ++leg)
+        for (int k = 1; k <= steps; ++k)
+            in.TouchMoved(0, glm::mix(path[leg - 1], path[leg], float(k) / float(steps))).NextFrame();
+    in.TouchEnded(0).NextFrame();
+    FlushInput();
+}
+
+void ArmyWorld::FlushInput() {
+    while (input().pendingFrames() > 0)
+        Frames(1);
+    Frames(1);
 }
 
 void ArmyWorld::Frames(int n) {

@@ -7,7 +7,9 @@
 #include "army/EnemyBase.h"
 #include "army/EnemyController.h"
 #include "army/PlayerBase.h"
+#include "army/PlayerController.h"
 #include "army/Slot.h"
+#include "army/TouchController.h"
 #include "army/UnitDataSO.h"
 #include "army/UnitDatabase.h"
 #include "army/UnitIdentitySO.h"
@@ -385,6 +387,21 @@ ArmyObjects BuildArmy(GameContext& ctx, const designer::DesignerData& data) {
     circle.gfx = &circleGfx.transform();
     circle.Hide();
     out.circle = &circle;
+
+    out.touch = &scene.CreateObject("TouchController").AddComponent<TouchController>();
+    GameObject& controllerObj = InactiveObject(scene, "PlayerController");
+    PlayerController& player = controllerObj.AddComponent<PlayerController>();
+    player.slotLayer = data.layers.Mask("Slot");
+    player.groundLayer = data.layers.Mask("Ground") | data.layers.Mask("Slot");
+    player.unitLayer = data.layers.Mask("PlayerUnit");
+    player.playerBase = &playerBase;
+    player.FightStateChannel = &ch.FightStateChannel;
+    player.UnitSelectedChannel = &ch.UnitSelectedChannel;
+    player.InitializeStateChannel = &ch.InitializeStateChannel;
+    player.FlagCapturedChannel = &ch.FlagCapturedChannel;
+    player.circle = &circle;
+    controllerObj.SetActive(true);
+    out.playerController = &player;
 
     // The game flow reaches the army through these calls.
     UnitDatabase* database = out.database;
