@@ -18,9 +18,9 @@ class Rigidbody;
 // object or an ancestor it is static: it still follows its transform, picked up before
 // each physics step. It takes part in the world only while enabled on an active object.
 //
-// A rigidbody simulates the first collider on its own object; further colliders on that
-// object and colliders on child objects move with it (they collide and report contacts,
-// but only the first one pushes the body).
+// A rigidbody is simulated with one of its colliders (the first on its own object, else the
+// first on a child); its other colliders, on that object or on children, move with it: they
+// collide and report contacts, but only that one pushes the body.
 class Collider : public Component {
 public:
     Collider();
@@ -70,6 +70,9 @@ private:
     Vec3 m_syncedPosition{0.f};
     Quat m_syncedRotation{1.f, 0.f, 0.f, 0.f};
     Vec3 m_syncedScale{1.f};
+    // Body only: the shape's pose relative to the rigidbody's object.
+    Vec3 m_bodyOffsetPosition{0.f};
+    Quat m_bodyOffsetRotation{1.f, 0.f, 0.f, 0.f};
 };
 
 } // namespace engine

@@ -196,12 +196,21 @@ void PhysicsWorld::Unregister(Collider& c) {
     rb->m_primary = nullptr;
     if (m_shuttingDown)
         return;
-    // Another collider on the rigidbody's own object takes over the body.
-    for (Entry& other : m_entries)
-        if (other.collider->m_rb == rb && &other.collider->gameObject() == &rb->gameObject()) {
-            Configure(*other.collider);
+    // Another of its colliders takes over the body, one on its own object first.
+    Collider* next = nullptr;
+    for (Entry& other : m_entries) {
+        Collider* o = other.collider;
+        if (o->m_rb != rb)
+            continue;
+        if (&o->gameObject() == &rb->gameObject()) {
+            next = o;
             break;
         }
+        if (!next)
+            next = o;
+    }
+    if (next)
+        Configure(*next);
 }
 
 void PhysicsWorld::Rebuild(Collider& c) {
@@ -237,7 +246,7 @@ void PhysicsWorld::Configure(Collider& c) {
     c.m_rb = rb;
     if (!rb)
         c.m_role = Collider::Role::Static;
-    else if (&rb->gameObject() == &c.gameObject() && (!rb->m_primary || rb->m_primary == &c)) {
+    else if (!rb->m_primary || rb->m_primary == &c) {
         c.m_role = Collider::Role::Body;
         rb->m_primary = &c;
     } else
@@ -254,6 +263,17 @@ void PhysicsWorld::Configure(Collider& c) {
         c.m_shape = MakeShape(g);
     shape::Place(g, p + r * (c.m_center * s), r);
     c.m_geometry = g;
+    if (c.m_role == Collider::Role::Body) {
+        // Where the shape sits on the rigidbody's object, to move that object after a step.
+        if (&rb->gameObject() == &c.gameObject()) {
+            c.m_bodyOffsetPosition = c.m_center * s;
+            c.m_bodyOffsetRotation = math::Identity();
+        } else {
+            const Quat inv = glm::inverse(rb->transform().rotation());
+            c.m_bodyOffsetPosition = inv * (g.position - rb->transform().position());
+            c.m_bodyOffsetRotation = glm::normalize(inv * r);
+        }
+    }
     c.m_syncedPosition = p;
     c.m_syncedRotation = r;
     c.m_syncedScale = s;
@@ -349,11 +369,14 @@ void PhysicsWorld::AttachRigidbody(Rigidbody& rb) {
     rb.m_world = this;
     rb.m_primary = nullptr;
     m_rigidbodies.push_back(&rb);
-    for (Entry& e : m_entries) {
-        Collider& c = *e.collider;
-        if (c.transform().IsChildOf(rb.transform()))
-            Rebuild(c);
-    }
+    // Its own object's colliders first, so that one of them carries the body.
+    for (int pass = 0; pass < 2; ++pass)
+        for (Entry& e : m_entries) {
+            Collider& c = *e.collider;
+            const bool own = &c.gameObject() == &rb.gameObject();
+            if ((pass == 0) == own && c.transform().IsChildOf(rb.transform()))
+                Rebuild(c);
+        }
 }
 
 void PhysicsWorld::DetachRigidbody(Rigidbody& rb) {
@@ -449,9 +472,11 @@ void PhysicsWorld::WriteBack() {
         const btTransform& xf = c.m_body->getWorldTransform();
         const Quat r = glm::normalize(bt::To(xf.getRotation()));
         const Vec3 shapePos = bt::To(xf.getOrigin());
-        Transform& t = c.transform();
-        t.SetPosition(shapePos - r * (c.m_center * c.m_syncedScale));
-        t.SetRotation(r);
+        const Quat objectRotation = glm::normalize(r * glm::inverse(c.m_bodyOffsetRotation));
+        Transform& moved = c.m_rb->transform();
+        moved.SetPosition(shapePos - objectRotation * c.m_bodyOffsetPosition);
+        moved.SetRotation(objectRotation);
+        const Transform& t = c.transform();
         c.m_syncedPosition = t.position();
         c.m_syncedRotation = t.rotation();
         shape::Place(c.m_geometry, shapePos, r);

@@ -73,7 +73,7 @@ public:
 
     // Never true for a body the game can see: deactivation is off.
     bool IsSleeping() const;
-    // The collider the body is simulated with (none without a collider on this object).
+    // The collider the body is simulated with (none while it has no collider).
     Collider* bodyCollider() const { return m_primary; }
 
 protected:

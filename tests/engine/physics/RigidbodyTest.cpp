@@ -60,6 +60,28 @@ TEST_F(RigidbodyMotion, MovePositionTeleportsAtTheNextStep) {
     EXPECT_EQ(hit->rigidbody, &rb);
 }
 
+TEST_F(RigidbodyMotion, BodyWhoseColliderSitsOnAChildStillMoves) {
+    auto& root = Object("drone", {0.f, 1.f, 0.f});
+    root.transform().SetRotation(math::Euler(0.f, 90.f, 0.f));
+    auto& hull = scene.CreateObject("hull", &root.transform());
+    hull.transform().SetLocalPosition({0.f, 0.5f, 0.f});
+    hull.AddComponent<SphereCollider>(0.5f);
+    auto& rb = Body(root);
+    EXPECT_EQ(rb.bodyCollider(), hull.GetComponent<SphereCollider>());
+    rb.SetVelocity({0.f, 0.f, 2.f});
+    Steps(25);
+    ExpectNear(root.transform().position(), {0.f, 1.f, 1.f}, 1e-3f);
+    ExpectNear(hull.transform().position(), {0.f, 1.5f, 1.f}, 1e-3f);
+    EXPECT_LT(math::QuatAngle(root.transform().rotation(), math::Euler(0.f, 90.f, 0.f)), 1e-2f);
+    rb.MovePosition({5.f, 1.f, 5.f});
+    Steps(1);
+    ExpectNear(root.transform().position(), {5.f, 1.f, 5.04f}, 1e-3f);
+    // A collider added on the body's own object later just moves along.
+    auto& own = root.AddComponent<BoxCollider>(Vec3(0.2f));
+    EXPECT_EQ(own.attachedRigidbody(), &rb);
+    EXPECT_EQ(rb.bodyCollider(), hull.GetComponent<SphereCollider>());
+}
+
 TEST_F(RigidbodyMotion, TransformMovedByOtherCodeTeleportsTheBody) {
     auto& o = Box("unit", Vec3(0.f));
     auto& rb = Body(o.gameObject());
