@@ -20,8 +20,8 @@ Scene::Scene() {
 
 Scene::~Scene() {
     m_shuttingDown = true;
-    for (auto& s : m_subsystems)
-        s.system->OnSceneShutdown(*this);
+    for (size_t i = 0; i < m_subsystems.size(); ++i)
+        m_subsystems[i].system->OnSceneShutdown(*this);
     for (auto& o : m_objects)
         if (!o->transform().parent())
             o->MarkDestroyed();
@@ -116,10 +116,10 @@ void Scene::RunPhysicsSteps() {
         m_time.m_fixedTime += step;
         m_time.m_inFixedStep = true;
         ForEachLive([](Component& c) { c.OnPhysicsStep(); });
-        for (auto& s : m_subsystems)
-            s.system->OnSimulate(*this, float(step));
-        for (auto& s : m_subsystems)
-            s.system->OnContacts(*this);
+        for (size_t i = 0; i < m_subsystems.size(); ++i)
+            m_subsystems[i].system->OnSimulate(*this, float(step));
+        for (size_t i = 0; i < m_subsystems.size(); ++i)
+            m_subsystems[i].system->OnContacts(*this);
         m_time.m_inFixedStep = false;
     }
 }
@@ -132,18 +132,18 @@ void Scene::Frame(float dt) {
     m_time.m_time += m_time.m_deltaTime;
     m_time.m_realtime += dt;
 
-    for (auto& s : m_subsystems)
-        s.system->OnInputStage(*this);
+    for (size_t i = 0; i < m_subsystems.size(); ++i)
+        m_subsystems[i].system->OnInputStage(*this);
     RunStarts();
     RunPhysicsSteps();
     ForEachLive([](Component& c) { c.OnUpdate(); });
     m_scheduler.TickRoutines(m_time);
     m_scheduler.TickTimers(m_time);
-    for (auto& s : m_subsystems)
-        s.system->OnTweenStage(*this);
+    for (size_t i = 0; i < m_subsystems.size(); ++i)
+        m_subsystems[i].system->OnTweenStage(*this);
     ForEachLive([](Component& c) { c.OnLateUpdate(); });
-    for (auto& s : m_subsystems)
-        s.system->OnRenderStage(*this);
+    for (size_t i = 0; i < m_subsystems.size(); ++i)
+        m_subsystems[i].system->OnRenderStage(*this);
     EndOfFrame();
     ++m_time.m_frameCount;
 }

@@ -70,6 +70,7 @@ public:
     void Frame(float dt);
     void SendPause(bool paused);
 
+    // Safe during a frame: stages loop by index, and entries are unique_ptrs that stay put.
     template <class T, class... Args> T& AddSubsystem(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
