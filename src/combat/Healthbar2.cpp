@@ -4,8 +4,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "game/GameManager.h"
 
 #include <algorithm>
 
@@ -15,6 +17,11 @@ const int Healthbar2::HEALTH_COLOR_ID = engine::Shader::PropertyToID("_HealthCol
 const int Healthbar2::BACKGROUND_COLOR_ID = engine::Shader::PropertyToID("_BackgroundColor");
 
 void Healthbar2::OnCreate() {
+    // Looked up, not asked for: a scene without a game manager (a tool's, a test's) must not
+    // get one made for it here.
+    if (!cam)
+        if (const auto* game = scene().FindObjectOfType<GameManager>(true); game && game->MainCamera)
+            cam = &game->MainCamera->transform();
     // Follows its unit by position only, so it is neither turned nor scaled with it.
     transform().SetParent(nullptr, true);
     if (unitColors) {

@@ -3,6 +3,7 @@
 #include "combat/CombatPool.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Text.h"
 
@@ -12,6 +13,9 @@ constexpr float kFadeShare = 0.5f;
 } // namespace
 
 void DamagePopup::OnCreate() {
+    if (!cam)
+        if (const engine::Camera* main = engine::Camera::main(scene()))
+            cam = &main->transform();
     if (tmp_text)
         defaultColor = tmp_text->color;
 }

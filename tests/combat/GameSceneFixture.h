@@ -59,17 +59,9 @@ protected:
             record.Slots = std::move(slots);
         }
         Frame();
-        // The player's controller rebuilds the army at set-up; without one in the scene the
-        // fixture does it.
-        if (!world->army.playerController && player().UnitList.empty())
-            player().Initialization();
     }
-    // Presses Fight: both bases' units come alive.
-    void StartFight() {
-        game().GameStateChange(GameState::Fight);
-        if (!world->army.playerController)
-            player().Fight(true);
-    }
+    // What the Fight button does: both bases' units come alive.
+    void StartFight() { game().GameStateChange(GameState::Fight); }
     engine::Scene& scene() { return *world->scene; }
     GameManager& game() { return *GameManager::Instance(); }
     PlayerBase& player() { return *world->army.playerBase; }

@@ -17,11 +17,13 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/pool/Prefab.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "foundation/GameChannels.h"
+#include "game/GameManager.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CameraShaker.h"
 #include "presentation/DamagePopup.h"
@@ -223,7 +225,36 @@ Flag& BuildFlag(GameContext& ctx, const designer::DesignerData& data, Team team)
     return flag;
 }
 
-CombatObjects BuildPresentation(GameContext& ctx) {
+namespace {
+
+void BuildCamera(Scene& scene, const designer::CameraSetup& setup, bool headless, CombatObjects& out) {
+    GameObject& pivot = scene.CreateObject("CameraRig");
+    pivot.transform().SetPosition(setup.pivot);
+    GameObject& holder = scene.CreateObject("CameraHolder", &pivot.transform());
+    holder.transform().SetLocalPosition(setup.defaultPose.position);
+    holder.transform().SetLocalEulerAngles(setup.defaultPose.rotation);
+    GameObject& camObject = InactiveObject(scene, "Main Camera", &holder.transform());
+    camObject.tag = engine::Camera::kMainCameraTag;
+    auto& cam = camObject.AddComponent<engine::Camera>();
+    cam.fieldOfView = setup.defaultFov;
+    cam.nearClipPlane = setup.nearClip;
+    cam.farClipPlane = setup.farClip;
+    // Headless runs see the phone screen of the designer data; a window sets its own size.
+    if (headless)
+        cam.SetPixelSize({setup.screenWidth, setup.screenHeight});
+    // The rig moves the holder; the shake only moves the camera about its rest pose.
+    out.shaker = &camObject.AddComponent<CameraShaker>();
+    camObject.SetActive(true);
+    out.cameraPivot = &pivot.transform();
+    out.cameraHolder = &holder.transform();
+    out.camera = &cam;
+    if (GameManager* game = scene.FindObjectOfType<GameManager>(true))
+        game->MainCamera = &cam;
+}
+
+} // namespace
+
+CombatObjects BuildPresentation(GameContext& ctx, const designer::DesignerData* data) {
     Scene& scene = *ctx.scene;
     GameChannels& ch = *ctx.channels;
     AddOutputs(scene);
@@ -239,14 +270,18 @@ CombatObjects BuildPresentation(GameContext& ctx) {
     }
     out.vfx = &BuildVFX(scene, ch, store);
     out.toast = &BuildToast(scene);
-    // The camera rig moves the shake's parent; the shake moves only its own local pose.
-    out.shaker = &scene.CreateObject("CameraShake").AddComponent<CameraShaker>();
+    if (data) {
+        BuildCamera(scene, data->camera, ctx.headless, out);
+    } else {
+        // No rig: the shake still runs, on an object of its own.
+        out.shaker = &scene.CreateObject("CameraShake").AddComponent<CameraShaker>();
+    }
     return out;
 }
 
 CombatObjects BuildCombat(GameContext& ctx, const designer::DesignerData& data, const ArmyObjects& army) {
     Scene& scene = *ctx.scene;
-    CombatObjects out = BuildPresentation(ctx);
+    CombatObjects out = BuildPresentation(ctx, &data);
     for (Team team : {Team::Enemy, Team::Player})
         out.flags[size_t(team)] = &BuildFlag(ctx, data, team);
     CombatAssetStore& store = *scene.FindObjectOfType<CombatAssetStore>();

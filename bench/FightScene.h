@@ -1,0 +1,141 @@
+#pragma once
+
+// The game scene assembled as the game assembles it, staged for the heaviest fight the
+// designer data holds: the stage with the most units against a full 24-slot army. Times the
+// physics world's share of every step with two probes around it.
+#include "app/GameContext.h"
+#include "app/GameScene.h"
+#include "app/data/DesignerData.h"
+#include "app/scene/BuildArmy.h"
+#include "app/scene/BuildCombat.h"
+#include "app/scene/BuildGameFlow.h"
+#include "army/EnemyBase.h"
+#include "army/EnemyController.h"
+#include "army/PlayerBase.h"
+#include "army/Slot.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Subsystem.h"
+#include "game/GameManager.h"
+#include "game/save/GameData.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace benchfight {
+
+using Clock = std::chrono::steady_clock;
+
+// Registered before and after the physics world: the stages between them are its work.
+struct PhysicsClock {
+    Clock::time_point mark{};
+    double seconds = 0.0;
+};
+class ProbeBefore final : public engine::Subsystem {
+public:
+    explicit ProbeBefore(PhysicsClock& c) : m_clock(c) {}
+    void OnSimulate(engine::Scene&, float) override { m_clock.mark = Clock::now(); }
+    void OnContacts(engine::Scene&) override { m_clock.mark = Clock::now(); }
+
+private:
+    PhysicsClock& m_clock;
+};
+class ProbeAfter final : public engine::Subsystem {
+public:
+    explicit ProbeAfter(PhysicsClock& c) : m_clock(c) {}
+    void OnSimulate(engine::Scene&, float) override { Add(); }
+    void OnContacts(engine::Scene&) override { Add(); }
+
+private:
+    void Add() { m_clock.seconds += std::chrono::duration<double>(Clock::now() - m_clock.mark).count(); }
+    PhysicsClock& m_clock;
+};
+
+// The player's army: every slot, the usable ones first, mid-level tanks and drones in turn.
+inline std::vector<std::string> FullArmy() {
+    std::vector<std::string> ids;
+    for (int i = 0; i < 24; ++i)
+        ids.push_back(i % 2 ? "drone_04" : "tank_04");
+    return ids;
+}
+
+class FightScene {
+public:
+    static constexpr float kFrame = 1.f / 30.f;
+
+    FightScene() {
+        engine::Log::SetEnabled(false);
+        char tmpl[] = "/tmp/slotfront-bench-fight-XXXXXX";
+        m_dir = ::mkdtemp(tmpl);
+        engine::Paths::SetPersistentDataPath(m_dir);
+        engine::Random::Seed(7);
+        Velmo::Data::GameData::current.reset();
+
+        designer::LoadResult loaded = designer::LoadDesignerData(designer::DefaultDataDir());
+        if (!loaded.data)
+            throw std::runtime_error(loaded.error);
+        world.data = std::move(*loaded.data);
+        world.scene = std::make_unique<engine::Scene>();
+        engine::Scene& scene = *world.scene;
+        scene.MakeCurrent();
+        scene.AddSubsystem<ProbeBefore>(physics);
+        world.context.scene = &scene;
+        world.context.channels = &world.channels;
+        BuildGameFlow(world.context);
+        world.army = BuildArmy(world.context, world.data);
+        world.combat = BuildCombat(world.context, world.data, world.army);
+        scene.AddSubsystem<ProbeAfter>(physics);
+
+        // The stage with the most units (the later one on a tie).
+        for (size_t i = 0; i < world.data.stages.size(); ++i)
+            if (world.data.stages[i].units.size() >= world.data.stages[size_t(stage)].units.size())
+                stage = int(i);
+        auto& record = *Velmo::Data::GameData::current;
+        record.level = stage;
+        Velmo::Data::SlotArray slots;
+        const std::vector<std::string> army = FullArmy();
+        for (size_t i = 0; i < world.army.slots.size(); ++i)
+            slots.emplace_back(Velmo::Data::SlotData{world.army.slots[i]->IsActive, army[i % army.size()]});
+        record.Slots = std::move(slots);
+        scene.Frame(kFrame); // the first set-up
+    }
+    ~FightScene() {
+        if (GameManager* gm = GameManager::Instance())
+            gm->canSave = false;
+        world.scene.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+
+    PlayerBase& player() { return *world.army.playerBase; }
+    EnemyBase& enemy() { return *world.army.enemyController->currentBase.get(); }
+    GameManager& game() { return *GameManager::Instance(); }
+    bool fighting() { return game().GameState() == GameState::Fight; }
+
+    void StartFight() { game().GameStateChange(GameState::Fight); }
+    // The same armies again: back to set-up at the same stage.
+    void Reset() {
+        // The end of the last fight is announced 1.5 s after it.
+        for (int i = 0; i < 60; ++i)
+            world.scene->Frame(kFrame);
+        Velmo::Data::GameData::current->level = stage;
+        game().InitLevel();
+        world.scene->Frame(kFrame);
+    }
+
+    GameWorld world;
+    PhysicsClock physics;
+    int stage = 0;
+
+private:
+    std::filesystem::path m_dir;
+};
+
+} // namespace benchfight

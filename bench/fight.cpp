@@ -1,0 +1,47 @@
+// Speed of a whole fight, headless: the largest stage against a full 24-slot army, game
+// seconds simulated per wall second on one core, and how the wall time splits between the
+// physics world and everything else (the game's components, timers, tweens).
+#include "FightScene.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_LargestStageAgainstFullArmy(benchmark::State& state) {
+    benchfight::FightScene fight;
+    double gameSeconds = 0.0;
+    double wallSeconds = 0.0;
+    double physicsSeconds = 0.0;
+    long frames = 0;
+    long fights = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (fights > 0)
+            fight.Reset();
+        const double physicsBefore = fight.physics.seconds;
+        state.ResumeTiming();
+        const auto start = benchfight::Clock::now();
+        fight.StartFight();
+        long n = 0;
+        while (fight.fighting() && n < 30 * 600) {
+            fight.world.scene->Frame(benchfight::FightScene::kFrame);
+            ++n;
+        }
+        wallSeconds += std::chrono::duration<double>(benchfight::Clock::now() - start).count();
+        physicsSeconds += fight.physics.seconds - physicsBefore;
+        gameSeconds += double(n) * benchfight::FightScene::kFrame;
+        frames += n;
+        ++fights;
+    }
+    state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+    state.counters["fight_game_s"] = gameSeconds / double(fights);
+    state.counters["physics_share"] = physicsSeconds / wallSeconds;
+    state.counters["physics_us_per_step"] = 1e6 * physicsSeconds / (gameSeconds / 0.02);
+    state.counters["game_us_per_frame"] = 1e6 * (wallSeconds - physicsSeconds) / double(frames);
+    state.counters["units"] = double(24 + fight.world.data.stages[size_t(fight.stage)].units.size());
+}
+BENCHMARK(BM_LargestStageAgainstFullArmy)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,105 @@
+#include "GameSceneFixture.h"
+#include "army/UnitDataSO.h"
+#include "combat/Flag.h"
+#include "engine/core/Transform.h"
+#include "foundation/GameChannels.h"
+#include "game/EconomyManager.h"
+
+using namespace scenetest;
+
+namespace {
+
+struct Announcements {
+    std::vector<std::string> log;
+    void Win() { log.push_back("win"); }
+    void Lose() { log.push_back("lose"); }
+    void Captured(Team t) { log.push_back(t == Team::Enemy ? "enemy flag" : "player flag"); }
+};
+
+class FightEnd : public GameSceneFixture {
+protected:
+    Announcements heard;
+
+    void Listen() {
+        world->channels.OnWinStateChannel.Subscribe(&heard, &Announcements::Win);
+        world->channels.OnLoseStateChannel.Subscribe(&heard, &Announcements::Lose);
+        world->channels.FlagCapturedChannel.Subscribe(&heard, &Announcements::Captured);
+    }
+    void TearDown() override {
+        if (world) {
+            world->channels.OnWinStateChannel.Unsubscribe(&heard, &Announcements::Win);
+            world->channels.OnLoseStateChannel.Unsubscribe(&heard, &Announcements::Lose);
+            world->channels.FlagCapturedChannel.Unsubscribe(&heard, &Announcements::Captured);
+        }
+        GameSceneFixture::TearDown();
+    }
+    double Pay(int damage) { return EconomyManager::Instance()->CalcDamage(damage); }
+};
+
+TEST_F(FightEnd, AWipedOutEnemyIsAWinAnnouncedOnePointFiveSecondsLaterAndEveryHitPaid) {
+    // One 16-damage tank against the first stage's 80-point tank: five hits kill it.
+    Build({"tank_03"});
+    Listen();
+    const double before = coins();
+    StartFight();
+    const float fought = RunUntil([&] { return game().GameState() != GameState::Fight; }, 60.f);
+    ASSERT_LT(fought, 60.f);
+    EXPECT_EQ(game().GameState(), GameState::Win);
+    EXPECT_TRUE(enemy().UnitList.empty());
+    EXPECT_DOUBLE_EQ(coins() - before, 5 * Pay(16));
+    EXPECT_TRUE(heard.log.empty());
+    const float announced = RunUntil([&] { return !heard.log.empty(); }, 5.f);
+    EXPECT_NEAR(announced, 1.5f, kFrame + 1e-3f);
+    EXPECT_EQ(heard.log, std::vector<std::string>{"win"});
+    EXPECT_EQ(Velmo::Data::GameData::current->level, 1);
+}
+
+TEST_F(FightEnd, TheEnemyFlagFallingIsAWinAndPaysForTheHealthTheEnemyHadLeft) {
+    Build({"tank_01"});
+    Listen();
+    StartFight();
+    Frame();
+    // The enemy holds its fire; our tank stands in the enemy flag's trigger, beyond the
+    // line where units stop.
+    for (Unit* u : enemy().UnitList)
+        u->SetEnabled(false);
+    Unit* mine = player().UnitList.front();
+    mine->SetPosition({0.f, 0.f, 3.3f});
+    Unit* theirs = enemy().UnitList.front();
+    theirs->currentHealth = 50;
+    const double before = coins();
+    Flag& flag = *world->combat.flags[size_t(Team::Enemy)];
+    const float t = RunUntil([&] { return flag.IsCaptured; }, 5.f);
+    EXPECT_NEAR(t, 1.6f, 2.f * kFrame + 1e-3f); // the move lands at the next step
+    EXPECT_EQ(game().GameState(), GameState::Win);
+    EXPECT_EQ(heard.log, std::vector<std::string>{"enemy flag"});
+    // The enemy's last unit died with a hit of its remaining health, which paid.
+    EXPECT_TRUE(enemy().UnitList.empty());
+    EXPECT_TRUE(theirs->isDead());
+    EXPECT_DOUBLE_EQ(coins() - before, Pay(50));
+    const float announced = RunUntil([&] { return heard.log.size() > 1; }, 5.f);
+    EXPECT_NEAR(announced, 1.5f, kFrame + 1e-3f);
+    EXPECT_EQ(heard.log.back(), "win");
+}
+
+TEST_F(FightEnd, ThePlayersFlagFallingIsALossAndEveryPlayerUnitDies) {
+    Build({"tank_01", "tank_01"});
+    Listen();
+    StartFight();
+    Frame();
+    for (Unit* u : player().UnitList)
+        u->SetEnabled(false);
+    Unit* theirs = enemy().UnitList.front();
+    theirs->SetPosition({0.f, 0.f, -3.3f});
+    const double before = coins();
+    RunUntil([&] { return game().GameState() != GameState::Fight; }, 5.f);
+    EXPECT_EQ(game().GameState(), GameState::Lose);
+    // The game manager has the player's base kill its units; the enemy's are untouched.
+    EXPECT_TRUE(player().UnitList.empty());
+    EXPECT_EQ(enemy().UnitList.size(), 1u);
+    EXPECT_DOUBLE_EQ(coins(), before); // player units pay nothing
+    Run(1.6f);
+    EXPECT_EQ(heard.log, (std::vector<std::string>{"player flag", "lose"}));
+}
+
+} // namespace
