@@ -3,6 +3,7 @@
 #include "app/AutoplayCommand.h"
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "app/PlayCommand.h"
 #include "app/SaveCommand.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -32,6 +33,8 @@ int RunSlotfront(int argc, char** argv) {
         return UsageError(cl.error);
     if (!cl.positional.empty() && cl.positional[0] == "save")
         return RunSaveCommand(cl); // before --help: it has its own
+    if (!cl.positional.empty() && cl.positional[0] == "play")
+        return RunPlayCommand(cl); // likewise
     if (cl.help) {
         std::fputs(UsageText(), stdout);
         return 0;
