@@ -47,7 +47,8 @@ protected:
 
     // Runs the binary with `args`; `script`, when given, is written to a file whose path
     // replaces "{script}" in args (or is piped in when args name "-").
-    RunResult Exec(const std::string& args, const std::string& script = {}, bool viaStdin = false) {
+    RunResult Exec(const std::string& args, const std::string& script = {}, bool viaStdin = false,
+                   const std::string& env = {}) {
         const fs::path scriptFile = m_dir / "script.txt";
         const fs::path out = m_dir / "out.txt";
         const fs::path err = m_dir / "err.txt";
@@ -58,7 +59,7 @@ protected:
         std::string a = args;
         if (const auto at = a.find("{script}"); at != std::string::npos)
             a.replace(at, 8, scriptFile.string());
-        std::string cmd = std::string("'") + SLOTFRONT_BINARY + "' " + a;
+        std::string cmd = env + "'" + SLOTFRONT_BINARY + "' " + a;
         if (viaStdin)
             cmd += " < '" + scriptFile.string() + "'";
         cmd += " > '" + out.string() + "' 2> '" + err.string() + "'";
@@ -234,6 +235,27 @@ TEST_F(PlayCommand, ABadScriptRunsNothing) {
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.empty());
     EXPECT_FALSE(fs::exists(saves() / "bin" / "400.dat"));
+}
+
+// A bad designer file stops start-up with the file and the field named, and status 1.
+TEST_F(PlayCommand, BadDesignerDataStopsStartUp) {
+    const fs::path data = dir() / "data";
+    fs::create_directories(data);
+    for (const auto& e : fs::directory_iterator(fs::path(SLOTFRONT_SOURCE_DIR) / "data"))
+        fs::copy_file(e.path(), data / e.path().filename());
+    std::string units = Slurp(data / "units.json");
+    const std::string from = "\"MaxHealth\": 100,";
+    ASSERT_NE(units.find(from), std::string::npos);
+    units.replace(units.find(from), from.size(), "\"MaxHealth\": 0,");
+    std::ofstream(data / "units.json", std::ios::trunc) << units;
+    const RunResult r = Exec("play --headless --data-dir '" + saves().string() + "' --script {script}",
+                             "state\n", false, "SLOTFRONT_DATA_DIR='" + data.string() + "' ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("slotfront: " + (data / "units.json").string() +
+                         ": units[0].Data.MaxHealth: must be at least 1"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(PlayCommand, CommandLineProblemsAreUsageErrors) {

@@ -152,7 +152,8 @@ struct LoadResult {
 // Reads every file of `dir`. The file names in messages are `dir` joined with the file.
 LoadResult LoadDesignerData(const std::filesystem::path& dir);
 
-// The designer data shipped with the game.
+// The designer data shipped with the game, or the directory named by the environment
+// variable SLOTFRONT_DATA_DIR when it is set.
 std::filesystem::path DefaultDataDir();
 
 } // namespace designer

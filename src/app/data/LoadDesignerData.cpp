@@ -1,12 +1,16 @@
 #include "app/data/DataParsers.h"
 #include "app/data/DesignerData.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace designer {
 
 std::filesystem::path DefaultDataDir() {
+    // Designers try new data without a rebuild; tests point the game at broken copies.
+    if (const char* dir = std::getenv("SLOTFRONT_DATA_DIR"); dir && *dir)
+        return dir;
     return std::filesystem::path(SLOTFRONT_SOURCE_DIR) / "data";
 }
 
