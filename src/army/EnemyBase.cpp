@@ -9,7 +9,8 @@
 #include "game/EconomyManager.h"
 #include "presentation/VFXManager.h"
 
-#include <string>
+#include <cstdio>
+#include <string_view>
 
 EnemyBase& EnemyBase::Instantiate(engine::Scene& scene, engine::Vec3 position) const {
     engine::GameObject& object = scene.CreateObject(gameObject().name());
@@ -46,7 +47,9 @@ void EnemyBase::UnitTakeDamage(Unit* unit, int damage) {
     if (VFXManager* vfx = VFXManager::Instance()) {
         const engine::Vec3 at =
             unit->targetPoint ? unit->targetPoint->position() : unit->transform().position();
-        // The amount is whole: digits only.
-        vfx->DoFloatingText(at, "$" + std::to_string(static_cast<long long>(amount)));
+        // The amount is whole: digits only. Formatted on the stack: hits come every frame.
+        char text[32];
+        const int n = std::snprintf(text, sizeof text, "$%lld", static_cast<long long>(amount));
+        vfx->DoFloatingText(at, std::string_view(text, size_t(n > 0 ? n : 0)));
     }
 }
