@@ -62,7 +62,7 @@ private:
 inline std::vector<std::string> FullArmy() {
     std::vector<std::string> ids;
     for (int i = 0; i < 24; ++i)
-        ids.push_back(i % 2 ? "drone_04" : "tank_04");
+        ids.push_back(i % 2 ? "drone_03" : "tank_03");
     return ids;
 }
 

@@ -2,6 +2,7 @@
 // seconds simulated per wall second on one core, and how the wall time splits between the
 // physics world and everything else (the game's components, timers, tweens).
 #include "FightScene.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,10 @@ void BM_LargestStageAgainstFullArmy(benchmark::State& state) {
     double physicsSeconds = 0.0;
     long frames = 0;
     long fights = 0;
+    double touching = 0.0;
+    engine::PhysicsWorld* world = engine::PhysicsWorld::Find(*fight.world.scene);
+    if (state.range(0) > 0)
+        world->SetSolverIterations(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         if (fights > 0)
@@ -25,6 +30,7 @@ void BM_LargestStageAgainstFullArmy(benchmark::State& state) {
         long n = 0;
         while (fight.fighting() && n < 30 * 600) {
             fight.world.scene->Frame(benchfight::FightScene::kFrame);
+            touching += double(world->touchingPairCount());
             ++n;
         }
         wallSeconds += std::chrono::duration<double>(benchfight::Clock::now() - start).count();
@@ -38,9 +44,12 @@ void BM_LargestStageAgainstFullArmy(benchmark::State& state) {
     state.counters["physics_share"] = physicsSeconds / wallSeconds;
     state.counters["physics_us_per_step"] = 1e6 * physicsSeconds / (gameSeconds / 0.02);
     state.counters["game_us_per_frame"] = 1e6 * (wallSeconds - physicsSeconds) / double(frames);
+    state.counters["touching_pairs"] = touching / double(frames);
+    state.counters["solver_iterations"] = double(world->solverIterations());
     state.counters["units"] = double(24 + fight.world.data.stages[size_t(fight.stage)].units.size());
 }
-BENCHMARK(BM_LargestStageAgainstFullArmy)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The argument overrides the solver's iterations (0: the game's setting).
+BENCHMARK(BM_LargestStageAgainstFullArmy)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(0)->Arg(4);
 
 } // namespace
 

@@ -37,16 +37,21 @@ protected:
 };
 
 TEST_F(FightEnd, AWipedOutEnemyIsAWinAnnouncedOnePointFiveSecondsLaterAndEveryHitPaid) {
-    // One 16-damage tank against the first stage's 80-point tank: five hits kill it.
+    // One tank against the first stage's single tank.
     Build({"tank_03"});
     Listen();
+    ASSERT_EQ(player().UnitList.size(), 1u);
+    ASSERT_EQ(enemy().UnitList.size(), 1u);
+    const int damage = player().UnitList.front()->Data().Damage;
+    const int health = enemy().UnitList.front()->Data().MaxHealth;
+    const int hits = (health + damage - 1) / damage; // the killing hit pays in full too
     const double before = coins();
     StartFight();
     const float fought = RunUntil([&] { return game().GameState() != GameState::Fight; }, 60.f);
     ASSERT_LT(fought, 60.f);
     EXPECT_EQ(game().GameState(), GameState::Win);
     EXPECT_TRUE(enemy().UnitList.empty());
-    EXPECT_DOUBLE_EQ(coins() - before, 5 * Pay(16));
+    EXPECT_DOUBLE_EQ(coins() - before, hits * Pay(damage));
     EXPECT_TRUE(heard.log.empty());
     const float announced = RunUntil([&] { return !heard.log.empty(); }, 5.f);
     EXPECT_NEAR(announced, 1.5f, kFrame + 1e-3f);

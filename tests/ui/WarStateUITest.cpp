@@ -14,31 +14,35 @@ protected:
 };
 
 TEST_F(BattleBar, BeforeTheFightItComparesFullStrengthAndTheBarFollowsItsTarget) {
-    // Three 100-point tanks against the first stage's single 80-point tank.
     Build({"tank_01", "tank_01", "tank_01"});
     ASSERT_EQ(player().UnitList.size(), 3u);
+    const int mine = 3 * player().UnitList.front()->Data().MaxHealth;
+    int theirs = 0;
+    for (const Unit* u : enemy().UnitList)
+        theirs += u->Data().MaxHealth;
     for (Unit* u : player().UnitList)
         u->currentHealth = 1; // not read outside a fight
     Frame();
-    EXPECT_EQ(bar().playerTotalHealth, 300);
-    EXPECT_EQ(bar().enemyTotalHealth, 80);
-    EXPECT_EQ(bar().totalHealth(), 380);
-    EXPECT_FLOAT_EQ(bar().fillAmount, 300.f / 380.f);
+    EXPECT_EQ(bar().playerTotalHealth, mine);
+    EXPECT_EQ(bar().enemyTotalHealth, theirs);
+    EXPECT_EQ(bar().totalHealth(), mine + theirs);
+    const float target = float(mine) / float(mine + theirs);
+    EXPECT_FLOAT_EQ(bar().fillAmount, target);
     const float shown = bar().fill->fillAmount;
     Frame();
     // Each frame closes the gap by frame time x 2.
-    const float expected = shown + (300.f / 380.f - shown) * (2.f * kFrame);
-    EXPECT_NEAR(bar().fill->fillAmount, expected, 1e-5f);
+    EXPECT_NEAR(bar().fill->fillAmount, shown + (target - shown) * (2.f * kFrame), 1e-5f);
     Run(5.f);
-    EXPECT_NEAR(bar().fill->fillAmount, 300.f / 380.f, 1e-3f);
+    EXPECT_NEAR(bar().fill->fillAmount, target, 1e-3f);
 }
 
 TEST_F(BattleBar, TheLastEnemyDyingEndsTheFightOnceAsAWin) {
     Build({"tank_01"});
     StartFight();
     Frame();
-    EXPECT_EQ(bar().enemyTotalHealth, 80);
-    EXPECT_EQ(bar().playerTotalHealth, 100);
+    EXPECT_EQ(bar().enemyTotalHealth, enemy().UnitList.front()->currentHealth);
+    EXPECT_EQ(bar().playerTotalHealth, player().UnitList.front()->currentHealth);
+    EXPECT_GT(bar().enemyTotalHealth, 0);
     const int played = levelsPlayed();
     Unit* last = enemy().UnitList.front();
     last->TakeDamage(last->currentHealth);
