@@ -37,6 +37,8 @@ constexpr float kFrame = 1.f / 30.f;
 constexpr int kFreeClaimLevel = 5;
 // Moves per arrangement, a guard against a bot that keeps finding "something to do".
 constexpr int kMaxMovesPerLevel = 64;
+// Moved frames of a drag: enough for the finger to pass the slots in between.
+constexpr int kDragSteps = 8;
 // The result panel opens 1 s after the announcement; the bot answers once it would show.
 constexpr float kPanelDelay = 1.f;
 
@@ -138,24 +140,21 @@ private:
         return false;
     }
 
-    // One finger from one slot to the other, as a player drags: down, move, up.
+    // One finger from one slot to the other, as a player drags (and as `play`'s drag does):
+    // down, moved along the line over several frames, up.
     bool Drag(const Slot& from, const Slot& to) {
         const engine::Camera* cam = engine::Camera::main(m_scene);
         if (!cam || !m_input)
             return false;
-        const engine::Vec3 a = cam->WorldToScreenPoint(from.transform().position());
-        const engine::Vec3 b = cam->WorldToScreenPoint(to.transform().position());
-        const engine::Vec2 mid = (engine::Vec2(a) + engine::Vec2(b)) * 0.5f;
-        m_input->TouchBegan(0, engine::Vec2(a))
-            .NextFrame()
-            .TouchMoved(0, mid)
-            .NextFrame()
-            .TouchMoved(0, engine::Vec2(b))
-            .NextFrame()
-            .TouchEnded(0, engine::Vec2(b));
+        const engine::Vec2 a(cam->WorldToScreenPoint(from.transform().position()));
+        const engine::Vec2 b(cam->WorldToScreenPoint(to.transform().position()));
+        m_input->TouchBegan(0, a).NextFrame();
+        for (int k = 1; k <= kDragSteps; ++k)
+            m_input->TouchMoved(0, glm::mix(a, b, float(k) / kDragSteps)).NextFrame();
+        m_input->TouchEnded(0).NextFrame();
         while (m_input->pendingFrames() > 0)
             Frame();
-        Frame();
+        Frame(); // the dropped unit's move reaches its body
         return true;
     }
 
