@@ -1,11 +1,12 @@
 // Heap allocations per frame during a fight once the pools are warm: a first fight of the
 // largest stage against a full army warms every pool (projectiles, effects, floating texts,
-// tweens, contacts); the same fight again is then counted frame by frame, with a replaced
-// global operator new. Target: none.
+// tweens, contacts); three more fights of the same armies are then counted frame by frame,
+// with a replaced global operator new. Target: none.
 #include "FightScene.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -62,33 +63,40 @@ void BM_FightFrameAllocations(benchmark::State& state) {
     for (int n = 0; fight.fighting() && n < 30 * 600; ++n)
         fight.world.scene->Frame(benchfight::FightScene::kFrame);
     const long warmUpAllocations = g_allocations.load() - cold;
-    fight.Reset();
-    fight.StartFight();
-    fight.world.scene->Frame(benchfight::FightScene::kFrame); // the fight's first frame enables the units
 
+    // Then three more fights of the same armies, counted frame by frame while they fight.
+    constexpr int kFights = 3;
     long frames = 0;
     long framesWithAllocations = 0;
-    const long before = g_allocations.load();
-    const long bytesBefore = g_bytes.load();
+    long allocationsCounted = 0;
+    long bytesCounted = 0;
     for (auto _ : state) {
-        // The rest of the fight, frame by frame (at most 60 s).
-        while (fight.fighting() && frames < 30 * 60) {
-            const long a = g_allocations.load();
-            fight.world.scene->Frame(benchfight::FightScene::kFrame);
-            framesWithAllocations += g_allocations.load() != a;
-            ++frames;
+        for (int f = 0; f < kFights; ++f) {
+            fight.Reset();
+            fight.StartFight();
+            for (long n = 0; fight.fighting() && n < 30 * 120; ++n) {
+                const long a = g_allocations.load();
+                const long b = g_bytes.load();
+                fight.world.scene->Frame(benchfight::FightScene::kFrame);
+                allocationsCounted += g_allocations.load() - a;
+                bytesCounted += g_bytes.load() - b;
+                framesWithAllocations += g_allocations.load() != a;
+                ++frames;
+            }
         }
     }
-    // Read before the counters below, which allocate.
-    const long allocations = g_allocations.load() - before;
-    const long bytes = g_bytes.load() - bytesBefore;
+    const long allocations = allocationsCounted;
+    const long bytes = bytesCounted;
     state.counters["frames"] = double(frames);
     state.counters["first_fight_allocs"] = double(warmUpAllocations);
     state.counters["allocs_per_frame"] = double(allocations) / double(frames);
     state.counters["bytes_per_frame"] = double(bytes) / double(frames);
     state.counters["frames_that_allocated"] = double(framesWithAllocations);
-    if (allocations != 0)
+    if (allocations != 0) {
+        std::fprintf(stderr, "%ld allocations (%ld bytes) in %ld of %ld frames\n", allocations, bytes,
+                     framesWithAllocations, frames);
         state.SkipWithError("a warm fight allocated on the heap");
+    }
 }
 BENCHMARK(BM_FightFrameAllocations)->Iterations(1);
 

@@ -3,8 +3,11 @@
 #include "app/GameContext.h"
 #include "app/data/DesignerData.h"
 #include "app/scene/BuildArmy.h"
+#include "army/UnitDatabase.h"
+#include "army/UnitIdentitySO.h"
 #include "combat/CombatPool.h"
 #include "combat/Flag.h"
+#include "combat/ProjectileBehaviour.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -52,18 +55,24 @@ public:
     SlicedFillImage battleFill;
 };
 
+// Instances ready before play, so that no fight builds one. Sized for the fullest fight: 24
+// player units against a full stage, each firing about every 0.6 s.
 struct EffectSpec {
     const char* name;
     float seconds;
-    // Instances ready before play: enough for a full fight's overlapping effects.
     std::size_t warm;
 };
 constexpr EffectSpec kCircle{"fx_circle", 0.6f, 2};
-constexpr EffectSpec kSparkSmall{"fx_spark_small", 0.25f, 16};
-constexpr EffectSpec kSparkMedium{"fx_spark_medium", 0.35f, 16};
-constexpr EffectSpec kExplosionMedium{"fx_explosion_medium", 1.2f, 8};
-constexpr EffectSpec kExplosionSmall{"fx_explosion_small", 0.9f, 8};
-constexpr std::size_t kPopupWarm = 24;
+// A spark lives a third of a second; both sides hit at up to ~60 shots a second.
+constexpr EffectSpec kSparkSmall{"fx_spark_small", 0.25f, 32};
+constexpr EffectSpec kSparkMedium{"fx_spark_medium", 0.35f, 32};
+// A fallen flag kills a whole army in one frame.
+constexpr EffectSpec kExplosionMedium{"fx_explosion_medium", 1.2f, 32};
+constexpr EffectSpec kExplosionSmall{"fx_explosion_small", 0.9f, 32};
+// A coin text lives 1.125 s, one per hit on the enemy.
+constexpr std::size_t kPopupWarm = 48;
+// Shots of one type in flight: up to 24 shooters, 1.4 s of flight, a shot every 0.6 s.
+constexpr std::size_t kProjectileWarm = 64;
 constexpr float kConfettiSeconds = 3.f;
 
 GameObject& InactiveObject(Scene& scene, std::string name, engine::Transform* parent = nullptr) {
@@ -282,6 +291,10 @@ CombatObjects BuildPresentation(GameContext& ctx, const designer::DesignerData* 
 CombatObjects BuildCombat(GameContext& ctx, const designer::DesignerData& data, const ArmyObjects& army) {
     Scene& scene = *ctx.scene;
     CombatObjects out = BuildPresentation(ctx, &data);
+    if (engine::ObjectPool* pool = engine::ObjectPool::Of(scene); pool && army.database)
+        for (const UnitIdentitySO* identity : army.database->units)
+            if (const engine::Prefab* shot = combat::PrefabOf(identity->projectile))
+                pool->WarmUp(*shot, kProjectileWarm);
     for (Team team : {Team::Enemy, Team::Player})
         out.flags[size_t(team)] = &BuildFlag(ctx, data, team);
     CombatAssetStore& store = *scene.FindObjectOfType<CombatAssetStore>();
