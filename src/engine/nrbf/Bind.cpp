@@ -102,58 +102,68 @@ bool ExpectClass(const Graph& g, const Object* obj, std::string_view className, 
                 "expected an instance of " + std::string(className) + ", found " + DescribeValue(g, where));
 }
 
-bool BindMembers(const Graph& g, const Object& obj, std::span<const MemberSpec> specs,
-                 std::span<const Value*> out, Error* error) {
+namespace {
+
+bool Match(const Graph& g, const Object& obj, std::span<const MemberSpec> specs, std::span<const Value*> out,
+           BindCache* cache, Error* error) {
     const ClassInfo& cls = g.ClassOf(obj);
     const std::span<const Member> members = g.MembersOf(cls);
     const std::span<const Value> values = g.ValuesOf(obj);
     const std::string_view record = RecordName(static_cast<std::uint8_t>(obj.record));
-    const std::string owner = " of " + std::string(cls.name);
+    const auto owner = [&] { return " of " + std::string(cls.name); };
+    std::array<std::uint8_t, 16> specOf{};
     for (auto& o : out)
         o = nullptr;
     for (std::size_t i = 0; i < members.size(); ++i) {
         const Member& m = members[i];
-        std::size_t k = 0;
+        // Members usually come in the order of the specs; look there first.
+        std::size_t k = i < specs.size() && specs[i].name == m.name ? i : 0;
         while (k < specs.size() && specs[k].name != m.name)
             ++k;
         if (k == specs.size())
-            return Fail(error, obj.offset, record, "unknown member '" + std::string(m.name) + "'" + owner);
+            return Fail(error, obj.offset, record, "unknown member '" + std::string(m.name) + "'" + owner());
         if (out[k])
             return Fail(error, obj.offset, record,
-                        "member '" + std::string(m.name) + "'" + owner + " appears twice");
+                        "member '" + std::string(m.name) + "'" + owner() + " appears twice");
         const MemberSpec& s = specs[k];
         if (!DeclaredOk(m.type, s))
             return Fail(error, obj.offset, record,
-                        "member '" + std::string(m.name) + "'" + owner + " is not declared as " +
+                        "member '" + std::string(m.name) + "'" + owner() + " is not declared as " +
                             std::string(s.typeName.empty() ? ExpectName(s.expect) : s.typeName));
         const Value& v = values[i];
-        bool ok = false;
-        switch (s.expect) {
-        case Expect::Boolean:
-        case Expect::Int32:
-        case Expect::Double:
-            ok = v.kind == Value::Kind::Primitive && v.primitive == PrimitiveOf(s.expect);
-            break;
-        case Expect::String:
-            ok = v.kind == Value::Kind::Null ||
-                 (v.kind == Value::Kind::Object && g.objects[v.object].kind == Object::Kind::String);
-            break;
-        case Expect::Reference:
-            ok = v.kind == Value::Kind::Null ||
-                 (v.kind == Value::Kind::Object && g.objects[v.object].kind != Object::Kind::String);
-            break;
-        }
-        if (!ok)
+        if (!ValueFits(g, v, s.expect))
             return Fail(error, v.offset, ValueRecord(g, v, record),
-                        "member '" + std::string(m.name) + "'" + owner + " holds " + DescribeValue(g, v) +
+                        "member '" + std::string(m.name) + "'" + owner() + " holds " + DescribeValue(g, v) +
                             ", expected " + std::string(ExpectName(s.expect)));
         out[k] = &v;
+        if (i < specOf.size())
+            specOf[i] = static_cast<std::uint8_t>(k);
     }
     for (std::size_t k = 0; k < specs.size(); ++k)
         if (!out[k])
             return Fail(error, obj.offset, record,
-                        "member '" + std::string(specs[k].name) + "'" + owner + " is missing");
+                        "member '" + std::string(specs[k].name) + "'" + owner() + " is missing");
+    if (cache && members.size() <= specOf.size()) {
+        cache->classIndex = obj.info;
+        cache->specOf = specOf;
+    }
     return true;
+}
+
+} // namespace
+
+bool BindMembers(const Graph& g, const Object& obj, std::span<const MemberSpec> specs,
+                 std::span<const Value*> out, Error* error) {
+    return Match(g, obj, specs, out, nullptr, error);
+}
+
+bool BindObjectSlow(const Graph& g, const Value& where, std::string_view className,
+                    std::span<const MemberSpec> specs, std::span<const Value*> out, BindCache& cache,
+                    Error* error) {
+    const Object* obj = g.Deref(where);
+    if (obj && obj->kind == Object::Kind::Class && obj->info == cache.classIndex)
+        return Match(g, *obj, specs, out, nullptr, error); // a value does not fit: say which
+    return ExpectClass(g, obj, className, where, error) && Match(g, *obj, specs, out, &cache, error);
 }
 
 } // namespace engine::nrbf

@@ -37,7 +37,7 @@ struct Value {
     enum class Kind : std::uint8_t {
         Null,
         NullRun,   // `count` nulls in a row (arrays only)
-        Primitive, // `primitive` with `integer` / `real` / `text`
+        Primitive, // `primitive` with `integer` or `real`
         Object,    // `object` indexes Graph::objects (inline records and resolved references)
     };
     Kind kind = Kind::Null;
@@ -46,11 +46,13 @@ struct Value {
     std::int32_t refId = 0;
     std::uint32_t count = 0;
     std::uint32_t object = 0;
-    std::int64_t integer =
-        0;             // Boolean, Byte, SByte, Int*, UInt* (bit pattern), Char code point, TimeSpan, DateTime
-    double real = 0.0; // Double, Single
-    std::string_view text;  // Decimal
-    std::size_t offset = 0; // where the value starts in the stream
+    std::uint32_t offset = 0; // where the value starts in the stream
+    union {
+        // Boolean, Byte, SByte, Int*, UInt* (bit pattern), Char (code point), TimeSpan,
+        // DateTime; Decimal: see Graph::DecimalText.
+        std::int64_t integer = 0;
+        double real; // Double, Single
+    };
 };
 
 struct Object {
@@ -58,9 +60,8 @@ struct Object {
     Kind kind = Kind::Class;
     RecordType record = RecordType::ClassWithMembersAndTypes;
     std::int32_t id = 0;
-    std::size_t offset = 0;
-    std::uint32_t classIndex = 0; // Class
-    TypeInfo element;             // Array: element type
+    std::uint32_t offset = 0;     // where its record starts
+    std::uint32_t info = 0;       // Class: index in Graph::classes; Array: in Graph::elements
     std::uint32_t length = 0;     // Array: declared length
     std::uint32_t firstValue = 0; // Class: member values in member order; Array: elements, null runs folded
     std::uint32_t valueCount = 0;
@@ -81,8 +82,18 @@ struct Graph {
     std::vector<Member> members;
     std::vector<Object> objects;
     std::vector<Value> values;
+    std::vector<TypeInfo> elements; // element types of arrays
 
     void Clear();
+
+    // The decoded bytes; strings and names are views into them.
+    std::span<const std::uint8_t> input;
+    // A Decimal value's text form.
+    std::string_view DecimalText(const Value& v) const {
+        const auto at = static_cast<std::size_t>(static_cast<std::uint64_t>(v.integer) >> 32);
+        const auto len = static_cast<std::size_t>(v.integer & 0xFFFFFFFF);
+        return {reinterpret_cast<const char*>(input.data()) + at, len};
+    }
 
     // Null when no object has this id.
     const Object* Find(std::int32_t id) const;
@@ -91,7 +102,8 @@ struct Graph {
     const Object* Deref(const Value& v) const {
         return v.kind == Value::Kind::Object ? &objects[v.object] : nullptr;
     }
-    const ClassInfo& ClassOf(const Object& o) const { return classes[o.classIndex]; }
+    const ClassInfo& ClassOf(const Object& o) const { return classes[o.info]; }
+    const TypeInfo& ElementOf(const Object& o) const { return elements[o.info]; }
     std::span<const Member> MembersOf(const ClassInfo& c) const {
         return std::span<const Member>(members).subspan(c.firstMember, c.memberCount);
     }
@@ -99,7 +111,10 @@ struct Graph {
         return std::span<const Value>(values).subspan(o.firstValue, o.valueCount);
     }
 
-    // (id, object index) sorted by id; filled by the reader.
+    // Id lookup, filled by the reader: a direct table (object index + 1, 0 = none) from
+    // denseBase when ids are compact, else (id, object index) sorted by id.
+    std::vector<std::uint32_t> dense;
+    std::int32_t denseBase = 0;
     std::vector<std::pair<std::int32_t, std::uint32_t>> byId;
 };
 

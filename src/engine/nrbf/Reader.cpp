@@ -1,6 +1,7 @@
 #include "engine/nrbf/Reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,10 +16,19 @@ void Graph::Clear() {
     members.clear();
     objects.clear();
     values.clear();
+    elements.clear();
     byId.clear();
+    dense.clear();
+    denseBase = 0;
 }
 
 const Object* Graph::Find(std::int32_t id) const {
+    if (!dense.empty()) {
+        const std::int64_t i = std::int64_t{id} - denseBase;
+        if (i < 0 || i >= static_cast<std::int64_t>(dense.size()) || !dense[static_cast<std::size_t>(i)])
+            return nullptr;
+        return &objects[dense[static_cast<std::size_t>(i)] - 1];
+    }
     auto it = std::lower_bound(byId.begin(), byId.end(), id,
                                [](const auto& e, std::int32_t v) { return e.first < v; });
     return it != byId.end() && it->first == id ? &objects[it->second] : nullptr;
@@ -26,20 +36,15 @@ const Object* Graph::Find(std::int32_t id) const {
 
 namespace {
 
-// Id -> index; a flat list while small (the usual case), a hash map once it grows, so a
+// Id -> index; a fixed list while small (the usual case), a hash map once it grows, so a
 // hostile stream with thousands of class records cannot make lookups quadratic.
 class IdMap {
 public:
-    void Clear() {
-        small_.clear();
-        big_.clear();
-    }
     bool Insert(std::int32_t id, std::uint32_t index) {
-        if (big_.empty() && small_.size() < 16) {
-            for (const auto& e : small_)
-                if (e.first == id)
-                    return false;
-            small_.emplace_back(id, index);
+        if (big_.empty() && count_ < small_.size()) {
+            if (Find(id))
+                return false;
+            small_[count_++] = {id, index};
             return true;
         }
         if (big_.empty())
@@ -48,9 +53,9 @@ public:
     }
     const std::uint32_t* Find(std::int32_t id) const {
         if (big_.empty()) {
-            for (const auto& e : small_)
-                if (e.first == id)
-                    return &e.second;
+            for (std::size_t i = 0; i < count_; ++i)
+                if (small_[i].first == id)
+                    return &small_[i].second;
             return nullptr;
         }
         auto it = big_.find(id);
@@ -58,14 +63,21 @@ public:
     }
 
 private:
-    std::vector<std::pair<std::int32_t, std::uint32_t>> small_;
+    std::array<std::pair<std::int32_t, std::uint32_t>, 16> small_{};
+    std::size_t count_ = 0;
     std::unordered_map<std::int32_t, std::uint32_t> big_;
 };
 
+constexpr std::uint8_t kNoRecord = 0xFF;
+
+// An object whose member values or elements are being read.
 struct Frame {
     std::uint32_t object = 0;
-    std::uint32_t remaining = 0; // member values or array elements still to read
-    std::uint32_t member = 0;    // next member (classes)
+    std::uint32_t remaining = 0;  // values (classes) or elements (arrays) still to read
+    std::uint32_t member = 0;     // classes: next member
+    std::uint32_t memberBase = 0; // classes: its first member in Graph::members
+    std::uint32_t first = 0;      // classes: its first value slot in Graph::values
+    std::uint8_t record = 0;
     bool array = false;
 };
 
@@ -100,6 +112,13 @@ bool ValidMemberPrimitive(std::uint8_t t) {
 bool ValidUtf8(std::string_view s) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
+    while (end - p >= 8) { // ASCII, eight at a time
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (w & 0x8080808080808080ull)
+            break;
+        p += 8;
+    }
     while (p < end) {
         const unsigned c = *p;
         if (c < 0x80) {
@@ -135,40 +154,68 @@ bool ValidUtf8(std::string_view s) {
     return true;
 }
 
+// The parser's own buffers, kept per thread so that repeated reads do not allocate.
+struct Workspace {
+    std::vector<Frame> stack;
+    std::vector<std::vector<Value>> scratch; // array elements, one list per nesting depth
+
+    // Drops what a large stream left behind, so that one hostile file does not pin memory.
+    void Trim() {
+        if (stack.capacity() > 64)
+            std::vector<Frame>().swap(stack);
+        for (auto& s : scratch)
+            if (s.capacity() > 4096)
+                std::vector<Value>().swap(s);
+        if (scratch.size() > 8)
+            scratch.resize(8);
+    }
+};
+
 class Parser {
 public:
-    Parser(std::span<const std::uint8_t> bytes, Graph& g, Error* err, const Limits& limits)
-        : data_(bytes.data()), size_(bytes.size()), g_(g), err_(err), limits_(limits) {}
+    Parser(std::span<const std::uint8_t> bytes, Graph& g, Error* err, const Limits& limits, Workspace& ws)
+        : data_(bytes.data()), size_(bytes.size()), g_(g), err_(err), limits_(limits), stack_(ws.stack),
+          scratch_(ws.scratch) {
+        stack_.clear();
+    }
 
     bool Run() {
         g_.Clear();
+        g_.input = std::span<const std::uint8_t>(data_, size_);
+        if (size_ > 0xFFFFFFFFu)
+            return Fail(0, "", "streams of 4 GiB or more are not supported");
+        // Typical streams need about this much; growth past it is amortised as usual.
+        g_.values.reserve(size_ / 8 + 8);
+        g_.objects.reserve(size_ / 16 + 4);
+        g_.members.reserve(16);
+        g_.classes.reserve(4);
+        stack_.reserve(std::min<std::uint32_t>(limits_.maxDepth, 16));
         if (!Header())
             return false;
         for (;;) {
-            if (stack_.empty()) {
-                const std::size_t at = pos_;
-                context_ = {};
-                std::uint8_t code;
-                if (!U8(code, at, "the next record (no MessageEnd)"))
-                    return false;
-                if (code == static_cast<std::uint8_t>(RecordType::MessageEnd)) {
-                    if (pos_ != size_)
-                        return Fail(pos_, "MessageEnd",
-                                    "trailing data after the end of the stream (" +
-                                        std::to_string(size_ - pos_) + " bytes)");
-                    return Resolve();
-                }
-                if (code == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {
-                    if (!LibraryRecord(at))
-                        return false;
-                    continue;
-                }
-                std::uint32_t index;
-                if (!ObjectRecord(code, at, index))
+            if (!stack_.empty()) {
+                if (!Fill())
                     return false;
                 continue;
             }
-            if (!Step())
+            const std::size_t at = pos_;
+            context_ = kNoRecord;
+            std::uint8_t code;
+            if (!U8(code, at, "the next record (no MessageEnd)"))
+                return false;
+            if (code == static_cast<std::uint8_t>(RecordType::MessageEnd)) {
+                if (pos_ != size_)
+                    return Fail(pos_, "MessageEnd",
+                                "trailing data after the end of the stream (" + std::to_string(size_ - pos_) +
+                                    " bytes)");
+                return Resolve();
+            }
+            if (code == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {
+                if (!LibraryRecord(at))
+                    return false;
+                continue;
+            }
+            if (!ObjectRecord(code, at))
                 return false;
         }
     }
@@ -191,59 +238,105 @@ private:
         std::snprintf(buf, sizeof buf, "record 0x%02X", code);
         return Fail(at, buf, std::move(message));
     }
+    std::string_view Ctx() const { return context_ == kNoRecord ? std::string_view() : RecordName(context_); }
+    // What is being read, for messages; built only on failure.
+    std::string What(std::string_view what) const {
+        std::string s(what);
+        if (!subject_.empty())
+            s += " '" + std::string(subject_) + "'";
+        return s;
+    }
 
     std::size_t Left() const { return size_ - pos_; }
 
     // ---- primitive reads ------------------------------------------------------------
-    bool Need(std::size_t n, std::size_t at, std::string_view what) {
-        if (Left() >= n)
-            return true;
-        return Fail(at, context_, "unexpected end of data reading " + std::string(what));
+    // The failure paths stay out of line so that the reads inline into plain loads.
+    [[gnu::noinline, gnu::cold]] void Truncated(std::size_t at, const char* what) {
+        Fail(at, Ctx(), "unexpected end of data reading " + What(what));
     }
-    bool U8(std::uint8_t& v, std::size_t at, std::string_view what) {
-        if (!Need(1, at, what))
+    bool Need(std::size_t n, std::size_t at, const char* what) {
+        if (Left() >= n) [[likely]]
+            return true;
+        Truncated(at, what);
+        return false;
+    }
+    bool U8(std::uint8_t& v, std::size_t at, const char* what) {
+        if (pos_ == size_) [[unlikely]] {
+            Truncated(at, what);
             return false;
+        }
         v = data_[pos_++];
         return true;
     }
-    template <class T> bool Raw(T& v, std::string_view what) {
-        if (!Need(sizeof(T), pos_, what))
+    template <class T> bool Raw(T& v, const char* what) {
+        if (Left() < sizeof(T)) [[unlikely]] {
+            Truncated(pos_, what);
             return false;
+        }
         std::memcpy(&v, data_ + pos_, sizeof(T));
         pos_ += sizeof(T);
         return true;
     }
-    bool I32(std::int32_t& v, std::string_view what) { return Raw(v, what); }
+    bool I32(std::int32_t& v, const char* what) { return Raw(v, what); }
 
-    bool String(std::string_view& s, std::string_view what) {
+    bool String(std::string_view& s, const char* what) {
         const std::size_t at = pos_;
         std::uint32_t len = 0;
-        for (int i = 0;; ++i) {
-            std::uint8_t b;
-            if (!U8(b, at, what))
-                return false;
-            if (i == 4 && (b & 0xF8))
-                return Fail(at, context_,
-                            "length prefix of " + std::string(what) + " is not a valid 31-bit length");
-            len |= std::uint32_t(b & 0x7F) << (7 * i);
-            if (!(b & 0x80))
-                break;
+        if (pos_ < size_ && data_[pos_] < 0x80) [[likely]] {
+            len = data_[pos_++];
+        } else {
+            for (int i = 0;; ++i) {
+                std::uint8_t b;
+                if (!U8(b, at, what))
+                    return false;
+                if (i == 4 && (b & 0xF8))
+                    return Fail(at, Ctx(),
+                                "length prefix of " + What(what) + " is not a valid 31-bit length");
+                len |= std::uint32_t(b & 0x7F) << (7 * i);
+                if (!(b & 0x80))
+                    break;
+            }
         }
         if (len > Left())
-            return Fail(at, context_,
-                        std::string(what) + " of " + std::to_string(len) + " bytes exceeds the " +
+            return Fail(at, Ctx(),
+                        What(what) + " of " + std::to_string(len) + " bytes exceeds the " +
                             std::to_string(Left()) + " bytes left");
         s = std::string_view(reinterpret_cast<const char*>(data_ + pos_), len);
         if (!ValidUtf8(s))
-            return Fail(at, context_, std::string(what) + " is not valid UTF-8");
+            return Fail(at, Ctx(), What(what) + " is not valid UTF-8");
         pos_ += len;
         return true;
     }
 
-    bool Primitive(PrimitiveType t, Value& v, std::string_view what) {
+    // The common member types when enough bytes are left; false leaves it to Primitive.
+    bool QuickPrimitive(PrimitiveType t, Value& v) {
+        const std::size_t left = Left();
         v.kind = Value::Kind::Primitive;
         v.primitive = t;
-        v.offset = pos_;
+        v.offset = static_cast<std::uint32_t>(pos_);
+        if (t == PrimitiveType::Boolean && left >= 1) {
+            v.integer = data_[pos_++] != 0;
+            return true;
+        }
+        if (t == PrimitiveType::Int32 && left >= 4) {
+            std::int32_t x;
+            std::memcpy(&x, data_ + pos_, 4);
+            pos_ += 4;
+            v.integer = x;
+            return true;
+        }
+        if (t == PrimitiveType::Double && left >= 8) {
+            std::memcpy(&v.real, data_ + pos_, 8);
+            pos_ += 8;
+            return true;
+        }
+        return false;
+    }
+
+    bool Primitive(PrimitiveType t, Value& v, const char* what) {
+        v.kind = Value::Kind::Primitive;
+        v.primitive = t;
+        v.offset = static_cast<std::uint32_t>(pos_);
         switch (t) {
         case PrimitiveType::Boolean: {
             std::uint8_t b;
@@ -318,8 +411,14 @@ private:
             v.real = x;
             return true;
         }
-        case PrimitiveType::Decimal:
-            return String(v.text, what);
+        case PrimitiveType::Decimal: {
+            std::string_view text;
+            if (!String(text, what))
+                return false;
+            const auto at = static_cast<std::uint64_t>(text.data() - reinterpret_cast<const char*>(data_));
+            v.integer = static_cast<std::int64_t>((at << 32) | text.size());
+            return true;
+        }
         case PrimitiveType::Char: {
             // One UTF-8 encoded character.
             const std::size_t at = pos_;
@@ -331,7 +430,7 @@ private:
                 return false;
             const std::string_view s(reinterpret_cast<const char*>(data_ + at), n + 1);
             if (!ValidUtf8(s))
-                return Fail(at, context_, std::string(what) + " is not a valid UTF-8 character");
+                return Fail(at, Ctx(), What(what) + " is not a valid UTF-8 character");
             pos_ += n;
             std::uint32_t cp = n == 0 ? lead : lead & (0x3F >> n);
             for (std::size_t i = 1; i <= n; ++i)
@@ -342,25 +441,24 @@ private:
         default:
             break;
         }
-        return Fail(pos_, context_,
-                    std::string(what) + " has the invalid primitive type " +
-                        std::to_string(static_cast<int>(t)));
+        return Fail(pos_, Ctx(),
+                    What(what) + " has the invalid primitive type " + std::to_string(static_cast<int>(t)));
     }
 
     // ---- records ----------------------------------------------------------------------
     bool Header() {
-        context_ = "SerializationHeaderRecord";
+        context_ = 0;
         std::uint8_t code;
         if (!U8(code, 0, "record type"))
             return false;
         if (code != 0)
             return FailCode(0, code, "the stream does not start with a SerializationHeaderRecord");
-        std::int32_t major, minor;
+        std::int32_t major = 0, minor = 0;
         if (!I32(g_.rootId, "RootId") || !I32(g_.headerId, "HeaderId") || !I32(major, "MajorVersion") ||
             !I32(minor, "MinorVersion"))
             return false;
         if (major != 1 || minor != 0)
-            return Fail(9, context_,
+            return Fail(9, Ctx(),
                         "version " + std::to_string(major) + "." + std::to_string(minor) + " is not 1.0");
         return true;
     }
@@ -369,18 +467,18 @@ private:
         if (!I32(id, "ObjectId"))
             return false;
         if (id == 0)
-            return Fail(at, context_, "object id 0 is not allowed");
+            return Fail(at, Ctx(), "object id 0 is not allowed");
         return true;
     }
 
     bool LibraryRecord(std::size_t at) {
-        context_ = "BinaryLibrary";
+        context_ = static_cast<std::uint8_t>(RecordType::BinaryLibrary);
         Library lib;
         lib.offset = at;
         if (!I32(lib.id, "LibraryId") || !String(lib.name, "LibraryName"))
             return false;
         if (!libraryIds_.Insert(lib.id, static_cast<std::uint32_t>(g_.libraries.size())))
-            return Fail(at, context_, "library id " + std::to_string(lib.id) + " is defined twice");
+            return Fail(at, Ctx(), "library id " + std::to_string(lib.id) + " is defined twice");
         g_.libraries.push_back(lib);
         return true;
     }
@@ -388,8 +486,7 @@ private:
     bool KnownLibrary(std::int32_t id, std::size_t at) {
         if (libraryIds_.Find(id))
             return true;
-        return Fail(at, context_,
-                    "library id " + std::to_string(id) + " has no BinaryLibrary record before it");
+        return Fail(at, Ctx(), "library id " + std::to_string(id) + " has no BinaryLibrary record before it");
     }
 
     bool AdditionalInfo(TypeInfo& t, std::string_view member) {
@@ -401,7 +498,7 @@ private:
             if (!U8(p, at, "PrimitiveTypeEnum"))
                 return false;
             if (!ValidMemberPrimitive(p))
-                return Fail(at, context_,
+                return Fail(at, Ctx(),
                             "member '" + std::string(member) + "' has the invalid primitive type " +
                                 std::to_string(p));
             t.primitive = static_cast<PrimitiveType>(p);
@@ -418,25 +515,30 @@ private:
         }
     }
 
-    // Reads a class, array or string record that defines an object. `index` is the new
-    // object; a frame is pushed when member values or elements follow.
-    bool ObjectRecord(std::uint8_t code, std::size_t at, std::uint32_t& index) {
+    // Reads a class, array or string record that defines an object, which becomes the last
+    // of Graph::objects. A frame is pushed when member values or elements follow.
+    bool ObjectRecord(std::uint8_t code, std::size_t at) {
         const auto type = static_cast<RecordType>(code);
-        context_ = RecordName(code);
-        Object o;
+        context_ = code;
+        const auto index = static_cast<std::uint32_t>(g_.objects.size());
+        // Built in place; nothing below adds objects before it is complete.
+        Object& o = g_.objects.emplace_back();
         o.record = type;
-        o.offset = at;
+        o.offset = static_cast<std::uint32_t>(at);
         switch (type) {
+        case RecordType::BinaryObjectString:
+            o.kind = Object::Kind::String;
+            return NewId(o.id, at) && String(o.text, "string value");
         case RecordType::ClassWithId: {
             std::int32_t meta;
             if (!NewId(o.id, at) || !I32(meta, "MetadataId"))
                 return false;
             const std::uint32_t* cls = classIds_.Find(meta);
             if (!cls)
-                return Fail(at, context_,
+                return Fail(at, Ctx(),
                             "MetadataId " + std::to_string(meta) + " names no earlier class record");
             o.kind = Object::Kind::Class;
-            o.classIndex = g_.objects[*cls].classIndex;
+            o.info = g_.objects[*cls].info;
             break;
         }
         case RecordType::SystemClassWithMembers:
@@ -445,19 +547,14 @@ private:
         case RecordType::ClassWithMembersAndTypes:
             if (!ClassRecord(type, at, o))
                 return false;
-            break;
-        case RecordType::BinaryObjectString:
-            o.kind = Object::Kind::String;
-            if (!NewId(o.id, at) || !String(o.text, "string value"))
-                return false;
+            if (!classIds_.Insert(o.id, index))
+                return Fail(at, Ctx(), "object id " + std::to_string(o.id) + " is defined twice");
             break;
         case RecordType::BinaryArray:
         case RecordType::ArraySingleObject:
         case RecordType::ArraySinglePrimitive:
         case RecordType::ArraySingleString:
-            if (!ArrayRecord(type, at, o))
-                return false;
-            break;
+            return ArrayRecord(type, at, index);
         case RecordType::MethodCall:
         case RecordType::MethodReturn:
             return FailCode(at, code, "remoting calls are not supported");
@@ -466,29 +563,28 @@ private:
                 return FailCode(at, code, "unknown record type");
             return FailCode(at, code, "not allowed here");
         }
-        index = static_cast<std::uint32_t>(g_.objects.size());
-        g_.objects.push_back(o);
-        if (o.kind == Object::Kind::Class && type != RecordType::ClassWithId &&
-            !classIds_.Insert(o.id, index))
-            return Fail(at, context_, "object id " + std::to_string(o.id) + " is defined twice");
-
-        if (o.kind == Object::Kind::String)
+        // A class instance: its member values follow.
+        const ClassInfo& c = g_.classes[o.info];
+        if (c.memberCount > Left())
+            return Fail(at, Ctx(),
+                        std::to_string(c.memberCount) + " member values cannot fit in the " +
+                            std::to_string(Left()) + " bytes left");
+        // The values go straight into their slots; nested inline objects take slots after them.
+        o.firstValue = static_cast<std::uint32_t>(g_.values.size());
+        o.valueCount = c.memberCount;
+        if (!c.memberCount)
             return true;
-        Frame f;
-        f.object = index;
-        if (o.kind == Object::Kind::Class) {
-            f.remaining = g_.classes[o.classIndex].memberCount;
-            if (f.remaining > Left())
-                return Fail(at, context_,
-                            std::to_string(f.remaining) + " member values cannot fit in the " +
-                                std::to_string(Left()) + " bytes left");
-        } else {
-            f.array = true;
-            f.remaining = o.length;
-            if (o.element.type == BinaryType::Primitive)
-                return PrimitiveElements(index);
-        }
-        return Push(f, at);
+        const std::uint32_t firstMember = c.firstMember, count = c.memberCount, first = o.firstValue;
+        Frame* f = Open(at);
+        if (!f)
+            return false;
+        f->object = index;
+        f->remaining = count;
+        f->memberBase = firstMember;
+        f->first = first;
+        f->record = code;
+        AddSlots(count);
+        return true;
     }
 
     bool ClassRecord(RecordType type, std::size_t at, Object& o) {
@@ -504,17 +600,16 @@ private:
         // Each member takes at least a one-byte name prefix, plus a type byte when typed.
         const std::size_t minBytes = typed ? 2 : 1;
         if (count < 0 || static_cast<std::size_t>(count) > Left() / minBytes)
-            return Fail(at, context_,
+            return Fail(at, Ctx(),
                         "MemberCount " + std::to_string(count) + " does not fit in the " +
                             std::to_string(Left()) + " bytes left");
         c.firstMember = static_cast<std::uint32_t>(g_.members.size());
         c.memberCount = static_cast<std::uint32_t>(count);
         for (std::int32_t i = 0; i < count; ++i) {
-            Member m;
+            Member& m = g_.members.emplace_back();
             m.type.known = typed;
             if (!String(m.name, "member name"))
                 return false;
-            g_.members.push_back(m);
         }
         if (typed) {
             Member* ms = g_.members.data() + c.firstMember;
@@ -524,7 +619,7 @@ private:
                 if (!U8(bt, tat, "BinaryTypeEnum"))
                     return false;
                 if (bt > 7)
-                    return Fail(tat, context_,
+                    return Fail(tat, Ctx(),
                                 "member '" + std::string(ms[i].name) + "' has the invalid BinaryTypeEnum " +
                                     std::to_string(bt));
                 ms[i].type.type = static_cast<BinaryType>(bt);
@@ -538,15 +633,15 @@ private:
             if (!I32(c.libraryId, "LibraryId") || !KnownLibrary(c.libraryId, lat))
                 return false;
         }
-        o.classIndex = static_cast<std::uint32_t>(g_.classes.size());
+        o.info = static_cast<std::uint32_t>(g_.classes.size());
         g_.classes.push_back(c);
         return true;
     }
 
-    bool ArrayRecord(RecordType type, std::size_t at, Object& o) {
-        o.kind = Object::Kind::Array;
-        std::int32_t length = 0;
-        if (!NewId(o.id, at))
+    bool ArrayRecord(RecordType type, std::size_t at, std::uint32_t index) {
+        TypeInfo element;
+        std::int32_t id = 0, length = 0;
+        if (!NewId(id, at))
             return false;
         if (type == RecordType::BinaryArray) {
             std::uint8_t shape;
@@ -554,16 +649,16 @@ private:
             if (!U8(shape, pos_, "BinaryArrayTypeEnum") || !I32(rank, "Rank"))
                 return false;
             if (shape != static_cast<std::uint8_t>(BinaryArrayType::Single) || rank != 1)
-                return Fail(at, context_,
+                return Fail(at, Ctx(),
                             "only single-dimension arrays are supported (type " + std::to_string(shape) +
                                 ", rank " + std::to_string(rank) + ")");
             std::uint8_t bt;
             if (!I32(length, "Lengths") || !U8(bt, pos_, "TypeEnum"))
                 return false;
             if (bt > 7)
-                return Fail(at, context_, "invalid element BinaryTypeEnum " + std::to_string(bt));
-            o.element.type = static_cast<BinaryType>(bt);
-            if (!AdditionalInfo(o.element, "element"))
+                return Fail(at, Ctx(), "invalid element BinaryTypeEnum " + std::to_string(bt));
+            element.type = static_cast<BinaryType>(bt);
+            if (!AdditionalInfo(element, "element"))
                 return false;
         } else {
             if (!I32(length, "Length"))
@@ -574,114 +669,193 @@ private:
                 if (!U8(p, pat, "PrimitiveTypeEnum"))
                     return false;
                 if (!ValidMemberPrimitive(p))
-                    return Fail(pat, context_, "invalid element primitive type " + std::to_string(p));
-                o.element.type = BinaryType::Primitive;
-                o.element.primitive = static_cast<PrimitiveType>(p);
+                    return Fail(pat, Ctx(), "invalid element primitive type " + std::to_string(p));
+                element.type = BinaryType::Primitive;
+                element.primitive = static_cast<PrimitiveType>(p);
             } else {
-                o.element.type =
+                element.type =
                     type == RecordType::ArraySingleString ? BinaryType::String : BinaryType::Object;
             }
         }
         if (length < 0 || static_cast<std::uint32_t>(length) > limits_.maxArrayLength)
-            return Fail(at, context_,
+            return Fail(at, Ctx(),
                         "array length " + std::to_string(length) + " is outside 0.." +
                             std::to_string(limits_.maxArrayLength));
-        if (o.element.type == BinaryType::Primitive) {
-            const int size = FixedSize(o.element.primitive);
+        const bool primitive = element.type == BinaryType::Primitive;
+        if (primitive) {
+            const int size = FixedSize(element.primitive);
             const std::size_t need =
                 static_cast<std::size_t>(length) * static_cast<std::size_t>(size ? size : 1);
             if (need > Left())
-                return Fail(at, context_,
+                return Fail(at, Ctx(),
                             std::to_string(length) + " elements cannot fit in the " + std::to_string(Left()) +
                                 " bytes left");
         }
-        o.length = static_cast<std::uint32_t>(length);
-        return true;
-    }
-
-    bool PrimitiveElements(std::uint32_t index) {
         Object& o = g_.objects[index];
+        o.kind = Object::Kind::Array;
+        o.id = id;
+        o.length = static_cast<std::uint32_t>(length);
+        o.info = static_cast<std::uint32_t>(g_.elements.size());
         o.firstValue = static_cast<std::uint32_t>(g_.values.size());
-        o.valueCount = o.length;
-        const PrimitiveType t = o.element.primitive;
-        for (std::uint32_t i = 0; i < o.valueCount; ++i) {
-            Value v;
-            if (!Primitive(t, v, "array element"))
-                return false;
-            g_.values.push_back(v);
+        g_.elements.push_back(element);
+        if (primitive) {
+            // Inline values, no records: read them here.
+            o.valueCount = o.length;
+            AddSlots(o.length);
+            Value* slots = g_.values.data() + o.firstValue;
+            for (std::uint32_t i = 0; i < o.length; ++i)
+                if (!Primitive(element.primitive, slots[i], "array element"))
+                    return false;
+            return true;
         }
-        return true;
-    }
-
-    bool Push(const Frame& f, std::size_t at) {
-        if (stack_.size() >= limits_.maxDepth)
-            return Fail(at, context_, "records nested deeper than " + std::to_string(limits_.maxDepth));
+        if (!length)
+            return true;
+        const std::uint32_t count = o.length;
         if (scratch_.size() <= stack_.size())
             scratch_.emplace_back();
         scratch_[stack_.size()].clear();
-        stack_.push_back(f);
-        return f.remaining ? true : Pop();
-    }
-
-    // The innermost object is complete: move its values into the graph.
-    bool Pop() {
-        while (!stack_.empty() && stack_.back().remaining == 0) {
-            std::vector<Value>& vals = scratch_[stack_.size() - 1];
-            Object& o = g_.objects[stack_.back().object];
-            o.firstValue = static_cast<std::uint32_t>(g_.values.size());
-            o.valueCount = static_cast<std::uint32_t>(vals.size());
-            g_.values.insert(g_.values.end(), vals.begin(), vals.end());
-            vals.clear();
-            stack_.pop_back();
-        }
+        Frame* f = Open(at);
+        if (!f)
+            return false;
+        f->object = index;
+        f->remaining = count;
+        f->record = static_cast<std::uint8_t>(type);
+        f->array = true;
         return true;
     }
 
-    // Reads the next member value or array element of the innermost object.
-    bool Step() {
-        const std::size_t depth = stack_.size() - 1;
-        Frame& f = stack_[depth];
-        const Object& o = g_.objects[f.object];
-        context_ = RecordName(static_cast<std::uint8_t>(o.record));
-        if (!f.array) {
-            const ClassInfo& c = g_.classes[o.classIndex];
-            const Member& m = g_.members[c.firstMember + f.member];
-            if (m.type.known && m.type.type == BinaryType::Primitive) {
-                Value v;
-                if (!Primitive(m.type.primitive, v, "member '" + std::string(m.name) + "'"))
-                    return false;
-                scratch_[depth].push_back(v);
-                ++f.member;
-                --f.remaining;
-                return Pop();
-            }
+    // A new innermost frame, built in place; null past the nesting limit.
+    Frame* Open(std::size_t at) {
+        if (stack_.size() >= limits_.maxDepth) {
+            Fail(at, Ctx(), "records nested deeper than " + std::to_string(limits_.maxDepth));
+            return nullptr;
         }
-        return ValueRecord(depth);
+        return &stack_.emplace_back();
     }
 
-    bool ValueRecord(std::size_t depth) {
+    // Value slots for the object just read (its count is bounded by the bytes left).
+    void AddSlots(std::uint32_t n) {
+        for (std::uint32_t i = 0; i < n; ++i)
+            g_.values.emplace_back();
+    }
+
+    // The innermost object is complete; an array's elements move from its scratch list
+    // into the graph.
+    void Close() {
+        const Frame& f = stack_.back();
+        if (f.array) {
+            std::vector<Value>& vals = scratch_[stack_.size() - 1];
+            Object& o = g_.objects[f.object];
+            o.firstValue = static_cast<std::uint32_t>(g_.values.size());
+            o.valueCount = static_cast<std::uint32_t>(vals.size());
+            g_.values.insert(g_.values.end(), vals.begin(), vals.end());
+        }
+        stack_.pop_back();
+    }
+
+    // Reads the values of the innermost object until it is complete (and closed) or an
+    // inline object opens a frame of its own.
+    bool Fill() {
+        const std::size_t depth = stack_.size() - 1;
+        for (;;) {
+            Frame& f = stack_[depth];
+            if (!f.remaining) {
+                Close();
+                return true;
+            }
+            context_ = f.record;
+            if (!f.array) {
+                const Member& m = g_.members[f.memberBase + f.member];
+                if (m.type.known && m.type.type == BinaryType::Primitive) {
+                    Value& v = g_.values[f.first + f.member];
+                    if (!QuickPrimitive(m.type.primitive, v)) {
+                        subject_ = m.name;
+                        if (!Primitive(m.type.primitive, v, "member"))
+                            return false;
+                        subject_ = {};
+                    }
+                    ++f.member;
+                    --f.remaining;
+                    continue;
+                }
+            }
+            bool opened = false;
+            if (!ValueRecord(depth, opened))
+                return false;
+            if (opened)
+                return true; // the new frame is read first
+        }
+    }
+
+    // The next slot of the object at `depth`, to be filled in place: a class's slots exist
+    // already, an array's are appended to its scratch list. Then Consume it.
+    Value& Slot(std::size_t depth) {
+        Frame& f = stack_[depth];
+        return f.array ? scratch_[depth].emplace_back() : g_.values[f.first + f.member];
+    }
+    void Consume(std::size_t depth, std::uint32_t slots) {
+        Frame& f = stack_[depth];
+        f.member += !f.array;
+        f.remaining -= slots;
+    }
+
+    // One member value or array element given as a record. `opened` when it was an inline
+    // object with values of its own to read.
+    bool ValueRecord(std::size_t depth, bool& opened) {
         const bool inArray = stack_[depth].array;
         for (;;) {
             const std::size_t at = pos_;
+            const auto at32 = static_cast<std::uint32_t>(at);
             std::uint8_t code;
             if (!U8(code, at, inArray ? "array element" : "member value"))
                 return false;
             const auto type = static_cast<RecordType>(code);
-            Value v;
-            v.offset = at;
             switch (type) {
-            case RecordType::BinaryLibrary:
-                if (!LibraryRecord(at))
+            case RecordType::MemberReference: {
+                context_ = code;
+                std::int32_t id;
+                if (!I32(id, "IdRef"))
                     return false;
-                continue; // the value itself follows
-            case RecordType::ObjectNull:
+                Value& v = Slot(depth);
+                v.kind = Value::Kind::Object;
+                v.isReference = true;
+                v.refId = id;
+                v.offset = at32;
+                Consume(depth, 1);
+                return true;
+            }
+            case RecordType::BinaryObjectString: {
+                // The usual inline object: no frame, no members.
+                context_ = code;
+                std::int32_t id;
+                std::string_view text;
+                if (!NewId(id, at) || !String(text, "string value"))
+                    return false;
+                Object& o = g_.objects.emplace_back();
+                o.kind = Object::Kind::String;
+                o.record = type;
+                o.id = id;
+                o.offset = at32;
+                o.text = text;
+                Value& v = Slot(depth);
+                v.kind = Value::Kind::Object;
+                v.object = static_cast<std::uint32_t>(g_.objects.size() - 1);
+                v.offset = at32;
+                Consume(depth, 1);
+                return true;
+            }
+            case RecordType::ObjectNull: {
+                Value& v = Slot(depth);
                 v.kind = Value::Kind::Null;
-                return Store(depth, v, 1);
+                v.offset = at32;
+                Consume(depth, 1);
+                return true;
+            }
             case RecordType::ObjectNullMultiple256:
             case RecordType::ObjectNullMultiple: {
-                context_ = RecordName(code);
+                context_ = code;
                 if (!inArray)
-                    return Fail(at, context_, "null runs are only allowed in arrays");
+                    return Fail(at, Ctx(), "null runs are only allowed in arrays");
                 std::int64_t n;
                 if (type == RecordType::ObjectNullMultiple256) {
                     std::uint8_t c8;
@@ -695,33 +869,35 @@ private:
                     n = c32;
                 }
                 if (n < 1 || n > stack_[depth].remaining)
-                    return Fail(at, context_,
+                    return Fail(at, Ctx(),
                                 "NullCount " + std::to_string(n) + " is outside 1.." +
                                     std::to_string(stack_[depth].remaining) + " (the elements left)");
+                Value& v = Slot(depth);
                 v.kind = Value::Kind::NullRun;
+                v.offset = at32;
                 v.count = static_cast<std::uint32_t>(n);
-                return Store(depth, v, v.count);
+                Consume(depth, v.count);
+                return true;
             }
-            case RecordType::MemberReference:
-                context_ = "MemberReference";
-                v.kind = Value::Kind::Object;
-                v.isReference = true;
-                if (!I32(v.refId, "IdRef"))
-                    return false;
-                return Store(depth, v, 1);
             case RecordType::MemberPrimitiveTyped: {
-                context_ = "MemberPrimitiveTyped";
+                context_ = code;
                 const std::size_t pat = pos_;
                 std::uint8_t p;
                 if (!U8(p, pat, "PrimitiveTypeEnum"))
                     return false;
                 if (!ValidMemberPrimitive(p))
-                    return Fail(pat, context_, "invalid primitive type " + std::to_string(p));
+                    return Fail(pat, Ctx(), "invalid primitive type " + std::to_string(p));
+                Value& v = Slot(depth);
                 if (!Primitive(static_cast<PrimitiveType>(p), v, "value"))
                     return false;
-                v.offset = at;
-                return Store(depth, v, 1);
+                v.offset = at32;
+                Consume(depth, 1);
+                return true;
             }
+            case RecordType::BinaryLibrary:
+                if (!LibraryRecord(at))
+                    return false;
+                continue; // the value itself follows
             case RecordType::SerializedStreamHeader:
             case RecordType::MessageEnd:
                 return FailCode(at, code,
@@ -730,46 +906,55 @@ private:
             default:
                 break;
             }
-            // An object written in place of its reference.
-            std::uint32_t index;
+            // An object written in place of its reference: fill the slot first, since the
+            // object's record may open a frame (and grow the value table).
+            {
+                Value& v = Slot(depth);
+                v.kind = Value::Kind::Object;
+                v.object = static_cast<std::uint32_t>(g_.objects.size());
+                v.offset = at32;
+            }
+            Consume(depth, 1);
             const std::size_t before = stack_.size();
-            v.kind = Value::Kind::Object;
-            v.object = static_cast<std::uint32_t>(g_.objects.size());
-            // Reserve the parent's slot first: ObjectRecord may push (and even pop) a frame.
-            Frame& parent = stack_[depth];
-            --parent.remaining;
-            if (!parent.array)
-                ++parent.member;
-            scratch_[depth].push_back(v);
-            if (!ObjectRecord(code, at, index))
+            if (!ObjectRecord(code, at))
                 return false;
-            // A child with nothing to read was popped at once; finish the parent if it is done.
-            return stack_.size() == before ? Pop() : true;
+            opened = stack_.size() > before;
+            return true;
         }
-    }
-
-    bool Store(std::size_t depth, const Value& v, std::uint32_t slots) {
-        Frame& f = stack_[depth];
-        scratch_[depth].push_back(v);
-        f.remaining -= slots;
-        if (!f.array)
-            ++f.member;
-        return Pop();
     }
 
     // ---- after the last record ------------------------------------------------------
     bool Resolve() {
-        auto& ids = g_.byId;
-        ids.reserve(g_.objects.size());
-        for (std::uint32_t i = 0; i < g_.objects.size(); ++i)
-            ids.emplace_back(g_.objects[i].id, i);
-        std::sort(ids.begin(), ids.end());
-        for (std::size_t i = 1; i < ids.size(); ++i) {
-            if (ids[i].first == ids[i - 1].first) {
-                const Object& later = g_.objects[std::max(ids[i].second, ids[i - 1].second)];
-                return FailCode(later.offset, static_cast<std::uint8_t>(later.record),
-                                "object id " + std::to_string(later.id) + " is defined twice");
+        auto duplicate = [&](std::uint32_t later) {
+            const Object& o = g_.objects[later];
+            return FailCode(o.offset, static_cast<std::uint8_t>(o.record),
+                            "object id " + std::to_string(o.id) + " is defined twice");
+        };
+        std::int64_t lo = 0, hi = -1;
+        for (const Object& o : g_.objects) {
+            lo = hi < lo ? o.id : std::min<std::int64_t>(lo, o.id);
+            hi = std::max<std::int64_t>(hi, o.id);
+        }
+        const std::int64_t range = hi - lo + 1;
+        if (!g_.objects.empty() && range <= 4 * static_cast<std::int64_t>(g_.objects.size()) + 64) {
+            // Writers number objects densely: a direct table, no searching.
+            g_.denseBase = static_cast<std::int32_t>(lo);
+            g_.dense.assign(static_cast<std::size_t>(range), 0);
+            for (std::uint32_t i = 0; i < g_.objects.size(); ++i) {
+                std::uint32_t& slot = g_.dense[static_cast<std::size_t>(g_.objects[i].id - lo)];
+                if (slot)
+                    return duplicate(i);
+                slot = i + 1;
             }
+        } else {
+            auto& ids = g_.byId;
+            ids.reserve(g_.objects.size());
+            for (std::uint32_t i = 0; i < g_.objects.size(); ++i)
+                ids.emplace_back(g_.objects[i].id, i);
+            std::sort(ids.begin(), ids.end());
+            for (std::size_t i = 1; i < ids.size(); ++i)
+                if (ids[i].first == ids[i - 1].first)
+                    return duplicate(std::max(ids[i].second, ids[i - 1].second));
         }
         for (Value& v : g_.values) {
             if (!v.isReference)
@@ -792,18 +977,33 @@ private:
     Graph& g_;
     Error* err_;
     const Limits& limits_;
-    std::string_view context_;
+    std::uint8_t context_ = kNoRecord; // record code being read, for messages
+    std::string_view subject_;         // name of the member being read
     IdMap libraryIds_;
     IdMap classIds_;
-    std::vector<Frame> stack_;
-    std::vector<std::vector<Value>> scratch_;
+    std::vector<Frame>& stack_;
+    std::vector<std::vector<Value>>& scratch_;
 };
 
 } // namespace
 
 bool Read(std::span<const std::uint8_t> bytes, Graph& graph, Error* error, const Limits& limits) {
-    Parser p(bytes, graph, error, limits);
-    return p.Run();
+    thread_local Workspace ws;
+    const bool ok = Parser(bytes, graph, error, limits, ws).Run();
+    ws.Trim();
+    return ok;
+}
+
+void TrimGraph(Graph& g) {
+    // Roughly 256 KiB of tables is kept; a larger graph's memory is given back.
+    const std::size_t bytes =
+        g.values.capacity() * sizeof(Value) + g.objects.capacity() * sizeof(Object) +
+        g.members.capacity() * sizeof(Member) + g.dense.capacity() * sizeof(std::uint32_t) +
+        g.byId.capacity() * sizeof(g.byId[0]) + g.elements.capacity() * sizeof(TypeInfo);
+    if (bytes > (std::size_t{256} << 10))
+        g = Graph{};
+    else
+        g.Clear();
 }
 
 } // namespace engine::nrbf

@@ -23,4 +23,7 @@ struct Limits {
 bool Read(std::span<const std::uint8_t> bytes, Graph& graph, Error* error = nullptr,
           const Limits& limits = {});
 
+// Clears a graph kept for reuse, keeping its capacity unless a large stream grew it.
+void TrimGraph(Graph& g);
+
 } // namespace engine::nrbf

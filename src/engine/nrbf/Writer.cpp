@@ -1,23 +1,29 @@
 #include "engine/nrbf/Writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine::nrbf {
 
+void Writer::Grow(std::size_t n) {
+    out_.resize(std::max({out_.capacity(), 2 * out_.size(), pos_ + n + 256}));
+}
+
 void Writer::I32(std::int32_t v) {
-    std::uint8_t b[4];
-    std::memcpy(b, &v, 4);
-    out_.insert(out_.end(), b, b + 4);
+    std::memcpy(Room(4), &v, 4);
 }
 
 void Writer::Str(std::string_view s) {
     auto n = static_cast<std::uint32_t>(s.size());
+    std::uint8_t* p = Room(5 + s.size());
+    std::size_t used = 0;
     while (n >= 0x80) {
-        U8(static_cast<std::uint8_t>(n | 0x80));
+        p[used++] = static_cast<std::uint8_t>(n | 0x80);
         n >>= 7;
     }
-    U8(static_cast<std::uint8_t>(n));
-    out_.insert(out_.end(), s.begin(), s.end());
+    p[used++] = static_cast<std::uint8_t>(n);
+    std::memcpy(p + used, s.data(), s.size());
+    pos_ -= 5 - used; // give back the unused prefix room
 }
 
 void Writer::Header(std::int32_t rootId, std::int32_t headerId) {
@@ -84,9 +90,7 @@ void Writer::Int32(std::int32_t v) {
 }
 
 void Writer::Double(double v) {
-    std::uint8_t b[8];
-    std::memcpy(b, &v, 8);
-    out_.insert(out_.end(), b, b + 8);
+    std::memcpy(Room(8), &v, 8);
 }
 
 void Writer::Boolean(bool v) {
@@ -162,6 +166,7 @@ void Writer::NullRun(std::int32_t count) {
 
 void Writer::End() {
     U8(static_cast<std::uint8_t>(RecordType::MessageEnd));
+    out_.resize(pos_);
 }
 
 } // namespace engine::nrbf

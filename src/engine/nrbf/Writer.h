@@ -34,8 +34,12 @@ struct ClassDef {
 // the very value looked up just before.
 class Writer {
 public:
-    // Appends to `out`; the buffer's capacity is reused across streams.
-    explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+    // Appends to `out`, whose capacity is reused across streams. `out` holds the stream
+    // once End() has been called (or the writer is gone).
+    explicit Writer(std::vector<std::uint8_t>& out) : out_(out), pos_(out.size()) {}
+    ~Writer() { out_.resize(pos_); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
 
     void Header(std::int32_t rootId = 1, std::int32_t headerId = -1);
     // Id of a new object (the root first, so it gets 1).
@@ -68,11 +72,21 @@ public:
 
 private:
     std::int32_t Lookup(std::int32_t knownId);
-    void U8(std::uint8_t v) { out_.push_back(v); }
+    // Room for n more bytes at the write position, which moves past them.
+    std::uint8_t* Room(std::size_t n) {
+        if (out_.size() - pos_ < n)
+            Grow(n);
+        std::uint8_t* p = out_.data() + pos_;
+        pos_ += n;
+        return p;
+    }
+    void Grow(std::size_t n);
+    void U8(std::uint8_t v) { *Room(1) = v; }
     void I32(std::int32_t v);
     void Str(std::string_view s);
 
     std::vector<std::uint8_t>& out_;
+    std::size_t pos_; // bytes past it in out_ are scratch until End()
     std::int32_t counter_ = 0;
     std::int32_t previous_ = 0; // id of the last lookup
     std::vector<std::pair<const ClassDef*, std::int32_t>> classes_;

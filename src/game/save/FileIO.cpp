@@ -116,9 +116,8 @@ std::error_code FileIO::WriteAllBytesAtomic(const std::string& filePath,
         return ec;
     }
     // Make the rename itself durable.
-    std::string dir = std::filesystem::path(filePath).parent_path().string();
-    if (dir.empty())
-        dir = ".";
+    const std::filesystem::path parent = std::filesystem::path(filePath).parent_path();
+    const std::string dir = parent.empty() ? std::string(".") : parent.string();
     Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (d.fd >= 0)
         ::fsync(d.fd);

@@ -14,7 +14,7 @@
 class FileIO {
 public:
     // Save files are a few kilobytes; anything past this is not ours and is not read.
-    static constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
+    static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
 
     // The record stored at `filePath`, or none when the file is missing, cannot be opened,
     // is too large, or does not hold a well-formed record of type T.

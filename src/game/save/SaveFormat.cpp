@@ -86,18 +86,19 @@ Value RootValue(const Graph& g) {
     return v;
 }
 
-bool BindSlot(const Graph& g, const Value& element, SlotData& out, Error* error) {
-    const Object* o = g.Deref(element);
-    if (!ExpectClass(g, o, kSlotDataClass, element, error))
-        return false;
+bool BindSlot(const Graph& g, const Value& element, SlotData& out, BindCache& cache, Error* error) {
     std::array<const Value*, 2> v{};
-    if (!BindMembers(g, *o, kSlotSpec, v, error))
+    if (!BindObject(g, element, kSlotDataClass, kSlotSpec, v, cache, error))
         return false;
     out.IsActive = v[0]->integer != 0;
-    if (const Object* s = g.Deref(*v[1]))
-        out.unitID.emplace(s->text);
-    else
+    if (const Object* s = g.Deref(*v[1])) {
+        if (out.unitID)
+            out.unitID->assign(s->text);
+        else
+            out.unitID.emplace(s->text);
+    } else {
         out.unitID.reset();
+    }
     return true;
 }
 
@@ -107,19 +108,20 @@ bool BindSlots(const Graph& g, const Value& value, GameData& out, Error* error) 
         out.Slots.reset();
         return true;
     }
-    const bool classArray =
-        arr->element.type == BinaryType::Class && arr->element.className == kSlotDataClass;
-    if (arr->kind != Object::Kind::Array || (!classArray && arr->element.type != BinaryType::Object))
+    const bool classArray = arr->kind == Object::Kind::Array && g.ElementOf(*arr).type == BinaryType::Class &&
+                            g.ElementOf(*arr).className == kSlotDataClass;
+    if (arr->kind != Object::Kind::Array || (!classArray && g.ElementOf(*arr).type != BinaryType::Object))
         return Fail(error, value.offset, RecordName(static_cast<std::uint8_t>(arr->record)),
                     "Slots is not an array of Velmo.Data.SlotData");
     auto& slots = out.Slots.emplace();
     slots.reserve(arr->length);
+    BindCache cache;
     for (const Value& e : g.ValuesOf(*arr)) {
         if (e.kind == Value::Kind::Null) {
             slots.emplace_back();
         } else if (e.kind == Value::Kind::NullRun) {
             slots.resize(slots.size() + e.count);
-        } else if (!BindSlot(g, e, slots.emplace_back().emplace(), error)) {
+        } else if (!BindSlot(g, e, *slots.emplace_back(std::in_place), cache, error)) {
             return false;
         }
     }
@@ -230,19 +232,38 @@ void EncodeSettingsData(const SettingsData& data, std::vector<std::uint8_t>& out
     w.End();
 }
 
+namespace {
+
+// One decoded graph per thread, reused so that a load does not rebuild its tables. The
+// decoders below never nest, so one lease at a time is enough.
+struct GraphLease {
+    GraphLease() : g(Pool()) {}
+    ~GraphLease() { TrimGraph(g); }
+    GraphLease(const GraphLease&) = delete;
+    GraphLease& operator=(const GraphLease&) = delete;
+    static Graph& Pool() {
+        thread_local Graph graph;
+        return graph;
+    }
+    Graph& g;
+};
+
+} // namespace
+
 bool DecodeGameData(std::span<const std::uint8_t> bytes, GameData& out, Error* error) {
-    Graph g;
-    return Read(bytes, g, error, SaveLimits()) && BindGameData(g, out, error);
+    GraphLease lease;
+    return Read(bytes, lease.g, error, SaveLimits()) && BindGameData(lease.g, out, error);
 }
 
 bool DecodeSettingsData(std::span<const std::uint8_t> bytes, SettingsData& out, Error* error) {
-    Graph g;
-    return Read(bytes, g, error, SaveLimits()) && BindSettings(g, out, error);
+    GraphLease lease;
+    return Read(bytes, lease.g, error, SaveLimits()) && BindSettings(lease.g, out, error);
 }
 
 std::optional<AnyRecord> DecodeAnyRecord(std::span<const std::uint8_t> bytes, Error* error) {
-    Graph g;
-    if (!Read(bytes, g, error, SaveLimits()))
+    GraphLease lease;
+    const Graph& g = lease.g;
+    if (!Read(bytes, lease.g, error, SaveLimits()))
         return std::nullopt;
     const Object* root = g.Root();
     if (root->kind == Object::Kind::Class && g.ClassOf(*root).name == kSettingsDataClass) {

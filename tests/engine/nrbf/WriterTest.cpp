@@ -28,8 +28,10 @@ TEST(NrbfWriter, NullRunEncodings) {
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> out;
-        Writer w(out);
-        w.NullRun(c.count);
+        {
+            Writer w(out);
+            w.NullRun(c.count);
+        }
         EXPECT_EQ(out, c.bytes) << c.count;
     }
 }
