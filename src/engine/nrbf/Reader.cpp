@@ -810,8 +810,8 @@ private:
             if (!U8(code, at, inArray ? "array element" : "member value"))
                 return false;
             const auto type = static_cast<RecordType>(code);
-            switch (type) {
-            case RecordType::MemberReference: {
+            // The usual values first, as plain branches: they predict better than a table jump.
+            if (type == RecordType::MemberReference) {
                 context_ = code;
                 std::int32_t id;
                 if (!I32(id, "IdRef"))
@@ -824,7 +824,7 @@ private:
                 Consume(depth, 1);
                 return true;
             }
-            case RecordType::BinaryObjectString: {
+            if (type == RecordType::BinaryObjectString) {
                 // The usual inline object: no frame, no members.
                 context_ = code;
                 std::int32_t id;
@@ -844,13 +844,14 @@ private:
                 Consume(depth, 1);
                 return true;
             }
-            case RecordType::ObjectNull: {
+            if (type == RecordType::ObjectNull) {
                 Value& v = Slot(depth);
                 v.kind = Value::Kind::Null;
                 v.offset = at32;
                 Consume(depth, 1);
                 return true;
             }
+            switch (type) {
             case RecordType::ObjectNullMultiple256:
             case RecordType::ObjectNullMultiple: {
                 context_ = code;

@@ -266,21 +266,21 @@ std::optional<AnyRecord> DecodeAnyRecord(std::span<const std::uint8_t> bytes, Er
     if (!Read(bytes, lease.g, error, SaveLimits()))
         return std::nullopt;
     const Object* root = g.Root();
-    if (root->kind == Object::Kind::Class && g.ClassOf(*root).name == kSettingsDataClass) {
-        SettingsData s;
-        if (!BindSettings(g, s, error))
-            return std::nullopt;
-        return AnyRecord(s);
-    }
-    if (root->kind != Object::Kind::Class || g.ClassOf(*root).name != kGameDataClass) {
+    const bool settings = root->kind == Object::Kind::Class && g.ClassOf(*root).name == kSettingsDataClass;
+    if (!settings && (root->kind != Object::Kind::Class || g.ClassOf(*root).name != kGameDataClass)) {
         Fail(error, root->offset, RecordName(static_cast<std::uint8_t>(root->record)),
              "the root object is neither a Velmo.Data.GameData nor a SettingsData");
         return std::nullopt;
     }
-    GameData d;
-    if (!BindGameData(g, d, error))
-        return std::nullopt;
-    return AnyRecord(std::move(d));
+    // Built in place: the records are bound straight into the result.
+    std::optional<AnyRecord> record;
+    const bool ok =
+        settings
+            ? BindSettings(g, std::get<SettingsData>(record.emplace(std::in_place_type<SettingsData>)), error)
+            : BindGameData(g, std::get<GameData>(record.emplace(std::in_place_type<GameData>)), error);
+    if (!ok)
+        record.reset();
+    return record;
 }
 
 } // namespace save

@@ -13,16 +13,11 @@ struct StreamBuilder {
         b.push_back(v);
         return *this;
     }
-    StreamBuilder& i32(std::int32_t v) {
-        std::uint8_t x[4];
-        std::memcpy(x, &v, 4);
-        b.insert(b.end(), x, x + 4);
-        return *this;
-    }
-    StreamBuilder& f64(double v) {
-        std::uint8_t x[8];
-        std::memcpy(x, &v, 8);
-        b.insert(b.end(), x, x + 8);
+    StreamBuilder& i32(std::int32_t v) { return raw(&v, 4); }
+    StreamBuilder& f64(double v) { return raw(&v, 8); }
+    StreamBuilder& raw(const void* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            b.push_back(static_cast<const std::uint8_t*>(p)[i]);
         return *this;
     }
     StreamBuilder& str(std::string_view s) {
@@ -32,8 +27,7 @@ struct StreamBuilder {
             n >>= 7;
         }
         b.push_back(static_cast<std::uint8_t>(n));
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
+        return raw(s.data(), s.size());
     }
     StreamBuilder& header(std::int32_t root = 1) { return u8(0).i32(root).i32(-1).i32(1).i32(0); }
     StreamBuilder& library(std::int32_t id, std::string_view name = "Lib") {
