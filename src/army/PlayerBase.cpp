@@ -69,13 +69,12 @@ void PlayerBase::Initialization() {
     Velmo::Data::SlotArray& slots = *GameData::current->Slots;
     for (size_t i = slots.size(); i-- > 0;) {
         const std::string* id = IdOf(slots[i]);
-        if (!id)
-            continue;
-        Unit* unitRef = database->GetUnitReference(*id);
+        Unit* unitRef = id ? database->GetUnitReference(*id) : nullptr;
         if (!unitRef) {
-            // An id this catalogue no longer knows: the slot stays empty, and so does its
-            // entry, so the saved army matches what stands on the grid.
-            slots[i]->unitID = std::string();
+            // An empty entry, or an id this catalogue no longer knows: the slot is emptied
+            // (it may still point at a pooled unit of a replaced record), and so is its entry,
+            // so the saved army matches what stands on the grid.
+            Slots[i]->SetUnit(nullptr);
             continue;
         }
         SpawnUnitToSlot(unitRef, int(i));

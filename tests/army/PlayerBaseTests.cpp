@@ -124,6 +124,27 @@ TEST(PlayerBase, UnknownAndNullEntriesAreSkippedAndEmptied) {
     EXPECT_EQ(w.RecordId(1), "drone_01");
 }
 
+// A record replaced by a fresh one (no slots yet) starts a new army: nothing of the old one
+// stays behind in the grid, in the list or in the way of a purchase.
+TEST(PlayerBase, AFreshRecordInTheMiddleOfARunStartsANewArmy) {
+    ArmyWorld w;
+    w.SetRecord({"tank_02", "drone_01", "tank_01"});
+    w.base().Initialization();
+    Velmo::Data::GameData fresh;
+    fresh.MaxUnLockedDroneLevel = 1;
+    fresh.MaxUnLockedTankLevel = 1;
+    Velmo::Data::GameData::current = fresh;
+    w.base().Initialization();
+    std::vector<std::string> expected(w.army.slots.size());
+    expected[0] = "tank_01";
+    EXPECT_EQ(ArmyIds(w), expected);
+    EXPECT_EQ(w.base().UnitList.size(), 1u);
+    EXPECT_EQ(w.record().TotalTank, 1);
+    ASSERT_TRUE(w.base().AddUnit("drone_01"));
+    EXPECT_EQ(ArmyIds(w)[1], "drone_01");
+    EXPECT_EQ(w.RecordId(1), "drone_01");
+}
+
 TEST(PlayerBase, AddUnitTakesTheFirstFreeActiveSlot) {
     ArmyWorld w;
     w.SetRecord({"", "tank_01"});
