@@ -19,7 +19,11 @@ namespace {
 
 class SaveIOTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Paths::SetPersistentDataPath(dir.path()); }
+    void SetUp() override {
+        previous = engine::Paths::persistentDataPath();
+        engine::Paths::SetPersistentDataPath(dir.path());
+    }
+    void TearDown() override { engine::Paths::SetPersistentDataPath(previous); }
     fs::path Bin(const std::string& name) const { return dir.path() / "bin" / name; }
     // Everything in the save folder, to see that nothing stray is left behind.
     std::vector<std::string> BinListing() const {
@@ -30,6 +34,7 @@ protected:
         return names;
     }
     TempDir dir;
+    fs::path previous;
 };
 
 GameData Big(const std::string& tag) {
