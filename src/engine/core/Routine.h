@@ -2,7 +2,8 @@
 
 // Resumable routines: C++20 coroutines that a component starts and the scene resumes once
 // per frame. They wait for the next frame, for an amount of scaled (or real) time, or for
-// a condition, and are stopped when their component is disabled or destroyed.
+// a condition, and are stopped when their component is disabled or destroyed. A wait begun
+// during a frame is first checked in the next frame's routine stage.
 #include <coroutine>
 #include <cstddef>
 #include <exception>
@@ -37,6 +38,7 @@ struct RoutineWait {
     WaitKind kind = WaitKind::None;
     float seconds = 0.f;   // as requested, turned into a deadline by the scheduler
     double deadline = 0.0; // absolute, on the clock the kind names
+    long firstFrame = 0;   // a wait begun during a frame is not over before the next one
     bool deadlineSet = false;
     std::function<bool()> condition;
 };

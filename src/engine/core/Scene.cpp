@@ -131,6 +131,7 @@ void Scene::Frame(float dt) {
     m_time.m_deltaTime = clamped * m_time.timeScale;
     m_time.m_time += m_time.m_deltaTime;
     m_time.m_realtime += dt;
+    m_time.m_inFrame = true;
 
     for (size_t i = 0; i < m_subsystems.size(); ++i)
         m_subsystems[i].system->OnInputStage(*this);
@@ -146,6 +147,7 @@ void Scene::Frame(float dt) {
         m_subsystems[i].system->OnRenderStage(*this);
     EndOfFrame();
     ++m_time.m_frameCount;
+    m_time.m_inFrame = false;
 }
 
 void Scene::SendPause(bool paused) {

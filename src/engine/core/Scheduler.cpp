@@ -71,6 +71,8 @@ void Scheduler::Clear() {
 
 bool Scheduler::Ready(detail::RoutineWait& w, const Time& time) {
     using detail::WaitKind;
+    if (time.frameCount() < w.firstFrame)
+        return false;
     switch (w.kind) {
     case WaitKind::None:
     case WaitKind::NextFrame:
@@ -87,6 +89,10 @@ bool Scheduler::Ready(detail::RoutineWait& w, const Time& time) {
     return true;
 }
 
+bool Scheduler::OwnerGone(const TimerEntry& t) {
+    return !t.ownerLife->alive || !t.owner->IsValid();
+}
+
 bool Scheduler::Resume(Routine::Handle handle, const Time& time) {
     // By value: the routine may start others and move the entry list.
     handle.resume();
@@ -98,6 +104,7 @@ bool Scheduler::Resume(Routine::Handle handle, const Time& time) {
             w.deadline = double(time.time()) + w.seconds;
         else if (w.kind == detail::WaitKind::RealSeconds)
             w.deadline = time.realtimeSinceStartup() + w.seconds;
+        w.firstFrame = time.frameCount() + (time.inFrame() ? 1 : 0);
         w.deadlineSet = true;
     }
     return true;
@@ -225,7 +232,7 @@ void Scheduler::CancelInvoke(const Component& owner, std::string_view name) {
 
 bool Scheduler::IsInvoking(const Component& owner, std::string_view name) const {
     return std::any_of(m_timers.begin(), m_timers.end(), [&](const TimerEntry& t) {
-        return t.owner == &owner && !t.cancelled && t.ownerLife->alive && t.name == name;
+        return t.owner == &owner && !t.cancelled && !OwnerGone(t) && t.name == name;
     });
 }
 
@@ -233,7 +240,7 @@ void Scheduler::TickTimers(const Time& time) {
     const double now = time.time();
     const size_t count = m_timers.size();
     for (size_t i = 0; i < count; ++i) {
-        if (m_timers[i].cancelled || !m_timers[i].ownerLife->alive || m_timers[i].due > now)
+        if (m_timers[i].cancelled || OwnerGone(m_timers[i]) || m_timers[i].due > now)
             continue;
         // Copy what we need: the call may add timers and move the vector.
         auto fn = m_timers[i].fn;
@@ -247,7 +254,7 @@ void Scheduler::TickTimers(const Time& time) {
         }
         fn();
     }
-    std::erase_if(m_timers, [](const TimerEntry& t) { return t.cancelled || !t.ownerLife->alive; });
+    std::erase_if(m_timers, [](const TimerEntry& t) { return t.cancelled || OwnerGone(t); });
 }
 
 } // namespace engine

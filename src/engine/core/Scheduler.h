@@ -63,6 +63,8 @@ private:
     // Returns false when the routine has finished.
     static bool Resume(Routine::Handle handle, const Time& time);
     static bool Ready(detail::RoutineWait& w, const Time& time);
+    // Destroyed, though perhaps not yet removed at the end of the frame: its calls are over.
+    static bool OwnerGone(const TimerEntry& t);
     void Prune();
 
     std::vector<RoutineEntry> m_routines;

@@ -20,6 +20,9 @@ public:
     double realtimeSinceStartup() const { return m_realtime; }
     long frameCount() const { return m_frameCount; }
     bool inFixedStep() const { return m_inFixedStep; }
+    // True while the scene runs a frame; work done between frames counts as done before
+    // the next one.
+    bool inFrame() const { return m_inFrame; }
 
     float timeScale = 1.f;
     float fixedDeltaTime = kDefaultFixedDeltaTime;
@@ -34,6 +37,7 @@ private:
     float m_unscaledDeltaTime = 0.f;
     long m_frameCount = 0;
     bool m_inFixedStep = false;
+    bool m_inFrame = false;
 };
 
 } // namespace engine

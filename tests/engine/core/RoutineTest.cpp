@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace engine;
 
@@ -95,6 +96,49 @@ TEST(Routines, StopRoutineByIdAndWaitUntil) {
     EXPECT_FALSE(h.finished);
 }
 
+// Starts its routines from its per-frame call, as game code does, and notes the frames.
+class FrameStarter : public Component {
+public:
+    std::vector<Routine (FrameStarter::*)()> toStart;
+    long startedIn = -1;
+    std::vector<long> resumedIn;
+
+    Routine OneFrame() {
+        co_await NextFrame{};
+        resumedIn.push_back(time().frameCount());
+    }
+    Routine NoTime() {
+        co_await WaitForSeconds{0.f};
+        resumedIn.push_back(time().frameCount());
+    }
+    Routine AlreadyTrue() {
+        co_await WaitUntil{[] { return true; }};
+        resumedIn.push_back(time().frameCount());
+    }
+
+protected:
+    void OnUpdate() override {
+        if (toStart.empty())
+            return;
+        startedIn = time().frameCount();
+        for (auto fn : toStart)
+            StartRoutine((this->*fn)());
+        toStart.clear();
+    }
+};
+
+TEST(Routines, AWaitBegunDuringAFrameIsOverInTheNextFrameAtTheEarliest) {
+    Scene scene;
+    auto& h = scene.CreateObject("h").AddComponent<FrameStarter>();
+    scene.Frame(kFrame);
+    h.toStart = {&FrameStarter::OneFrame, &FrameStarter::NoTime, &FrameStarter::AlreadyTrue};
+    scene.Frame(kFrame);
+    ASSERT_EQ(h.startedIn, 1);
+    EXPECT_TRUE(h.resumedIn.empty());
+    scene.Frame(kFrame);
+    EXPECT_EQ(h.resumedIn, (std::vector<long>{2, 2, 2}));
+}
+
 TEST(Timers, DelayedCallRunsOnceWhenDueAndCancelAllRemovesIt) {
     Scene scene;
     auto& h = scene.CreateObject("h").AddComponent<Host>();
@@ -131,6 +175,46 @@ TEST(Timers, RepeatingWithZeroFirstDelayRunsAtOnceThenEveryInterval) {
     for (int i = 0; i < 12; ++i)
         scene.Frame(kFrame);
     EXPECT_EQ(h.timerRuns, 3);
+}
+
+// Destroys its victim from its per-frame call, before that frame's timers run.
+class Destroyer : public Component {
+public:
+    Component* victim = nullptr;
+
+protected:
+    void OnUpdate() override {
+        if (victim)
+            scene().Destroy(*victim);
+        victim = nullptr;
+    }
+};
+
+TEST(Timers, StopTheMomentTheirComponentIsDestroyed) {
+    Scene scene;
+    auto& killer = scene.CreateObject("killer").AddComponent<Destroyer>();
+    auto& h = scene.CreateObject("h").AddComponent<Host>();
+    Ref<Host> ref(&h);
+    int runs = 0;
+    int runsOnDestroyed = 0;
+    auto count = [&] {
+        ++runs;
+        runsOnDestroyed += !ref;
+    };
+    h.InvokeRepeating("EveryFrame", 0.05f, 0.f, count);
+    h.Invoke("Later", 0.1f, count);
+    scene.Frame(kFrame);
+    scene.Frame(kFrame);
+    ASSERT_EQ(runs, 1);
+    killer.victim = &h;
+    scene.Frame(kFrame); // the object is removed at the end of this frame
+    EXPECT_EQ(runsOnDestroyed, 0);
+    EXPECT_EQ(runs, 1);
+
+    auto& g = scene.CreateObject("g").AddComponent<Host>();
+    g.Invoke("Later", 0.f, [&] { ++runs; });
+    scene.Destroy(g);
+    EXPECT_FALSE(g.IsInvoking("Later"));
 }
 
 TEST(Timers, DieWithTheirComponent) {
