@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
@@ -53,6 +54,11 @@ glm::mat4 Transform::localToWorldMatrix() const {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_parent || parent == this)
         return;
+    if (parent && parent->IsChildOf(*this)) {
+        // Under one of its own descendants the hierarchy would become a loop.
+        Log::Warning("transform: '" + m_owner->name() + "' cannot be parented under its own child");
+        return;
+    }
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();

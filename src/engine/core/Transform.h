@@ -55,7 +55,8 @@ public:
     glm::mat4 localToWorldMatrix() const;
 
     Transform* parent() const { return m_parent; }
-    // Keeps the world pose when worldPositionStays, else keeps the local values.
+    // Keeps the world pose when worldPositionStays, else keeps the local values. Refused
+    // (and logged) when `parent` is this transform or one of its descendants.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     const std::vector<Transform*>& children() const { return m_children; }
     int childCount() const { return int(m_children.size()); }

@@ -68,6 +68,25 @@ TEST(Transform, ParentingConvertsBetweenLocalAndWorld) {
     EXPECT_EQ(parent.transform().childCount(), 0);
 }
 
+TEST(Transform, ParentingUnderItselfOrADescendantIsRefused) {
+    Scene scene;
+    auto& root = scene.CreateObject("root");
+    auto& mid = scene.CreateObject("mid", &root.transform());
+    auto& leaf = scene.CreateObject("leaf", &mid.transform());
+    root.transform().SetPosition({3.f, 0.f, 0.f});
+    for (Transform* under : {&root.transform(), &mid.transform(), &leaf.transform()}) {
+        root.transform().SetParent(under);
+        EXPECT_EQ(root.transform().parent(), nullptr);
+    }
+    mid.transform().SetParent(&leaf.transform());
+    EXPECT_EQ(mid.transform().parent(), &root.transform());
+    EXPECT_EQ(leaf.transform().parent(), &mid.transform());
+    ExpectVec(leaf.transform().position(), {3.f, 0.f, 0.f});
+    // Deactivating still walks a finite hierarchy.
+    root.SetActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+}
+
 TEST(Random, RangesIncludeOrExcludeTheirEnds) {
     Random::Seed(7);
     bool sawMax = false;
