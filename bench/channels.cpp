@@ -1,43 +1,8 @@
 // Cost of raising an event channel, and proof that a raise does not touch the heap.
 #include "foundation/EventChannels.h"
+#include "support/AllocationCounter.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-
-// Out of line, so the compiler does not pair the free() with the operator new it inlined.
-[[gnu::noinline]] void Release(void* p) noexcept {
-    std::free(p);
-}
-} // namespace
-
-// Every allocation of the program passes here and is counted.
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete[](void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Release(p);
-}
 
 namespace {
 
@@ -52,11 +17,11 @@ struct Listener {
 
 // Runs the raise loop, then reports allocations per raise; any allocation fails the run.
 template <class Raise> void MeasureRaises(benchmark::State& state, Raise&& raise) {
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state) {
         raise();
     }
-    const long allocations = g_allocations.load() - before;
+    const long allocations = bench::Allocations() - before;
     state.counters["allocs_per_raise"] = double(allocations) / double(state.iterations());
     if (allocations != 0) {
         state.SkipWithError("a raise allocated on the heap");
@@ -110,12 +75,12 @@ void BM_SubscribeUnsubscribeWith10(benchmark::State& state) {
         channel.Subscribe(&l, &Listener::OnVoid);
     }
     Listener extra;
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state) {
         channel.Subscribe(&extra, &Listener::OnVoid);
         channel.Unsubscribe(&extra, &Listener::OnVoid);
     }
-    state.counters["allocs_per_pair"] = double(g_allocations.load() - before) / double(state.iterations());
+    state.counters["allocs_per_pair"] = double(bench::Allocations() - before) / double(state.iterations());
 }
 BENCHMARK(BM_SubscribeUnsubscribeWith10);
 

@@ -7,44 +7,12 @@
 #include "foundation/GameChannels.h"
 #include "game/EconomyManager.h"
 #include "game/save/GameData.h"
+#include "support/AllocationCounter.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <unistd.h>
-
-namespace {
-std::atomic<long> g_allocations{0};
-
-[[gnu::noinline]] void Release(void* p) noexcept {
-    std::free(p);
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete[](void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Release(p);
-}
 
 namespace {
 
@@ -93,10 +61,10 @@ private:
 template <class Step> void MeasureWarm(benchmark::State& state, const char* what, Step&& step) {
     for (int i = 0; i < 100; ++i)
         step(); // warm
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state)
         step();
-    const long allocations = g_allocations.load() - before;
+    const long allocations = bench::Allocations() - before;
     state.counters[what] = double(allocations) / double(state.iterations());
     if (allocations != 0)
         state.SkipWithError("allocated on the heap");

@@ -6,28 +6,18 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "support/AllocationCounter.h"
 
 #include <LinearMath/btAlignedAllocator.h>
 #include <array>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace {
 
-std::atomic<long> g_allocations{0};
-
-void* Counted(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
 void* BulletAlloc(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    bench::CountAllocation(n);
     return std::malloc(n);
 }
 void BulletFree(void* p) {
@@ -41,42 +31,6 @@ void BulletFree(void* p) {
 }();
 
 } // namespace
-
-void* operator new(std::size_t n) {
-    return Counted(n);
-}
-void* operator new[](std::size_t n) {
-    return Counted(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t al = std::size_t(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -120,7 +74,7 @@ std::array<Vec3, 64> ProbePoints() {
 
 void ReportAllocations(benchmark::State& state, long before) {
     state.counters["allocs_per_op"] =
-        benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(bench::Allocations() - before) / double(state.iterations()));
 }
 
 void BM_OverlapSphere100(benchmark::State& state) {
@@ -129,7 +83,7 @@ void BM_OverlapSphere100(benchmark::State& state) {
     std::array<Collider*, 10> buffer{};
     size_t i = 0;
     long found = 0;
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state) {
         found += w.world.OverlapSphereNonAlloc(points[i++ % points.size()], 2.5f, buffer, 1u << kEnemy);
         benchmark::DoNotOptimize(buffer.data());
@@ -145,7 +99,7 @@ void BM_Raycast100(benchmark::State& state) {
     const auto points = ProbePoints();
     size_t i = 0;
     long hits = 0;
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state) {
         const Vec3 target = points[i++ % points.size()];
         const Vec3 origin{target.x * 0.3f, 0.5f, -12.f};
@@ -163,7 +117,7 @@ void BM_Linecast100(benchmark::State& state) {
     HundredBodies w;
     const auto points = ProbePoints();
     size_t i = 0;
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state) {
         // A projectile's sweep of one step: short segments among the bodies.
         const Vec3 a = points[i++ % points.size()] + Vec3(0.55f, 0.f, 0.f);
@@ -244,7 +198,7 @@ void BM_Fight48(benchmark::State& state) {
     }
     for (int i = 0; i < 200; ++i) // warm: contacts formed, pools grown
         scene.Frame(kStep);
-    const long before = g_allocations.load();
+    const long before = bench::Allocations();
     for (auto _ : state)
         scene.Frame(kStep); // one frame of 0.02 s holds exactly one physics step
     ReportAllocations(state, before);

@@ -4,67 +4,10 @@
 #include "engine/core/Scene.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/tween/TweenManager.h"
+#include "support/AllocationCounter.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long long> g_allocations{0};
-
-void* Allocate(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t n) {
-    return Allocate(n);
-}
-void* operator new[](std::size_t n) {
-    return Allocate(n);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return AllocateAligned(n, a);
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return AllocateAligned(n, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -89,12 +32,12 @@ void BM_TickThousandTweens(benchmark::State& state) {
             ++updates;
         });
     m.Update(kFrame, kFrame);
-    const long long before = g_allocations.load();
+    const long long before = bench::Allocations();
     for (auto _ : state) {
         m.Update(kFrame, kFrame);
         benchmark::DoNotOptimize(alphas.data());
     }
-    const long long allocations = g_allocations.load() - before; // before the counters map allocates
+    const long long allocations = bench::Allocations() - before; // before the counters map allocates
     state.counters["tweens"] = double(m.playingCount());
     state.counters["allocs_per_tick"] = double(allocations) / double(state.iterations());
 }
@@ -117,11 +60,11 @@ void BM_TweenStartWarm(benchmark::State& state) {
         m.Update(1.f / 3.f, 1.f / 3.f);
     };
     batch(); // warm
-    const long long before = g_allocations.load();
+    const long long before = bench::Allocations();
     for (auto _ : state)
         batch();
     state.counters["allocs_per_start"] =
-        benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations() * kBatch));
+        benchmark::Counter(double(bench::Allocations() - before) / double(state.iterations() * kBatch));
 }
 BENCHMARK(BM_TweenStartWarm);
 
@@ -141,11 +84,11 @@ void BM_SequenceStartWarm(benchmark::State& state) {
             m.Update(1.f, 1.f);
     };
     build();
-    const long long before = g_allocations.load();
+    const long long before = bench::Allocations();
     for (auto _ : state)
         build();
     state.counters["allocs_per_sequence"] =
-        benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(bench::Allocations() - before) / double(state.iterations()));
 }
 BENCHMARK(BM_SequenceStartWarm);
 
@@ -178,7 +121,7 @@ void BM_PoolSpawnDespawnWarm(benchmark::State& state) {
             pool.Despawn(*o);
         scene.Frame(kFrame);
     }
-    const long long before = g_allocations.load();
+    const long long before = bench::Allocations();
     for (auto _ : state) {
         for (GameObject*& o : taken)
             o = pool.Spawn(prefab, Vec3(1.f, 0.f, 2.f), math::Identity());
@@ -189,7 +132,7 @@ void BM_PoolSpawnDespawnWarm(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["allocs_per_cycle"] =
-        benchmark::Counter(double(g_allocations.load() - before) / double(state.iterations() * kBatch));
+        benchmark::Counter(double(bench::Allocations() - before) / double(state.iterations() * kBatch));
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(BM_PoolSpawnDespawnWarm)->Arg(0)->Arg(1)->ArgNames({"child"});
