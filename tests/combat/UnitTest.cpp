@@ -5,12 +5,15 @@
 #include "combat/Radar.h"
 #include "combat/Tank.h"
 #include "engine/core/Transform.h"
+#include "engine/fx/ParticleEffect.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
+#include "presentation/CameraShaker.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace arena;
 using engine::Vec3;
@@ -108,6 +111,116 @@ TEST(UnitFight, HitsUpdateTheBarAndTheKillingHitDoesNot) {
     EXPECT_EQ(a.enemyBase->DeathsOf(u), 1);
     ASSERT_EQ(a.enemyBase->events.size(), 3u);
     EXPECT_EQ(a.enemyBase->events[1].damage, 70);
+}
+
+TEST(UnitFight, AtTheFightsStartTheBarShowsFullForASecondThenFadesOverOne) {
+    Arena a;
+    Unit* u = a.Spawn("enemy_tank", {0.f, 0.f, 2.f});
+    a.Fight();
+    const auto alpha = [&] {
+        return *u->healthbar->_renderer->propertyBlock().GetFloat(Healthbar2::ALPHA_ID);
+    };
+    EXPECT_FLOAT_EQ(HealthbarFill(*u), 1.f);
+    EXPECT_FLOAT_EQ(alpha(), 1.f);
+    a.Run(0.9f);
+    EXPECT_FLOAT_EQ(alpha(), 1.f);
+    a.Run(0.6f);
+    EXPECT_LT(alpha(), 1.f);
+    EXPECT_GT(alpha(), 0.f);
+    a.Run(0.7f);
+    EXPECT_FLOAT_EQ(alpha(), 0.f);
+    EXPECT_FALSE(u->healthbar->enabled()); // asleep
+}
+
+// A base that notes what the unit and the outputs looked like when it heard of the death.
+class DeathWitness : public TeamBase {
+public:
+    struct Seen {
+        bool enabled;
+        bool trigger;
+        int shakes;
+        size_t played;
+        size_t vibrations;
+    };
+    Arena* arena = nullptr;
+    std::optional<Seen> seen;
+    void UnitDead(Unit* unit) override {
+        seen = Seen{unit->enabled(), unit->col->isTrigger(), arena->presentation.shaker->activeShakes(),
+                    arena->sound->totalPlayed() + arena->effects->totalPlayed(),
+                    arena->haptics->totalVibrations()};
+        TeamBase::UnitDead(unit);
+    }
+};
+
+TEST(UnitFight, DeathLeavesTheBaseFirstThenShakesExplodesSoundsVibratesAndGoesBack) {
+    Arena a;
+    Unit* u = a.Spawn("enemy_tank", {0.5f, 0.f, 2.f});
+    a.Fight();
+    a.Frame();
+    auto& witness = a.scene.CreateObject("witness").AddComponent<DeathWitness>();
+    witness.arena = &a;
+    a.enemyBase->UnitList.clear();
+    witness.UnitList.push_back(u);
+    u->TeamBase = &witness;
+    const size_t playedBefore = a.sound->totalPlayed() + a.effects->totalPlayed();
+    const Vec3 aimPoint = u->targetPoint->position();
+    u->TakeDamage(u->currentHealth);
+    // The base heard first, while the unit was still whole and nothing had played.
+    ASSERT_TRUE(witness.seen.has_value());
+    EXPECT_TRUE(witness.seen->enabled);
+    EXPECT_FALSE(witness.seen->trigger);
+    EXPECT_EQ(witness.seen->shakes, 0);
+    EXPECT_EQ(witness.seen->played, playedBefore);
+    EXPECT_EQ(witness.seen->vibrations, 0u);
+    EXPECT_TRUE(witness.UnitList.empty());
+    // Then one shake (magnitude 1), the explosion at the aim point with its sound, one
+    // vibration, and the unit disabled, a trigger, its bar hidden, back in the pool.
+    EXPECT_EQ(a.presentation.shaker->activeShakes(), 1);
+    ASSERT_FALSE(a.effects->log().empty());
+    EXPECT_EQ(a.effects->log().back().effect->gameObject().name(), "fx_explosion_small");
+    EXPECT_EQ(a.effects->log().back().position, aimPoint);
+    EXPECT_EQ(a.sound->CountOf("explosion_small"), 1u);
+    EXPECT_EQ(a.haptics->log(), std::vector<int>{50});
+    EXPECT_FALSE(u->enabled());
+    EXPECT_TRUE(u->col->isTrigger());
+    EXPECT_FALSE(u->healthbar->_renderer->enabled());
+    EXPECT_FALSE(u->gameObject().activeSelf());
+}
+
+TEST(UnitFight, ATargetThatLeavesTheRangeStaysTheTargetUntilItDies) {
+    Arena a;
+    Tank* mine = a.Spawn<Tank>("tank", {0.f, 0.f, -1.f});
+    Tank* theirs = a.Spawn<Tank>("enemy_tank", {0.f, 0.f, 1.f});
+    a.Fight();
+    theirs->SetEnabled(false);
+    // The search frame also asks for one step forward, which the next frame makes.
+    a.Frame();
+    a.Frame();
+    ASSERT_EQ(mine->currentTarget.get(), theirs);
+    const Vec3 at = mine->transform().position();
+    theirs->SetPosition({2.f, 0.f, 3.f}); // about 4.5 away, the range is 2.5
+    a.Run(1.f);
+    EXPECT_EQ(mine->currentTarget.get(), theirs);
+    EXPECT_EQ(mine->transform().position(), at); // engaged: it stands
+    theirs->TakeDamage(theirs->currentHealth);
+    a.Frame();
+    EXPECT_EQ(mine->currentTarget.get(), nullptr);
+}
+
+TEST(UnitMovement, BeyondTheLineAUnitWithoutTargetDoesNotSearch) {
+    struct Case {
+        float z;
+        bool searches;
+    };
+    for (const Case c : {Case{3.09f, true}, Case{3.1f, false}}) {
+        Arena a;
+        Unit* u = a.Spawn("tank", {0.f, 0.f, c.z});
+        Unit* enemy = a.Spawn("enemy_tank", {0.f, 0.f, c.z + 1.f}); // well within range
+        a.Fight();
+        enemy->SetEnabled(false);
+        a.Frame();
+        EXPECT_EQ(u->currentTarget.get() == enemy, c.searches) << c.z;
+    }
 }
 
 TEST(UnitFight, BlockedLineOfFireHoldsTheShotAndTheTarget) {
