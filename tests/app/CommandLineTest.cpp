@@ -1,0 +1,154 @@
+// The options every mode takes: parsed in process, then the built binary's exit statuses and
+// what it prints.
+#include "app/Options.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+ParsedCommandLine Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "slotfront");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    return ParseCommandLine(int(argv.size()), argv.data(), {"--script"});
+}
+
+TEST(CommandLine, CommonOptionsAreReadWithTheirValues) {
+    const ParsedCommandLine cl =
+        Parse({"--headless", "--frames", "12", "--seed", "18446744073709551615", "--data-dir", "/tmp/x"});
+    EXPECT_TRUE(cl.error.empty()) << cl.error;
+    EXPECT_TRUE(cl.common.headless);
+    EXPECT_EQ(cl.common.frames, 12);
+    EXPECT_EQ(cl.common.seed, 18446744073709551615ull);
+    EXPECT_EQ(cl.common.dataDir, "/tmp/x");
+    EXPECT_FALSE(cl.help);
+    EXPECT_FALSE(cl.version);
+
+    const ParsedCommandLine none = Parse({});
+    EXPECT_TRUE(none.error.empty());
+    EXPECT_FALSE(none.common.headless);
+    EXPECT_EQ(none.common.frames, -1); // until quit
+    EXPECT_FALSE(none.common.seed.has_value());
+    EXPECT_FALSE(none.common.dataDir.has_value());
+}
+
+TEST(CommandLine, MalformedLinesNameTheirProblem) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"--frames"}, "option --frames needs a value"},
+        {{"--frames", "ten"}, "--frames takes a whole number of 0 or more, not 'ten'"},
+        {{"--frames", "-1"}, "--frames takes a whole number of 0 or more, not '-1'"},
+        {{"--frames", "3x"}, "--frames takes a whole number of 0 or more, not '3x'"},
+        {{"--seed", "-3"}, "--seed takes a whole number, not '-3'"},
+        {{"--seed"}, "option --seed needs a value"},
+        {{"--data-dir"}, "option --data-dir needs a value"},
+        {{"--data-dir", ""}, "--data-dir needs a directory"},
+        {{"--headless", "--nope", "--frames", "x"}, "unknown option '--nope'"}, // the first problem
+    };
+    for (const Case& c : cases) {
+        const ParsedCommandLine cl = Parse(c.args);
+        EXPECT_EQ(cl.error, c.error) << c.args[0];
+    }
+}
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class SlotfrontBinary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() / (std::string("slotfront-cli-") + info->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    RunResult Run(const std::string& args) {
+        const fs::path out = m_dir / "out.txt";
+        const fs::path err = m_dir / "err.txt";
+        const std::string cmd = "'" + std::string(SLOTFRONT_BINARY) + "' " + args + " > '" + out.string() +
+                                "' 2> '" + err.string() + "'";
+        RunResult r;
+        const int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Slurp(out);
+        r.err = Slurp(err);
+        return r;
+    }
+    fs::path saves() const { return m_dir / "saves"; }
+
+private:
+    static std::string Slurp(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path m_dir;
+};
+
+TEST_F(SlotfrontBinary, HelpAndVersionPrintAndExitWithZero) {
+    const RunResult help = Run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, UsageText());
+    for (const char* option :
+         {"--help", "--version", "--headless", "--frames N", "--seed N", "--data-dir DIR"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_TRUE(help.err.empty()) << help.err;
+
+    const RunResult version = Run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("slotfront ") + SLOTFRONT_VERSION + "\n");
+}
+
+TEST_F(SlotfrontBinary, ProblemsGetOneLineAndTheUsageWithStatusTwo) {
+    struct Case {
+        const char* args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"--bogus", "slotfront: unknown option '--bogus'"},
+        {"--headless --frames", "slotfront: option --frames needs a value"},
+        {"--frames many", "slotfront: --frames takes a whole number of 0 or more, not 'many'"},
+        {"--seed x", "slotfront: --seed takes a whole number, not 'x'"},
+        {"fly", "slotfront: unknown command 'fly'"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = Run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.err, std::string(c.line) + "\n" + UsageText()) << c.args;
+        EXPECT_TRUE(r.out.empty()) << c.args;
+    }
+}
+
+TEST_F(SlotfrontBinary, FramesRunsThatManyFramesInTheDataDirAndExitsWithZero) {
+    for (const char* frames : {"0", "5"}) {
+        const fs::path dir = saves() / frames;
+        const RunResult r =
+            Run(std::string("--headless --seed 7 --frames ") + frames + " --data-dir '" + dir.string() + "'");
+        EXPECT_EQ(r.status, 0) << frames << ": " << r.err;
+        // Even a run of no frames saves at its exit, so the data directory is the one given.
+        EXPECT_TRUE(fs::exists(dir / "bin" / "400.dat")) << frames;
+    }
+}
+
+} // namespace
