@@ -460,11 +460,19 @@ void TweenManager::CompleteRecord(Record& r) {
         return;
     }
     if (r.mode == Mode::Sequence) {
-        // Plays out the current loop, callbacks included.
+        // Plays out the current loop and, when the loops are counted, those left, callbacks
+        // included: a yoyo ends where its last loop leaves it.
         if (!r.started)
             BeginTimeline(r);
-        if (!MovePass(r, generation, r.duration))
-            return;
+        for (;;) {
+            if (!MovePass(r, generation, r.duration))
+                return;
+            if (!Finite(r) || r.pass + 1 >= r.loops)
+                break;
+            ++r.pass;
+            r.passTime = 0.f;
+            ResetElements(r);
+        }
     } else {
         if (!r.started && !ReadStart(r)) {
             Finish(r, false);

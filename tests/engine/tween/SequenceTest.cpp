@@ -169,6 +169,31 @@ TEST(Sequence, KillWithoutCompletingSkipsTheRest) {
     }
 }
 
+TEST(Sequence, CompletingACountedLoopEndsWhereTheLastLoopLeavesIt) {
+    struct Case {
+        LoopType type;
+        int loops;
+        float end;
+        Log log;
+    };
+    const Case cases[] = {
+        {LoopType::Restart, 2, 1.f, {"a", "a", "done"}},
+        {LoopType::Yoyo, 2, 0.f, {"a", "done"}},
+        {LoopType::Yoyo, 3, 1.f, {"a", "a", "done"}},
+        {LoopType::Yoyo, kInfiniteLoops, 1.f, {"a", "done"}}, // endless: the loop it is in
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        Sequence s = f.m.CreateSequence();
+        s.Append(f.TweenA()).SetLoops(c.loops, c.type).OnComplete(f.Note("done"));
+        Advance(f.m, 1);
+        s.Complete();
+        EXPECT_FALSE(s.IsActive());
+        EXPECT_EQ(f.a, c.end) << int(c.type) << " x" << c.loops;
+        EXPECT_EQ(f.log, c.log) << int(c.type) << " x" << c.loops;
+    }
+}
+
 TEST(Sequence, KillByTargetReachesTheSequenceNotItsParts) {
     Fixture f;
     const int holder = 0;
