@@ -2,8 +2,13 @@
 #include "army/UnitDataSO.h"
 #include "combat/Flag.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "foundation/GameChannels.h"
+#include "foundation/Utils.h"
 #include "game/EconomyManager.h"
+#include "presentation/DamagePopup.h"
+#include "presentation/ToastMessage.h"
 
 using namespace scenetest;
 
@@ -34,6 +39,14 @@ protected:
         GameSceneFixture::TearDown();
     }
     double Pay(int damage) { return EconomyManager::Instance()->CalcDamage(damage); }
+    // The floating texts on screen that read `text`.
+    std::vector<DamagePopup*> TextsReading(const std::string& text) {
+        std::vector<DamagePopup*> found;
+        for (DamagePopup* p : scene().FindObjectsOfType<DamagePopup>())
+            if (p->tmp_text->text() == text)
+                found.push_back(p);
+        return found;
+    }
 };
 
 TEST_F(FightEnd, AWipedOutEnemyIsAWinAnnouncedOnePointFiveSecondsLaterAndEveryHitPaid) {
@@ -105,6 +118,38 @@ TEST_F(FightEnd, ThePlayersFlagFallingIsALossAndEveryPlayerUnitDies) {
     EXPECT_DOUBLE_EQ(coins(), before); // player units pay nothing
     Run(1.6f);
     EXPECT_EQ(heard.log, (std::vector<std::string>{"player flag", "lose"}));
+}
+
+TEST_F(FightEnd, AClaimShowsItsRewardAboveTheOriginForThreeSecondsAndAnUnpaidAdTheToast) {
+    Build({"tank_03"});
+    Listen();
+    StartFight();
+    RunUntil([&] { return game().GameState() != GameState::Fight; }, 60.f);
+    RunUntil([&] { return !heard.log.empty(); }, 5.f);
+    ASSERT_EQ(heard.log, std::vector<std::string>{"win"});
+    game().ClaimReward(); // level 1: paid at once
+    const std::string reward = "$" + Utils::ScoreShow(game().reward, "F0");
+    std::vector<DamagePopup*> shown = TextsReading(reward);
+    ASSERT_EQ(shown.size(), 1u) << reward;
+    const engine::Vec3 at = shown[0]->transform().position();
+    EXPECT_LE(std::abs(at.x), 0.15f);
+    EXPECT_LE(std::abs(at.y - 1.f), 0.15f);
+    EXPECT_LE(std::abs(at.z), 0.15f);
+    Run(2.9f); // still rising
+    EXPECT_TRUE(shown[0]->gameObject().activeSelf());
+    EXPECT_LT(shown[0]->transform().position().y, at.y + 1.f);
+    Run(1.7f); // 3 s up, 1.5 s fading
+    EXPECT_FALSE(shown[0]->gameObject().activeSelf());
+
+    // A rewarded ad closed without its reward: the notice, then the plain reward with its text.
+    game().OnRewardedAdReturn(false);
+    ToastMessage& toast = *world->combat.toast;
+    EXPECT_EQ(toast.textMessage->text(), "Ad is not available.");
+    EXPECT_EQ(TextsReading("$" + Utils::ScoreShow(game().reward, "F0")).size(), 1u);
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(toast.canvasGroup->alpha, 1.f);
+    Run(3.5f);
+    EXPECT_FLOAT_EQ(toast.canvasGroup->alpha, 0.f);
 }
 
 } // namespace

@@ -279,6 +279,18 @@ CombatObjects BuildPresentation(GameContext& ctx, const designer::DesignerData* 
     }
     out.vfx = &BuildVFX(scene, ch, store);
     out.toast = &BuildToast(scene);
+    // The game manager's reward texts and its "no ad" notice; looked up at each call, so a
+    // manager that outlives these objects only loses the side effect.
+    if (GameManager* game = scene.FindObjectOfType<GameManager>(true)) {
+        game->hooks.floatingText = [](Vec3 position, const std::string& text, float duration) {
+            if (VFXManager* vfx = VFXManager::Instance())
+                vfx->DoFloatingText(position, text, duration);
+        };
+        game->hooks.toast = [](const std::string& msg, float duration, float fadeIn, float fadeOut) {
+            if (ToastMessage* toast = ToastMessage::Instance())
+                toast->ShowText(msg, duration, fadeIn, fadeOut);
+        };
+    }
     if (data) {
         BuildCamera(scene, data->camera, ctx.headless, out);
     } else {
