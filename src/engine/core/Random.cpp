@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -22,7 +24,15 @@ float Random::value() {
 }
 
 float Random::Range(float min, float max) {
-    return min + (max - min) * value();
+    return Lerp(min, max, value());
+}
+
+float Random::Lerp(float min, float max, float t) {
+    // min + (max - min) * 1 can round one step past max; keep the ends inclusive, not beyond.
+    const float r = min + (max - min) * t;
+    const float lo = std::min(min, max);
+    const float hi = std::max(min, max);
+    return std::clamp(r, lo, hi);
 }
 
 int Random::Range(int min, int max) {

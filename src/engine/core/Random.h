@@ -17,6 +17,8 @@ public:
     // Uniform in [0, 1], both ends included.
     static float value();
     static std::mt19937& generator();
+    // The mapping Range(float) applies to a uniform t in [0, 1]; never outside [min, max].
+    static float Lerp(float min, float max, float t);
 };
 
 } // namespace engine

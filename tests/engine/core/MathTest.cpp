@@ -103,6 +103,15 @@ TEST(Random, RangesIncludeOrExcludeTheirEnds) {
     EXPECT_EQ(Random::Range(3, 3), 3);
 }
 
+TEST(Random, FloatRangeNeverStepsPastItsEnds) {
+    // -5 + (-0.896908045 + 5) * 1 rounds to -0.896907806 without the clamp.
+    const float hi = -0.896908045f;
+    EXPECT_LE(Random::Lerp(-5.f, hi, 1.f), hi);
+    EXPECT_EQ(Random::Lerp(-3.f, 5.f, 0.f), -3.f);
+    EXPECT_EQ(Random::Lerp(5.f, -3.f, 1.f), -3.f);
+    EXPECT_EQ(Random::Lerp(2.f, 2.f, 0.5f), 2.f);
+}
+
 TEST(Random, SameSeedSameSequence) {
     Random::Seed(42);
     const float a = Random::value();
