@@ -2,6 +2,7 @@
 
 #include "app/GameScene.h"
 #include "app/Options.h"
+#include "app/PlayDriver.h"
 #include "army/EnemyBase.h"
 #include "army/EnemyController.h"
 #include "army/PlayerBase.h"
@@ -12,16 +13,12 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Transform.h"
-#include "engine/input/InputSystem.h"
-#include "engine/input/ScriptedInput.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/render/Camera.h"
-#include "foundation/GameChannels.h"
 #include "game/EconomyManager.h"
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -31,29 +28,13 @@ namespace {
 
 using Velmo::Data::GameData;
 
-constexpr float kFrame = 1.f / 30.f;
 // Claims pay at once up to this level; beyond it they wait for a rewarded ad, which no ad
 // network answers headless, so the bot declines instead.
 constexpr int kFreeClaimLevel = 5;
 // Moves per arrangement, a guard against a bot that keeps finding "something to do".
 constexpr int kMaxMovesPerLevel = 64;
-// Moved frames of a drag: enough for the finger to pass the slots in between.
-constexpr int kDragSteps = 8;
-// The result panel opens 1 s after the announcement; the bot answers once it would show.
-constexpr float kPanelDelay = 1.f;
-
-struct Outcome {
-    bool announced = false;
-    bool won = false;
-    void Win() {
-        announced = true;
-        won = true;
-    }
-    void Lose() {
-        announced = true;
-        won = false;
-    }
-};
+// The bot answers a result once the win panel would show, after a loss too.
+constexpr float kPanelDelay = PlayDriver::kWinPanelDelay;
 
 // A temporary data directory that goes away with the run.
 class TempDir {
@@ -76,18 +57,9 @@ private:
 
 class Bot {
 public:
-    explicit Bot(GameWorld& world) : m_world(world), m_scene(*world.scene) {
-        auto& input = engine::InputSystem::For(m_scene);
-        if (!input.scripted())
-            input.SetBackend(std::make_unique<engine::ScriptedInput>());
-        m_input = input.scripted();
-    }
+    explicit Bot(GameWorld& world) : m_world(world), m_driver(world) {}
 
-    void Frame() { m_scene.Frame(kFrame); }
-    void Run(float seconds) {
-        for (float t = 0.f; t < seconds - 1e-4f; t += kFrame)
-            Frame();
-    }
+    PlayDriver& driver() { return m_driver; }
 
     // Merges, then buys, until neither is possible.
     void Arrange() {
@@ -111,7 +83,8 @@ private:
             for (size_t b = a + 1; b < slots.size(); ++b) {
                 const Unit* ub = slots[b]->Unit();
                 if (ub && ub->Identity && ub->Identity->id == ua->Identity->id)
-                    return Drag(*slots[b], *slots[a]) && slots[b]->IsEmpty();
+                    return m_driver.DragSlots(int(b), int(a)) == PlayDriver::Drag::Done &&
+                           slots[b]->IsEmpty();
             }
         }
         return false;
@@ -130,37 +103,14 @@ private:
         if (!economy || !HasFreeSlot())
             return false;
         const bool droneFirst = economy->CurrentDronePrice() < economy->CurrentTankPrice();
-        for (bool drone : {droneFirst, !droneFirst}) {
-            if (drone ? economy->CanBuyDrone() : economy->CanBuyTank()) {
-                const bool bought = drone ? economy->AddDrone() : economy->AddTank();
-                Frame();
-                return bought;
-            }
-        }
+        for (bool drone : {droneFirst, !droneFirst})
+            if (drone ? economy->CanBuyDrone() : economy->CanBuyTank())
+                return m_driver.BuyUnit(drone) == PlayDriver::Buy::Bought;
         return false;
     }
 
-    // One finger from one slot to the other, as a player drags (and as `play`'s drag does):
-    // down, moved along the line over several frames, up.
-    bool Drag(const Slot& from, const Slot& to) {
-        const engine::Camera* cam = engine::Camera::main(m_scene);
-        if (!cam || !m_input)
-            return false;
-        const engine::Vec2 a(cam->WorldToScreenPoint(from.transform().position()));
-        const engine::Vec2 b(cam->WorldToScreenPoint(to.transform().position()));
-        m_input->TouchBegan(0, a).NextFrame();
-        for (int k = 1; k <= kDragSteps; ++k)
-            m_input->TouchMoved(0, glm::mix(a, b, float(k) / kDragSteps)).NextFrame();
-        m_input->TouchEnded(0).NextFrame();
-        while (m_input->pendingFrames() > 0)
-            Frame();
-        Frame(); // the dropped unit's move reaches its body
-        return true;
-    }
-
     GameWorld& m_world;
-    engine::Scene& m_scene;
-    engine::ScriptedInput* m_input = nullptr;
+    PlayDriver m_driver;
 };
 
 std::string Fixed(double v, int decimals) {
@@ -198,11 +148,9 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
         return 1;
     }
     GameWorld& world = *built.world;
-    Bot bot(world);
-    Outcome outcome;
-    world.channels.OnWinStateChannel.Subscribe(&outcome, &Outcome::Win);
-    world.channels.OnLoseStateChannel.Subscribe(&outcome, &Outcome::Lose);
-    bot.Frame(); // the first level set-up
+    std::optional<Bot> bot(std::in_place, world);
+    PlayDriver& driver = bot->driver();
+    driver.Frame(); // the first level set-up
 
     int status = 0;
     int wins = 0;
@@ -210,18 +158,17 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
     int played = 0;
     for (; played < options.levels; ++played) {
         GameManager& game = *GameManager::Instance();
-        bot.Arrange();
+        bot->Arrange();
         GameData& record = *GameData::current;
         const int level = record.level;
-        const size_t playerUnits = bot.player().UnitList.size();
-        const size_t enemyUnits = bot.enemy() ? bot.enemy()->UnitList.size() : 0;
+        const size_t playerUnits = bot->player().UnitList.size();
+        const size_t enemyUnits = bot->enemy() ? bot->enemy()->UnitList.size() : 0;
 
-        outcome = {};
         const float start = world.scene->time().timeSinceLevelLoad();
-        game.GameStateChange(GameState::Fight);
+        driver.Fight();
         while (game.GameState() == GameState::Fight &&
                world.scene->time().timeSinceLevelLoad() - start < options.fightLimitSeconds)
-            bot.Frame();
+            driver.Frame();
         const float fought = world.scene->time().timeSinceLevelLoad() - start;
         if (game.GameState() == GameState::Fight) {
             std::fprintf(progress, "slotfront: autoplay: level %d still undecided after %.0f s of fighting\n",
@@ -229,27 +176,28 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
             status = 1;
             break;
         }
-        const size_t enemiesLeft = bot.enemy() ? bot.enemy()->UnitList.size() : 0;
-        while (!outcome.announced)
-            bot.Frame();
-        bot.Run(kPanelDelay);
-        if (outcome.won)
+        const size_t enemiesLeft = bot->enemy() ? bot->enemy()->UnitList.size() : 0;
+        while (!driver.ResultAnnounced())
+            driver.Frame();
+        driver.Wait(kPanelDelay);
+        const bool won = driver.ResultWon();
+        if (won)
             ++wins;
+        // The next level's set-up runs, and rewards are paid, in the answer's frame.
         if (record.level <= kFreeClaimLevel)
-            game.ClaimReward();
+            driver.Claim();
         else
-            game.NoThanks();
-        bot.Frame(); // the next level's set-up has run; rewards are paid
+            driver.NoThanks();
         gameSeconds += double(fought);
 
         std::fprintf(out,
                      "{\"level\":%d,\"result\":\"%s\",\"fight_seconds\":%s,\"coin\":%s,\"player_units\":%zu,"
                      "\"enemy_units\":%zu,\"enemies_killed\":%zu}\n",
-                     level, outcome.won ? "Win" : "Lose", Fixed(fought, 2).c_str(),
-                     Fixed(record.coin, 2).c_str(), playerUnits, enemyUnits, enemyUnits - enemiesLeft);
+                     level, won ? "Win" : "Lose", Fixed(fought, 2).c_str(), Fixed(record.coin, 2).c_str(),
+                     playerUnits, enemyUnits, enemyUnits - enemiesLeft);
         std::fflush(out);
         std::fprintf(progress, "autoplay: %d/%d level %d %s in %.1f s\n", played + 1, options.levels, level,
-                     outcome.won ? "won" : "lost", double(fought));
+                     won ? "won" : "lost", double(fought));
     }
     const GameData& record = *GameData::current;
     std::fprintf(out,
@@ -258,8 +206,7 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
                  played, wins, played - wins, record.level, Fixed(record.coin, 2).c_str(),
                  Fixed(gameSeconds, 2).c_str());
     std::fflush(out);
-    world.channels.OnWinStateChannel.Unsubscribe(&outcome, &Outcome::Win);
-    world.channels.OnLoseStateChannel.Unsubscribe(&outcome, &Outcome::Lose);
+    bot.reset();
     // Destroying the scene runs the destruction save point (into the run's directory).
     built.world.reset();
     engine::PreferenceStore::Default().Save();

@@ -78,6 +78,16 @@ ParsedScript ParseScript(std::string_view text, bool (*keyKnown)(std::string_vie
             if (problem.empty() && (!ToFloat(w[1], t.x) || !ToFloat(w[2], t.y)))
                 problem = "tap takes two numbers, X and Y in screen pixels";
             command = t;
+        } else if (verb == "swipe") {
+            Swipe sw;
+            if (w.size() < 5 || w.size() % 2 == 0)
+                problem = "usage: swipe X1 Y1 X2 Y2 [X Y ...] (screen pixels)";
+            for (size_t i = 1; problem.empty() && i + 1 < w.size(); i += 2) {
+                Tap& p = sw.points.emplace_back();
+                if (!ToFloat(w[i], p.x) || !ToFloat(w[i + 1], p.y))
+                    problem = "swipe takes pairs of numbers, X and Y in screen pixels";
+            }
+            command = std::move(sw);
         } else if (verb == "fight") {
             problem = arity(0, "fight takes no argument");
             command = Fight{};
@@ -98,6 +108,11 @@ ParsedScript ParseScript(std::string_view text, bool (*keyKnown)(std::string_vie
             if (problem.empty() && !keyKnown(w[1]))
                 problem = "unknown key '" + std::string(w[1]) + "'";
             command = Key{w.size() > 1 ? std::string(w[1]) : std::string()};
+        } else if (verb == "popup") {
+            problem = arity(1, "usage: popup show|hide");
+            if (problem.empty() && w[1] != "show" && w[1] != "hide")
+                problem = "popup takes 'show' or 'hide', not '" + std::string(w[1]) + "'";
+            command = PopUp{w.size() > 1 && w[1] == "show"};
         } else if (verb == "state") {
             problem = arity(0, "state takes no argument");
             command = State{};

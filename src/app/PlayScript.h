@@ -6,10 +6,12 @@
 //   buy tank | buy drone     press a buy button
 //   drag FROM TO             drag the unit of slot FROM onto slot TO with one finger
 //   tap X Y                  touch the screen at pixel (X, Y), origin bottom-left
+//   swipe X1 Y1 X2 Y2 ...    one finger along these pixels, lifted at the last
 //   fight                    press Fight
 //   wait SECONDS             let this much game time pass
 //   claim | nothanks         answer the result panel
 //   key NAME                 press and release a key for one frame
+//   popup show | popup hide  mark a pop-up as covering the battlefield, or gone
 //   state                    print the game's state as one JSON line
 #include <string>
 #include <string_view>
@@ -29,6 +31,9 @@ struct Tap {
     float x = 0.f;
     float y = 0.f;
 };
+struct Swipe {
+    std::vector<Tap> points; // two or more
+};
 struct Fight {};
 struct Wait {
     float seconds = 0.f;
@@ -38,9 +43,12 @@ struct NoThanks {};
 struct Key {
     std::string name;
 };
+struct PopUp {
+    bool showing = false;
+};
 struct State {};
 
-using Command = std::variant<Buy, Drag, Tap, Fight, Wait, Claim, NoThanks, Key, State>;
+using Command = std::variant<Buy, Drag, Tap, Swipe, Fight, Wait, Claim, NoThanks, Key, PopUp, State>;
 
 struct ScriptLine {
     int line = 0; // 1-based line number in the script

@@ -1,5 +1,13 @@
 // End-to-end: the built game binary runs command scripts against the real game scene, in a
 // temporary save directory.
+#include "app/data/DesignerData.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,8 +102,10 @@ std::vector<std::string> SlotIds(const Json& state) {
 TEST_F(PlayCommand, HelpDescribesTheScriptLanguage) {
     const RunResult r = Exec("play --help");
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"--script FILE", "buy tank", "drag FROM TO", "tap X Y", "wait SECONDS",
-                             "nothanks", "key NAME", "state"})
+    for (const char* word :
+         {"--script FILE", "buy tank", "drag FROM TO", "tap X Y", "swipe X1 Y1 X2 Y2", "wait SECONDS",
+          "nothanks", "key NAME", "popup show|hide", "state",
+          "health is its current health during a fight and its full", "No more empty slot!"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
@@ -265,3 +275,275 @@ TEST_F(PlayCommand, CommandLineProblemsAreUsageErrors) {
     EXPECT_NE(missing.err.find("cannot read the script"), std::string::npos) << missing.err;
     EXPECT_EQ(Exec("play extra --headless --script {script}", "state\n").status, 2);
 }
+
+namespace {
+
+const designer::DesignerData& Shipped() {
+    static const designer::DesignerData data = [] {
+        auto r = designer::LoadDesignerData(fs::path(SLOTFRONT_SOURCE_DIR) / "data");
+        if (!r.data)
+            ADD_FAILURE() << r.error;
+        return r.data ? std::move(*r.data) : designer::DesignerData{};
+    }();
+    return data;
+}
+
+int MaxHealthOf(const std::string& id) {
+    const designer::UnitEntry* u = Shipped().FindUnit(id);
+    return u ? u->Data.MaxHealth : -1;
+}
+
+// The game camera at its pose between fights, to aim a finger at ground points.
+class GameScreen {
+public:
+    GameScreen() {
+        const designer::CameraSetup& c = Shipped().camera;
+        engine::GameObject& o = m_scene.CreateObject("Camera");
+        o.transform().SetPosition(c.pivot + c.defaultPose.position);
+        o.transform().SetRotation(engine::math::Euler(c.defaultPose.rotation));
+        m_camera = &o.AddComponent<engine::Camera>();
+        m_camera->fieldOfView = c.defaultFov;
+        m_camera->nearClipPlane = c.nearClip;
+        m_camera->farClipPlane = c.farClip;
+        m_camera->SetPixelSize({c.screenWidth, c.screenHeight});
+    }
+    // "X Y" of a ground point / of slot i's centre.
+    std::string At(float x, float z) const {
+        const engine::Vec3 s = m_camera->WorldToScreenPoint({x, 0.f, z});
+        std::ostringstream out;
+        out.precision(9);
+        out << s.x << ' ' << s.y;
+        return out.str();
+    }
+    std::string Slot(int i) const {
+        const engine::Vec3 p = Shipped().base.slots.at(size_t(i)).position;
+        return At(p.x, p.z);
+    }
+
+private:
+    engine::Scene m_scene;
+    engine::Camera* m_camera = nullptr;
+};
+
+// A progress record at `level` with these slot ids (the rest empty), as `save write` takes it.
+std::string RecordJson(int level, const std::vector<std::string>& ids) {
+    Json slots = Json::array();
+    for (size_t i = 0; i < Shipped().base.slots.size(); ++i)
+        slots.push_back(Json{{"IsActive", Shipped().base.slots[i].IsActive},
+                             {"unitID", i < ids.size() ? ids[i] : std::string()}});
+    return Json{{"IsPremium", false},
+                {"MaxUnLockedDroneLevel", 8},
+                {"MaxUnLockedTankLevel", 8},
+                {"Slots", slots},
+                {"TotalDrone", 0},
+                {"TotalLevelsPlayed", level},
+                {"TotalTank", 1},
+                {"coin", 250.0},
+                {"level", level}}
+        .dump();
+}
+
+void ExpectStandOnTheirSlots(const Json& state) {
+    for (const Json& u : state["player"]) {
+        bool onItsSlot = false;
+        for (const Json& s : state["slots"]) {
+            const engine::Vec3 p = Shipped().base.slots.at(s["index"].get<size_t>()).position;
+            onItsSlot = onItsSlot || (s["unitID"] == u["id"] && std::abs(u["x"].get<double>() - p.x) < 1e-3 &&
+                                      std::abs(u["z"].get<double>() - p.z) < 1e-3 && u["y"] == 0.0);
+        }
+        EXPECT_TRUE(onItsSlot) << u.dump();
+    }
+}
+
+} // namespace
+
+class PlayCommandWithSave : public PlayCommand {
+protected:
+    // Starts the next run from this record.
+    void Save(int level, const std::vector<std::string>& ids) {
+        fs::create_directories(saves() / "bin");
+        const RunResult r =
+            Exec("save write '" + (saves() / "bin" / "400.dat").string() + "'", RecordJson(level, ids), true);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+};
+
+TEST_F(PlayCommand, HealthIsFullOutsideTheFightAndCurrentDuringIt) {
+    const RunResult r = Play("buy drone\nstate\nfight\nwait 4\nstate\nwait 60\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 3u);
+    const Json& idle = r.states[0];
+    ASSERT_EQ(idle["player"].size(), 2u);
+    ASSERT_FALSE(idle["enemy"].empty());
+    for (const char* side : {"player", "enemy"})
+        for (const Json& u : idle[side])
+            EXPECT_EQ(u["health"], MaxHealthOf(u["id"])) << side << " " << u.dump();
+    // Four seconds in, both sides have taken hits.
+    const Json& fight = r.states[1];
+    ASSERT_EQ(fight["state"], "Fight");
+    for (const char* side : {"player", "enemy"}) {
+        int below = 0;
+        for (const Json& u : fight[side]) {
+            EXPECT_GT(u["health"].get<int>(), 0) << u.dump();
+            EXPECT_LE(u["health"].get<int>(), MaxHealthOf(u["id"])) << u.dump();
+            below += u["health"].get<int>() < MaxHealthOf(u["id"]);
+        }
+        EXPECT_GT(below, 0) << side;
+    }
+    // The fight is over: the survivors count at full strength again, as on the battle bar.
+    const Json& won = r.states[2];
+    ASSERT_EQ(won["state"], "Win");
+    ASSERT_FALSE(won["player"].empty());
+    for (const Json& u : won["player"])
+        EXPECT_EQ(u["health"], MaxHealthOf(u["id"])) << u.dump();
+}
+
+// The buy buttons' toasts, and nothing bought or paid.
+struct FailedBuy {
+    const char* name;
+    std::string script; // ends with the failing buy on its last line, then `state`
+    int line;
+    const char* toast;
+};
+
+void PrintTo(const FailedBuy& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlayCommandFailedBuy : public PlayCommand, public ::testing::WithParamInterface<FailedBuy> {};
+
+TEST_P(PlayCommandFailedBuy, ShowsTheButtonsToastAndChangesNothing) {
+    const FailedBuy& c = GetParam();
+    const RunResult r = Play(c.script + "state\nbuy tank\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 2u);
+    EXPECT_NE(r.err.find("slotfront: script line " + std::to_string(c.line) + ": buy tank: "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(std::string("(toast \"") + c.toast + "\")"), std::string::npos) << r.err;
+    EXPECT_EQ(r.states[1]["coin"], r.states[0]["coin"]);
+    EXPECT_EQ(r.states[1]["TotalTank"], r.states[0]["TotalTank"]);
+    EXPECT_EQ(SlotIds(r.states[1]), SlotIds(r.states[0]));
+}
+
+std::string FillEveryActiveSlot() {
+    std::string s;
+    for (int i = 1; i < 9; ++i)
+        s += "key Space\nbuy tank\n";
+    return s + "key Space\n"; // coins for one more
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlayCommandFailedBuy,
+    ::testing::Values(FailedBuy{"every active slot taken", FillEveryActiveSlot(), 19, "No more empty slot!"},
+                      FailedBuy{"coins below the price", "buy tank\n", 3, "Ad is not available."}));
+
+TEST_F(PlayCommand, ADropOnAnotherKindSwapsBoth) {
+    const RunResult r = Play("buy drone\ndrag 0 1\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json& s = r.states.at(0);
+    EXPECT_EQ(SlotIds(s)[0], "drone_01");
+    EXPECT_EQ(SlotIds(s)[1], "tank_01");
+    EXPECT_EQ(s["player"].size(), 2u);
+    ExpectStandOnTheirSlots(s);
+}
+
+TEST_F(PlayCommandWithSave, TopLevelPairsSwapInsteadOfMerging) {
+    Save(0, {"tank_08", "tank_08"});
+    const RunResult r = Play("state\ndrag 0 1\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 2u);
+    const Json& before = r.states[0];
+    const Json& after = r.states[1];
+    EXPECT_EQ(SlotIds(after), SlotIds(before));
+    EXPECT_EQ(after["MaxUnLockedTankLevel"], 8);
+    ASSERT_EQ(after["player"].size(), 2u);
+    ExpectStandOnTheirSlots(after);
+    // The army's list keeps its order, so the two units have traded places.
+    EXPECT_EQ(after["player"][0]["x"], before["player"][1]["x"]);
+    EXPECT_EQ(after["player"][1]["x"], before["player"][0]["x"]);
+}
+
+// Released off the grid, the unit lands on the last slot the finger passed over: moved,
+// merged or swapped by its occupant. The finger leaves the grid forwards from the front row.
+struct OffGridDrop {
+    const char* name;
+    std::vector<int> path;         // slots the finger passes, from the pick-up on
+    std::vector<std::string> grid; // slots 0..10 afterwards
+};
+
+void PrintTo(const OffGridDrop& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PlayCommandOffGrid : public PlayCommand, public ::testing::WithParamInterface<OffGridDrop> {};
+
+TEST_P(PlayCommandOffGrid, LandsOnTheLastSlotPassed) {
+    const GameScreen screen;
+    std::string swipe = "swipe";
+    for (int slot : GetParam().path)
+        swipe += " " + screen.Slot(slot);
+    const engine::Vec3 last = Shipped().base.slots.at(size_t(GetParam().path.back())).position;
+    swipe += " " + screen.At(last.x, 1.2f) + "\n";
+    // Slots 0 to 2: tank, drone, tank.
+    const RunResult r = Play("buy drone\nkey Space\nbuy tank\n" + swipe + "state\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> grid = SlotIds(r.states.at(0));
+    grid.resize(11);
+    EXPECT_EQ(grid, GetParam().grid);
+    ExpectStandOnTheirSlots(r.states[0]);
+}
+
+std::vector<std::string> Front(std::vector<std::string> first, std::string slot10 = {}) {
+    first.resize(11);
+    first[10] = std::move(slot10);
+    return first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlayCommandOffGrid,
+    ::testing::Values(
+        OffGridDrop{"merged", {0, 1, 2}, Front({"", "drone_01", "tank_02"})},
+        OffGridDrop{"swapped", {0, 1}, Front({"drone_01", "tank_01", "tank_01"})},
+        // The drop does not ask whether the slot takes bought units.
+        OffGridDrop{"moved to an inactive slot", {0, 10}, Front({"", "drone_01", "tank_01"}, "tank_01")},
+        OffGridDrop{"back home", {0}, Front({"tank_01", "drone_01", "tank_01"})}));
+
+TEST_F(PlayCommand, TouchesDoNothingWhileAPopUpShows) {
+    const RunResult r = Play("key Space\nbuy tank\n"
+                             "popup show\ndrag 1 0\ntap 540 400\nstate\n"
+                             "popup hide\ndrag 1 0\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.states.size(), 2u);
+    EXPECT_EQ(SlotIds(r.states[0])[0], "tank_01");
+    EXPECT_EQ(SlotIds(r.states[0])[1], "tank_01");
+    ExpectStandOnTheirSlots(r.states[0]);
+    EXPECT_EQ(SlotIds(r.states[1])[0], "tank_02");
+    EXPECT_EQ(SlotIds(r.states[1])[1], "");
+}
+
+// Every level fights its stage, at the layout's positions; past the last stage the last one
+// repeats.
+class PlayCommandStages : public PlayCommandWithSave, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PlayCommandStages, EnemiesStandAtTheirStagesLayout) {
+    const int level = GetParam();
+    Save(level, {"tank_01"});
+    const RunResult r = Play("state\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json& s = r.states.at(0);
+    EXPECT_EQ(s["level"], level);
+    const auto& stages = Shipped().stages;
+    const auto& layout = stages.at(std::min(size_t(level), stages.size() - 1)).units;
+    ASSERT_EQ(s["enemy"].size(), layout.size());
+    for (size_t i = 0; i < layout.size(); ++i) {
+        const Json& u = s["enemy"][i];
+        EXPECT_EQ(u["id"], layout[i].unitID);
+        EXPECT_NEAR(u["x"].get<double>(), layout[i].PositionX, 1e-4);
+        EXPECT_EQ(u["y"], 0.0);
+        EXPECT_NEAR(u["z"].get<double>(), layout[i].PositionZ, 1e-4);
+        EXPECT_EQ(u["health"], MaxHealthOf(u["id"]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PlayCommandStages, ::testing::Values(0, 3, 24, 25, 40));

@@ -20,10 +20,13 @@ TEST(PlayScript, ParsesEveryCommandWithItsLineNumber) {
                                      "claim\n"
                                      "nothanks\n"
                                      "key Space\n"
+                                     "swipe 10 20 30.5 40 50 60\n"
+                                     "popup show\n"
+                                     "popup hide\n"
                                      "state",
                                      KnownKey);
     ASSERT_EQ(s.error, "");
-    ASSERT_EQ(s.lines.size(), 10u);
+    ASSERT_EQ(s.lines.size(), 13u);
     EXPECT_EQ(s.lines[0].line, 2);
     EXPECT_FALSE(std::get<play::Buy>(s.lines[0].command).drone);
     EXPECT_EQ(s.lines[1].line, 4);
@@ -39,8 +42,16 @@ TEST(PlayScript, ParsesEveryCommandWithItsLineNumber) {
     EXPECT_TRUE(std::holds_alternative<play::Claim>(s.lines[6].command));
     EXPECT_TRUE(std::holds_alternative<play::NoThanks>(s.lines[7].command));
     EXPECT_EQ(std::get<play::Key>(s.lines[8].command).name, "Space");
-    EXPECT_EQ(s.lines[9].line, 12);
-    EXPECT_TRUE(std::holds_alternative<play::State>(s.lines[9].command));
+    const auto& swipe = std::get<play::Swipe>(s.lines[9].command);
+    ASSERT_EQ(swipe.points.size(), 3u);
+    EXPECT_FLOAT_EQ(swipe.points[0].x, 10.f);
+    EXPECT_FLOAT_EQ(swipe.points[1].x, 30.5f);
+    EXPECT_FLOAT_EQ(swipe.points[1].y, 40.f);
+    EXPECT_FLOAT_EQ(swipe.points[2].y, 60.f);
+    EXPECT_TRUE(std::get<play::PopUp>(s.lines[10].command).showing);
+    EXPECT_FALSE(std::get<play::PopUp>(s.lines[11].command).showing);
+    EXPECT_EQ(s.lines[12].line, 15);
+    EXPECT_TRUE(std::holds_alternative<play::State>(s.lines[12].command));
 }
 
 TEST(PlayScript, EmptyAndCommentOnlyScriptsHaveNoCommands) {
@@ -66,22 +77,26 @@ TEST_P(PlayScriptErrors, NameTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlayScriptErrors,
-    ::testing::Values(BadLine{"state\njump 3", "line 2: unknown command 'jump'"},
-                      BadLine{"Fight", "line 1: unknown command 'Fight'"},
-                      BadLine{"buy", "line 1: usage: buy tank|drone"},
-                      BadLine{"buy boat", "line 1: buy takes 'tank' or 'drone', not 'boat'"},
-                      BadLine{"buy tank tank", "line 1: usage: buy tank|drone"},
-                      BadLine{"\n\ndrag 1", "line 3: usage: drag FROM TO (slot indexes)"},
-                      BadLine{"drag 1 x", "line 1: drag takes two slot indexes (whole numbers from 0)"},
-                      BadLine{"drag -1 2", "line 1: drag takes two slot indexes (whole numbers from 0)"},
-                      BadLine{"drag 1.5 2", "line 1: drag takes two slot indexes (whole numbers from 0)"},
-                      BadLine{"tap 10", "line 1: usage: tap X Y (screen pixels)"},
-                      BadLine{"tap 10 nan", "line 1: tap takes two numbers, X and Y in screen pixels"},
-                      BadLine{"wait", "line 1: usage: wait SECONDS"},
-                      BadLine{"wait -1", "line 1: wait takes a number of seconds, 0 or more"},
-                      BadLine{"wait 2s", "line 1: wait takes a number of seconds, 0 or more"},
-                      BadLine{"fight now", "line 1: fight takes no argument"},
-                      BadLine{"claim 10", "line 1: claim takes no argument"},
-                      BadLine{"key Escape", "line 1: unknown key 'Escape'"},
-                      BadLine{"key", "line 1: usage: key NAME"},
-                      BadLine{"state all", "line 1: state takes no argument"}));
+    ::testing::Values(
+        BadLine{"state\njump 3", "line 2: unknown command 'jump'"},
+        BadLine{"Fight", "line 1: unknown command 'Fight'"}, BadLine{"buy", "line 1: usage: buy tank|drone"},
+        BadLine{"buy boat", "line 1: buy takes 'tank' or 'drone', not 'boat'"},
+        BadLine{"buy tank tank", "line 1: usage: buy tank|drone"},
+        BadLine{"\n\ndrag 1", "line 3: usage: drag FROM TO (slot indexes)"},
+        BadLine{"drag 1 x", "line 1: drag takes two slot indexes (whole numbers from 0)"},
+        BadLine{"drag -1 2", "line 1: drag takes two slot indexes (whole numbers from 0)"},
+        BadLine{"drag 1.5 2", "line 1: drag takes two slot indexes (whole numbers from 0)"},
+        BadLine{"tap 10", "line 1: usage: tap X Y (screen pixels)"},
+        BadLine{"tap 10 nan", "line 1: tap takes two numbers, X and Y in screen pixels"},
+        BadLine{"wait", "line 1: usage: wait SECONDS"},
+        BadLine{"wait -1", "line 1: wait takes a number of seconds, 0 or more"},
+        BadLine{"wait 2s", "line 1: wait takes a number of seconds, 0 or more"},
+        BadLine{"fight now", "line 1: fight takes no argument"},
+        BadLine{"claim 10", "line 1: claim takes no argument"},
+        BadLine{"key Escape", "line 1: unknown key 'Escape'"}, BadLine{"key", "line 1: usage: key NAME"},
+        BadLine{"state all", "line 1: state takes no argument"},
+        BadLine{"swipe 1 2", "line 1: usage: swipe X1 Y1 X2 Y2 [X Y ...] (screen pixels)"},
+        BadLine{"swipe 1 2 3 4 5", "line 1: usage: swipe X1 Y1 X2 Y2 [X Y ...] (screen pixels)"},
+        BadLine{"swipe 1 2 3 y", "line 1: swipe takes pairs of numbers, X and Y in screen pixels"},
+        BadLine{"popup", "line 1: usage: popup show|hide"},
+        BadLine{"popup open", "line 1: popup takes 'show' or 'hide', not 'open'"}));

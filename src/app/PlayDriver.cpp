@@ -1,0 +1,279 @@
+#include "app/PlayDriver.h"
+
+#include "app/GameScene.h"
+#include "army/EnemyBase.h"
+#include "army/EnemyController.h"
+#include "army/PlayerBase.h"
+#include "army/PlayerController.h"
+#include "army/Slot.h"
+#include "army/UnitDataSO.h"
+#include "combat/Unit.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/render/Camera.h"
+#include "game/EconomyManager.h"
+#include "game/GameConstants.h"
+#include "game/GameManager.h"
+#include "game/save/GameData.h"
+#include "presentation/ToastMessage.h"
+
+#include <cmath>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Velmo::Data::GameData;
+
+// The buy buttons' toasts.
+constexpr float kToastSeconds = 2.f;
+constexpr float kToastFadeIn = 0.5f;
+constexpr float kToastFadeOut = 0.25f;
+
+const char* StateName(GameState s) {
+    switch (s) {
+    case GameState::InitLevel:
+        return "InitLevel";
+    case GameState::Idle:
+        return "Idle";
+    case GameState::Fight:
+        return "Fight";
+    case GameState::Win:
+        return "Win";
+    case GameState::Lose:
+        return "Lose";
+    }
+    return "Unknown";
+}
+
+GameState CurrentState() {
+    const GameManager* game = GameManager::Instance();
+    return game ? game->GameState() : GameState::InitLevel;
+}
+
+// Positions to a tenth of a millimetre: stable text across platforms.
+double Round(float v) {
+    return std::round(double(v) * 10000.0) / 10000.0;
+}
+
+Json UnitsJson(const std::vector<Unit*>& units, bool fight) {
+    Json list = Json::array();
+    for (const Unit* u : units) {
+        const engine::Vec3 p = u->transform().position();
+        // A unit's health is set when its base enables it for the fight; before and after,
+        // it stands at full strength (the battle bar's rule).
+        list.push_back(Json{{"id", u->ID()},
+                            {"level", u->Level()},
+                            {"health", fight ? u->currentHealth : u->Data().MaxHealth},
+                            {"x", Round(p.x)},
+                            {"y", Round(p.y)},
+                            {"z", Round(p.z)}});
+    }
+    return list;
+}
+
+} // namespace
+
+PlayDriver::PlayDriver(GameWorld& world) : m_world(world), m_scene(*world.scene) {
+    auto& input = engine::InputSystem::For(m_scene);
+    if (!input.scripted())
+        input.SetBackend(std::make_unique<engine::ScriptedInput>());
+    m_input = input.scripted();
+    if (PlayerController* player = m_world.army.playerController) {
+        m_uiVisible = std::move(player->hooks.uiVisible);
+        player->hooks.uiVisible = [this] { return m_popUp || (m_uiVisible && m_uiVisible()); };
+    }
+    m_world.channels.OnWinStateChannel.Subscribe(this, &PlayDriver::OnWin);
+    m_world.channels.OnLoseStateChannel.Subscribe(this, &PlayDriver::OnLose);
+}
+
+PlayDriver::~PlayDriver() {
+    m_world.channels.OnWinStateChannel.Unsubscribe(this, &PlayDriver::OnWin);
+    m_world.channels.OnLoseStateChannel.Unsubscribe(this, &PlayDriver::OnLose);
+    // The pop-up mark goes with the driver; the scene may outlive it.
+    if (PlayerController* player = m_world.army.playerController)
+        player->hooks.uiVisible = std::move(m_uiVisible);
+}
+
+void PlayDriver::OnWin() {
+    m_announced = true;
+    m_won = true;
+    m_announcedAt = m_scene.time().timeSinceLevelLoad();
+}
+
+void PlayDriver::OnLose() {
+    m_announced = true;
+    m_won = false;
+    m_announcedAt = m_scene.time().timeSinceLevelLoad();
+}
+
+void PlayDriver::Frame() {
+    m_scene.Frame(kFrameSeconds);
+}
+
+void PlayDriver::Wait(float seconds) {
+    const long frames = std::lround(std::ceil(double(seconds) / kFrameSeconds - 1e-6));
+    for (long i = 0; i < frames; ++i)
+        Frame();
+}
+
+void PlayDriver::FlushInput() {
+    while (m_input->pendingFrames() > 0)
+        Frame();
+    // The frame after the last event: a dropped unit's move reaches its body.
+    Frame();
+}
+
+std::string_view PlayDriver::ToastText(Buy result) {
+    switch (result) {
+    case Buy::NotEnoughCoins:
+        return GameConstants::ADS_NO_AVAIALBE;
+    case Buy::NoEmptySlot:
+        return GameConstants::NO_SLOT;
+    case Buy::Bought:
+    case Buy::NotShowing:
+        break;
+    }
+    return {};
+}
+
+PlayDriver::Buy PlayDriver::BuyUnit(bool drone) {
+    Buy result = Buy::NotShowing;
+    if (CurrentState() == GameState::Idle) {
+        EconomyManager& economy = *EconomyManager::Instance();
+        const double price = drone ? economy.CurrentDronePrice() : economy.CurrentTankPrice();
+        if (!economy.CanSpend(price)) {
+            result = Buy::NotEnoughCoins;
+            if (!drone)
+                engine::Log::Info("Not enough money!");
+        } else {
+            result = (drone ? economy.AddDrone() : economy.AddTank()) ? Buy::Bought : Buy::NoEmptySlot;
+        }
+    }
+    if (const std::string_view toast = ToastText(result); !toast.empty())
+        if (ToastMessage* message = ToastMessage::Instance())
+            message->ShowText(toast, kToastSeconds, kToastFadeIn, kToastFadeOut);
+    Frame();
+    return result;
+}
+
+int PlayDriver::SlotCount() const {
+    return int(m_world.army.playerBase->Slots.size());
+}
+
+PlayDriver::Drag PlayDriver::DragSlots(int from, int to) {
+    const auto& slots = m_world.army.playerBase->Slots;
+    for (int index : {from, to})
+        if (index < 0 || size_t(index) >= slots.size())
+            return Drag::NoSuchSlot;
+    const engine::Camera* cam = engine::Camera::main(m_scene);
+    if (!cam)
+        return Drag::NoCamera;
+    const engine::Vec2 path[] = {
+        engine::Vec2(cam->WorldToScreenPoint(slots[size_t(from)]->transform().position())),
+        engine::Vec2(cam->WorldToScreenPoint(slots[size_t(to)]->transform().position())),
+    };
+    Swipe(path);
+    return Drag::Done;
+}
+
+void PlayDriver::Swipe(std::span<const engine::Vec2> path) {
+    if (path.empty())
+        return;
+    m_input->TouchBegan(0, path.front()).NextFrame();
+    for (size_t leg = 1; leg < path.size(); ++leg)
+        for (int k = 1; k <= kDragSteps; ++k)
+            m_input->TouchMoved(0, glm::mix(path[leg - 1], path[leg], float(k) / kDragSteps)).NextFrame();
+    m_input->TouchEnded(0).NextFrame();
+    FlushInput();
+}
+
+void PlayDriver::Tap(engine::Vec2 point) {
+    m_input->TouchBegan(0, point).NextFrame().TouchEnded(0).NextFrame();
+    FlushInput();
+}
+
+void PlayDriver::PressKey(engine::Key key) {
+    m_input->KeyDown(key).NextFrame().KeyUp(key).NextFrame();
+    FlushInput();
+}
+
+void PlayDriver::SetPopUp(bool showing) {
+    m_popUp = showing;
+    Frame();
+}
+
+bool PlayDriver::Fight() {
+    if (CurrentState() != GameState::Idle) {
+        Frame();
+        return false;
+    }
+    GameManager::Instance()->GameStateChange(GameState::Fight);
+    Frame();
+    return true;
+}
+
+bool PlayDriver::ResultPanelShowing() const {
+    // Win and Lose are entered silently at the end of a fight and announced 1.5 s later; the
+    // lose panel opens on the announcement, the win panel a second after it.
+    const GameState s = CurrentState();
+    if ((s != GameState::Win && s != GameState::Lose) || !m_announced)
+        return false;
+    const float shown = m_scene.time().timeSinceLevelLoad() - m_announcedAt;
+    return !m_won || shown > kWinPanelDelay - 0.5f * kFrameSeconds;
+}
+
+bool PlayDriver::Answer(bool claim) {
+    if (!ResultPanelShowing()) {
+        Frame();
+        return false;
+    }
+    m_announced = false;
+    GameManager& game = *GameManager::Instance();
+    if (claim)
+        game.ClaimReward();
+    else
+        game.NoThanks();
+    Frame();
+    return true;
+}
+
+bool PlayDriver::Claim() {
+    return Answer(true);
+}
+
+bool PlayDriver::NoThanks() {
+    return Answer(false);
+}
+
+std::string PlayDriver::StateJson() const {
+    const GameData& record = *GameData::current;
+    const PlayerBase& base = *m_world.army.playerBase;
+    Json slots = Json::array();
+    for (size_t i = 0; i < base.Slots.size(); ++i) {
+        std::string id;
+        if (record.Slots && i < record.Slots->size() && (*record.Slots)[i] && (*record.Slots)[i]->unitID)
+            id = *(*record.Slots)[i]->unitID;
+        slots.push_back(Json{{"index", i}, {"active", base.Slots[i]->IsActive}, {"unitID", id}});
+    }
+    const GameState state = CurrentState();
+    const bool fight = state == GameState::Fight;
+    const EnemyBase* enemy = m_world.army.enemyController->currentBase.get();
+    const Json json{{"level", record.level},
+                    {"coin", record.coin},
+                    {"state", StateName(state)},
+                    {"TotalTank", record.TotalTank},
+                    {"TotalDrone", record.TotalDrone},
+                    {"MaxUnLockedTankLevel", record.MaxUnLockedTankLevel},
+                    {"MaxUnLockedDroneLevel", record.MaxUnLockedDroneLevel},
+                    {"slots", slots},
+                    {"player", UnitsJson(base.UnitList, fight)},
+                    {"enemy", enemy ? UnitsJson(enemy->UnitList, fight) : Json::array()}};
+    return json.dump();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// The game scene played the way a player does, one call per action: fingers go through the
+// scripted input back end as touches (so they take the finger's path through the touch
+// controller), buttons call what the buttons call. `play --script` and `autoplay` both
+// drive the game through it.
+#include "engine/core/MathUtil.h"
+#include "engine/input/InputTypes.h"
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+struct GameWorld;
+namespace engine {
+class Scene;
+class ScriptedInput;
+} // namespace engine
+
+class PlayDriver {
+public:
+    static constexpr float kFrameSeconds = 1.f / 30.f;
+    // Moved frames of a drag (and of each leg of a swipe): enough for the finger to pass the
+    // slots in between.
+    static constexpr int kDragSteps = 8;
+    // The win panel opens this long after the win is announced; the lose panel at once.
+    static constexpr float kWinPanelDelay = 1.f;
+
+    enum class Buy { Bought, NotShowing, NotEnoughCoins, NoEmptySlot };
+    enum class Drag { Done, NoSuchSlot, NoCamera };
+
+    explicit PlayDriver(GameWorld& world);
+    ~PlayDriver();
+    PlayDriver(const PlayDriver&) = delete;
+    PlayDriver& operator=(const PlayDriver&) = delete;
+
+    // One frame of kFrameSeconds.
+    void Frame();
+    // Frames until this much game time has passed (whole frames, rounded up).
+    void Wait(float seconds);
+
+    // A buy button: with the coins for the price, the unit goes to the first free usable
+    // slot; a purchase that fails shows its toast (ToastText) and changes nothing. Buttons
+    // show only in Idle. One frame passes.
+    Buy BuyUnit(bool drone);
+    // The toast a failed purchase shows ("No more empty slot!", "Ad is not available."), or
+    // empty.
+    static std::string_view ToastText(Buy result);
+
+    // One finger from slot `from` to slot `to`: down on the first, moved along the line, up
+    // on the second; runs until the drop has reached the unit's body.
+    Drag DragSlots(int from, int to);
+    // One finger along screen points (pixels, origin bottom-left), lifted at the last.
+    void Swipe(std::span<const engine::Vec2> path);
+    // Down and up at one screen point.
+    void Tap(engine::Vec2 point);
+    // Pressed and released, one frame each.
+    void PressKey(engine::Key key);
+    // Marks a pop-up as showing (touches on the battlefield do nothing) or gone. Stands in
+    // for the pop-ups of the user interface; the interface's own answer still counts.
+    void SetPopUp(bool showing);
+
+    // The Fight button; false (and nothing happens) when it is not showing.
+    bool Fight();
+    // The result panel's buttons; false (and nothing happens) when no panel is showing.
+    bool Claim();
+    bool NoThanks();
+
+    bool ResultPanelShowing() const;
+    // Whether the last result announced since the last claim or decline was a win or a loss.
+    bool ResultAnnounced() const { return m_announced; }
+    bool ResultWon() const { return m_won; }
+    int SlotCount() const;
+
+    // One JSON line (no newline) with level, coin, state, TotalTank, TotalDrone, the unlock
+    // record, the slot record and both armies. A unit's "health" is its current health
+    // during the fight and its full health otherwise, as the battle bar counts it.
+    std::string StateJson() const;
+
+private:
+    void FlushInput();
+    bool Answer(bool claim);
+    void OnWin();
+    void OnLose();
+
+    GameWorld& m_world;
+    engine::Scene& m_scene;
+    engine::ScriptedInput* m_input = nullptr;
+    bool m_popUp = false;
+    // The touch controller's own pop-up test, kept while the driver adds its mark.
+    std::function<bool()> m_uiVisible;
+    bool m_announced = false;
+    bool m_won = false;
+    float m_announcedAt = 0.f;
+};
