@@ -100,8 +100,10 @@ TEST_F(FlagFixture, APartlyLoweredFlagStaysUntilTheNextAttackerContinues) {
     a.RunUntil([&] { return enemyFlag->height() <= 0.7f; }, 2.f);
     combat::Despawn(first->gameObject());
     const float left = enemyFlag->height();
+    EXPECT_TRUE(enemyFlag->captureVFX->isPlaying());
     a.Run(1.f);
     EXPECT_FLOAT_EQ(enemyFlag->height(), left);
+    EXPECT_FALSE(enemyFlag->captureVFX->isPlaying()); // shown only while it is being pulled down
     Attacker(1.f);
     const float t = a.RunUntil([&] { return enemyFlag->IsCaptured; }, 5.f);
     EXPECT_NEAR(t, left, Arena::kFrame + 1e-3f);

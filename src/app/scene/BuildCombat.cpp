@@ -74,6 +74,7 @@ constexpr std::size_t kPopupWarm = 48;
 // Shots of one type in flight: up to 24 shooters, 1.4 s of flight, a shot every 0.6 s.
 constexpr std::size_t kProjectileWarm = 64;
 constexpr float kConfettiSeconds = 3.f;
+constexpr float kCaptureBurstSeconds = 0.5f;
 
 GameObject& InactiveObject(Scene& scene, std::string name, engine::Transform* parent = nullptr) {
     GameObject& o = scene.CreateObject(std::move(name), parent);
@@ -218,8 +219,10 @@ Flag& BuildFlag(GameContext& ctx, const designer::DesignerData& data, Team team)
     GameObject& playerCloth = scene.CreateObject("PlayerCloth", &holder.transform());
     playerCloth.AddComponent<engine::Renderer>().mesh = "flag_player";
     GameObject& vfx = scene.CreateObject("CaptureVFX", &o.transform());
+    // A short burst, replayed by every contact: it shows while the flag is being pulled down
+    // and dies out once nobody stands there (a looping one would run on for good).
     auto& capture = vfx.AddComponent<engine::ParticleEffect>();
-    capture.loop = true;
+    capture.duration = kCaptureBurstSeconds;
 
     Flag& flag = o.AddComponent<Flag>();
     flag.team = team;
