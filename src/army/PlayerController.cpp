@@ -100,6 +100,14 @@ void PlayerController::GetTouchInfo3(engine::Vec3 touchPosition, Slot*& slot, en
 }
 
 void PlayerController::TouchBegan() {
+    // A drag whose touch was cancelled (the system took the finger) never saw its end: its
+    // unit goes back to its slot before the new touch picks anything up, or it would be left
+    // hovering off the grid.
+    if (IsUnitSelected) {
+        if (firstSlot)
+            selectedUnit->SetPosition(firstSlot->transform().position());
+        ResetSelection();
+    }
     GetSlotInfo(TouchController::Instance()->Position(), firstSlot);
     if (!firstSlot || firstSlot->IsEmpty()) {
         firstSlot = nullptr;

@@ -2,6 +2,7 @@
 #include "army/AttackCircle.h"
 #include "army/EnemyArea.h"
 #include "army/UnitDataSO.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer.h"
 
@@ -187,6 +188,36 @@ TEST(PlayerController, HeldUnitHoversUnderTheFingerWithItsRangeCircle) {
     w.FlushInput();
     EXPECT_FALSE(circle.gfx->gameObject().activeSelf());
     ExpectStandsOn(w, 0);
+}
+
+// A cancelled touch (the system took the finger) is no drop; the unit stays held until the
+// next touch begins, which first puts it back on its slot.
+TEST(PlayerController, ATouchAfterACancelledDragPutsTheHeldUnitBackFirst) {
+    // As the game runs: touches are not reported as mouse input.
+    struct TouchOnly {
+        bool saved = engine::Application::settings().touchesAsMouse;
+        TouchOnly() { engine::Application::settings().touchesAsMouse = false; }
+        ~TouchOnly() { engine::Application::settings().touchesAsMouse = saved; }
+    } touchOnly;
+    ArmyWorld w;
+    w.SetUpArmy({"tank_01", "drone_01"});
+    Unit* tank = w.slot(0).Unit();
+    UnitChannelLog selected(w.channels.UnitSelectedChannel);
+    w.input()
+        .TouchBegan(0, w.SlotScreen(0))
+        .NextFrame()
+        .TouchMoved(0, w.Screen(OffGrid()))
+        .NextFrame()
+        .TouchCanceled(0);
+    w.FlushInput();
+    EXPECT_TRUE(w.army.playerController->IsUnitSelected);
+    w.Drag({w.SlotScreen(1), w.SlotScreen(4)});
+    EXPECT_EQ(Grid(w, 5), (std::vector<std::string>{"tank_01", "", "", "", "drone_01"}));
+    EXPECT_EQ(w.slot(0).Unit(), tank);
+    ExpectStandsOn(w, 0);
+    ExpectStandsOn(w, 4);
+    EXPECT_EQ(selected.ids, (std::vector<std::string>{"tank_01", "", "drone_01", ""}));
+    EXPECT_FALSE(w.army.circle->gfx->gameObject().activeSelf());
 }
 
 TEST(PlayerController, TouchesStartingOnNothingSelectNothing) {
