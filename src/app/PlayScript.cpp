@@ -7,6 +7,8 @@ namespace play {
 
 namespace {
 
+constexpr float kMaxWaitSeconds = 1000000.f;
+
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> out;
     size_t i = 0;
@@ -96,6 +98,9 @@ ParsedScript ParseScript(std::string_view text, bool (*keyKnown)(std::string_vie
             problem = arity(1, "usage: wait SECONDS");
             if (problem.empty() && (!ToFloat(w[1], t.seconds) || t.seconds < 0.f))
                 problem = "wait takes a number of seconds, 0 or more";
+            // Beyond this the frame count overflows or the run takes days.
+            else if (problem.empty() && t.seconds > kMaxWaitSeconds)
+                problem = "wait takes at most " + std::to_string(int(kMaxWaitSeconds)) + " seconds";
             command = t;
         } else if (verb == "claim") {
             problem = arity(0, "claim takes no argument");

@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"wait", "line 1: usage: wait SECONDS"},
         BadLine{"wait -1", "line 1: wait takes a number of seconds, 0 or more"},
         BadLine{"wait 2s", "line 1: wait takes a number of seconds, 0 or more"},
+        BadLine{"wait 1e30", "line 1: wait takes at most 1000000 seconds"},
         BadLine{"fight now", "line 1: fight takes no argument"},
         BadLine{"claim 10", "line 1: claim takes no argument"},
         BadLine{"key Escape", "line 1: unknown key 'Escape'"}, BadLine{"key", "line 1: usage: key NAME"},
