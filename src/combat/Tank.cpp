@@ -1,6 +1,7 @@
 #include "combat/Tank.h"
 
 #include "army/UnitDataSO.h"
+#include "combat/TankDust.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/Animation.h"
@@ -70,21 +71,7 @@ void Tank::ShootX() {
 }
 
 void Tank::SetInputs(float forward, float turn) {
-    if (forward < 0.f && !IsReversing) {
-        IsReversing = true;
-        for (engine::Transform* d : Dusts) {
-            engine::Vec3 p = d->localPosition();
-            p.z = std::abs(p.z);
-            d->SetLocalPosition(p);
-        }
-    } else if (forward > 0.f && IsReversing) {
-        IsReversing = false;
-        for (engine::Transform* d : Dusts) {
-            engine::Vec3 p = d->localPosition();
-            p.z = -p.z;
-            d->SetLocalPosition(p);
-        }
-    }
+    FlipDustsForDrive(forward, IsReversing, Dusts);
     forwardInput = forward;
     turnInput = turn;
 }

@@ -4,6 +4,7 @@
 #include "combat/CombatPhysics.h"
 #include "combat/CombatPool.h"
 #include "combat/ProjectileBehaviour.h"
+#include "combat/TankDust.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -63,21 +64,7 @@ bool TankOLD::CanShoot() const {
 }
 
 void TankOLD::SetInputs(float forward, float turn) {
-    if (forward < 0.f && !IsReversing) {
-        IsReversing = true;
-        for (engine::Transform* d : Dusts) {
-            engine::Vec3 p = d->localPosition();
-            p.z = std::abs(p.z);
-            d->SetLocalPosition(p);
-        }
-    } else if (forward > 0.f && IsReversing) {
-        IsReversing = false;
-        for (engine::Transform* d : Dusts) {
-            engine::Vec3 p = d->localPosition();
-            p.z = -p.z;
-            d->SetLocalPosition(p);
-        }
-    }
+    FlipDustsForDrive(forward, IsReversing, Dusts);
     forwardInput = forward;
     turnInput = turn;
 }
