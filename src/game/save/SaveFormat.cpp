@@ -3,6 +3,8 @@
 #include "engine/nrbf/Bind.h"
 #include "engine/nrbf/Reader.h"
 #include "engine/nrbf/Writer.h"
+#include "game/save/FastGameData.h"
+#include "game/save/SaveClasses.h"
 
 #include <array>
 
@@ -13,27 +15,6 @@ using Velmo::Data::GameData;
 using Velmo::Data::SlotData;
 
 namespace {
-
-constexpr std::string_view kSlotArrayType = "Velmo.Data.SlotData[]";
-
-constexpr MemberDef kGameMembers[] = {
-    {"Slots", BinaryType::Class, PrimitiveType::None, kSlotArrayType},
-    {"MaxUnLockedDroneLevel", BinaryType::Primitive, PrimitiveType::Int32, {}},
-    {"MaxUnLockedTankLevel", BinaryType::Primitive, PrimitiveType::Int32, {}},
-    {"level", BinaryType::Primitive, PrimitiveType::Int32, {}},
-    {"coin", BinaryType::Primitive, PrimitiveType::Double, {}},
-    {"TotalTank", BinaryType::Primitive, PrimitiveType::Int32, {}},
-    {"TotalDrone", BinaryType::Primitive, PrimitiveType::Int32, {}},
-    {"TotalLevelsPlayed", BinaryType::Primitive, PrimitiveType::Int32, {}},
-    {"IsPremium", BinaryType::Primitive, PrimitiveType::Boolean, {}},
-};
-constexpr ClassDef kGameDef{kGameDataClass, kGameMembers};
-
-constexpr MemberDef kSlotMembers[] = {
-    {"IsActive", BinaryType::Primitive, PrimitiveType::Boolean, {}},
-    {"unitID", BinaryType::String, PrimitiveType::None, {}},
-};
-constexpr ClassDef kSlotDef{kSlotDataClass, kSlotMembers};
 
 constexpr MemberDef kSettingsMembers[] = {
     {"Ads", BinaryType::Primitive, PrimitiveType::Boolean, {}},
@@ -113,7 +94,8 @@ bool BindSlots(const Graph& g, const Value& value, GameData& out, Error* error) 
     if (arr->kind != Object::Kind::Array || (!classArray && g.ElementOf(*arr).type != BinaryType::Object))
         return Fail(error, value.offset, RecordName(static_cast<std::uint8_t>(arr->record)),
                     "Slots is not an array of Velmo.Data.SlotData");
-    auto& slots = out.Slots.emplace();
+    auto& slots = out.Slots ? *out.Slots : out.Slots.emplace();
+    slots.clear();
     slots.reserve(arr->length);
     BindCache cache;
     for (const Value& e : g.ValuesOf(*arr)) {
@@ -251,6 +233,10 @@ struct GraphLease {
 } // namespace
 
 bool DecodeGameData(std::span<const std::uint8_t> bytes, GameData& out, Error* error) {
+    return DecodeGameDataFast(bytes, out) || DecodeGameDataGeneral(bytes, out, error);
+}
+
+bool DecodeGameDataGeneral(std::span<const std::uint8_t> bytes, GameData& out, Error* error) {
     GraphLease lease;
     return Read(bytes, lease.g, error, SaveLimits()) && BindGameData(lease.g, out, error);
 }

@@ -39,6 +39,10 @@ void EncodeSettingsData(const SettingsData& data, std::vector<std::uint8_t>& out
 // False on any malformed or foreign content; `error`, when given, says where and why.
 bool DecodeGameData(std::span<const std::uint8_t> bytes, Velmo::Data::GameData& out,
                     engine::nrbf::Error* error = nullptr);
+// DecodeGameData without its fast path for the usual layout: the general reader alone,
+// which gives the same records (tests and fuzzing hold the two to that).
+bool DecodeGameDataGeneral(std::span<const std::uint8_t> bytes, Velmo::Data::GameData& out,
+                           engine::nrbf::Error* error = nullptr);
 bool DecodeSettingsData(std::span<const std::uint8_t> bytes, SettingsData& out,
                         engine::nrbf::Error* error = nullptr);
 
