@@ -51,6 +51,20 @@ void BM_ReadProgress24(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadProgress24);
 
+// The same file through the general reader alone, which takes every layout the fast path
+// of BM_ReadProgress24 leaves to it.
+void BM_ReadProgress24General(benchmark::State& state) {
+    std::vector<std::uint8_t> bytes;
+    save::EncodeGameData(Record24(), bytes);
+    for (auto _ : state) {
+        GameData d;
+        if (!save::DecodeGameDataGeneral(bytes, d))
+            state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(d);
+    }
+}
+BENCHMARK(BM_ReadProgress24General);
+
 void BM_ReadSettings(benchmark::State& state) {
     std::vector<std::uint8_t> bytes;
     save::EncodeSettingsData(SettingsData{}, bytes);
