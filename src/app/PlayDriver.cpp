@@ -36,22 +36,6 @@ constexpr float kToastSeconds = 2.f;
 constexpr float kToastFadeIn = 0.5f;
 constexpr float kToastFadeOut = 0.25f;
 
-const char* StateName(GameState s) {
-    switch (s) {
-    case GameState::InitLevel:
-        return "InitLevel";
-    case GameState::Idle:
-        return "Idle";
-    case GameState::Fight:
-        return "Fight";
-    case GameState::Win:
-        return "Win";
-    case GameState::Lose:
-        return "Lose";
-    }
-    return "Unknown";
-}
-
 GameState CurrentState() {
     const GameManager* game = GameManager::Instance();
     return game ? game->GameState() : GameState::InitLevel;
@@ -267,7 +251,7 @@ std::string PlayDriver::StateJson() const {
     const EnemyBase* enemy = m_world.army.enemyController->currentBase.get();
     const Json json{{"level", record.level},
                     {"coin", record.coin},
-                    {"state", StateName(state)},
+                    {"state", GameStateName(state)},
                     {"TotalTank", record.TotalTank},
                     {"TotalDrone", record.TotalDrone},
                     {"MaxUnLockedTankLevel", record.MaxUnLockedTankLevel},

@@ -11,3 +11,20 @@ enum class GameState : std::int32_t {
     Win = 3,
     Lose = 4,
 };
+
+// The state's own name, as tools print it ("Idle", "Fight", ...).
+constexpr const char* GameStateName(GameState s) {
+    switch (s) {
+    case GameState::InitLevel:
+        return "InitLevel";
+    case GameState::Idle:
+        return "Idle";
+    case GameState::Fight:
+        return "Fight";
+    case GameState::Win:
+        return "Win";
+    case GameState::Lose:
+        return "Lose";
+    }
+    return "Unknown";
+}

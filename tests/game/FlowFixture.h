@@ -31,19 +31,7 @@ namespace flowtest {
 using Velmo::Data::GameData;
 
 inline std::string StateName(GameState s) {
-    switch (s) {
-    case GameState::InitLevel:
-        return "InitLevel";
-    case GameState::Idle:
-        return "Idle";
-    case GameState::Fight:
-        return "Fight";
-    case GameState::Win:
-        return "Win";
-    case GameState::Lose:
-        return "Lose";
-    }
-    return "?";
+    return GameStateName(s);
 }
 
 // Listens to every channel the flow raises and notes each raise with what the listener could
