@@ -83,27 +83,71 @@ struct Frame {
     bool array = false;
 };
 
+// How a fixed-width primitive is stored: its width in bytes and how its bits widen into a
+// Value. One table, so that member values, typed values and array elements decode alike.
+enum class Widen : std::uint8_t { Variable, Bool, Unsigned, Signed, Single, Double };
+struct PrimitiveLayout {
+    std::uint8_t size = 0; // 0: variable width (Char, Decimal) or not a primitive
+    Widen widen = Widen::Variable;
+};
+
+constexpr std::array<PrimitiveLayout, 19> kPrimitiveLayouts = [] {
+    std::array<PrimitiveLayout, 19> t{};
+    const auto set = [&t](PrimitiveType p, std::uint8_t size, Widen w) {
+        t[static_cast<std::size_t>(p)] = {size, w};
+    };
+    set(PrimitiveType::Boolean, 1, Widen::Bool);
+    set(PrimitiveType::Byte, 1, Widen::Unsigned);
+    set(PrimitiveType::SByte, 1, Widen::Signed);
+    set(PrimitiveType::Int16, 2, Widen::Signed);
+    set(PrimitiveType::UInt16, 2, Widen::Unsigned);
+    set(PrimitiveType::Int32, 4, Widen::Signed);
+    set(PrimitiveType::UInt32, 4, Widen::Unsigned);
+    set(PrimitiveType::Single, 4, Widen::Single);
+    set(PrimitiveType::Double, 8, Widen::Double);
+    set(PrimitiveType::Int64, 8, Widen::Signed);
+    set(PrimitiveType::UInt64, 8, Widen::Signed); // the bit pattern
+    set(PrimitiveType::TimeSpan, 8, Widen::Signed);
+    set(PrimitiveType::DateTime, 8, Widen::Signed);
+    return t;
+}();
+
+constexpr PrimitiveLayout LayoutOf(PrimitiveType t) {
+    const auto i = static_cast<std::size_t>(t);
+    return i < kPrimitiveLayouts.size() ? kPrimitiveLayouts[i] : PrimitiveLayout{};
+}
+
 constexpr int FixedSize(PrimitiveType t) {
-    switch (t) {
-    case PrimitiveType::Boolean:
-    case PrimitiveType::Byte:
-    case PrimitiveType::SByte:
-        return 1;
-    case PrimitiveType::Int16:
-    case PrimitiveType::UInt16:
-        return 2;
-    case PrimitiveType::Int32:
-    case PrimitiveType::UInt32:
-    case PrimitiveType::Single:
-        return 4;
-    case PrimitiveType::Double:
-    case PrimitiveType::Int64:
-    case PrimitiveType::UInt64:
-    case PrimitiveType::TimeSpan:
-    case PrimitiveType::DateTime:
-        return 8;
-    default:
-        return 0; // variable (Char, Decimal) or invalid
+    return LayoutOf(t).size;
+}
+
+// The little-endian bits of a fixed-width primitive, widened as its layout says.
+inline void Widened(const std::uint8_t* p, PrimitiveLayout l, Value& v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, p, l.size); // little-endian host, as the format
+    switch (l.widen) {
+    case Widen::Bool:
+        v.integer = bits != 0;
+        return;
+    case Widen::Unsigned:
+        v.integer = static_cast<std::int64_t>(bits);
+        return;
+    case Widen::Signed: {
+        const int shift = 64 - 8 * l.size;
+        v.integer = static_cast<std::int64_t>(bits << shift) >> shift;
+        return;
+    }
+    case Widen::Single: {
+        float f;
+        std::memcpy(&f, &bits, 4);
+        v.real = f;
+        return;
+    }
+    case Widen::Double:
+        std::memcpy(&v.real, &bits, 8);
+        return;
+    case Widen::Variable:
+        return;
     }
 }
 
@@ -160,13 +204,9 @@ public:
             std::uint8_t code;
             if (!U8(code, at, "the next record (no MessageEnd)"))
                 return false;
-            if (code == static_cast<std::uint8_t>(RecordType::MessageEnd)) {
-                if (pos_ != size_)
-                    return Fail(pos_, "MessageEnd",
-                                "trailing data after the end of the stream (" + std::to_string(size_ - pos_) +
-                                    " bytes)");
+            // The stream ends here; bytes after it are not read, as BinaryFormatter does not.
+            if (code == static_cast<std::uint8_t>(RecordType::MessageEnd))
                 return Resolve();
-            }
             if (code == static_cast<std::uint8_t>(RecordType::BinaryLibrary)) {
                 if (!LibraryRecord(at))
                     return false;
@@ -265,109 +305,20 @@ private:
         return true;
     }
 
-    // The common member types when enough bytes are left; false leaves it to Primitive.
-    bool QuickPrimitive(PrimitiveType t, Value& v) {
-        const std::size_t left = Left();
-        v.kind = Value::Kind::Primitive;
-        v.primitive = t;
-        v.offset = static_cast<std::uint32_t>(pos_);
-        if (t == PrimitiveType::Boolean && left >= 1) {
-            v.integer = data_[pos_++] != 0;
-            return true;
-        }
-        if (t == PrimitiveType::Int32 && left >= 4) {
-            std::int32_t x;
-            std::memcpy(&x, data_ + pos_, 4);
-            pos_ += 4;
-            v.integer = x;
-            return true;
-        }
-        if (t == PrimitiveType::Double && left >= 8) {
-            std::memcpy(&v.real, data_ + pos_, 8);
-            pos_ += 8;
-            return true;
-        }
-        return false;
-    }
-
+    // Every primitive value goes through here: member values, typed values, array elements.
     bool Primitive(PrimitiveType t, Value& v, const char* what) {
         v.kind = Value::Kind::Primitive;
         v.primitive = t;
         v.offset = static_cast<std::uint32_t>(pos_);
+        const PrimitiveLayout layout = LayoutOf(t);
+        if (layout.size) [[likely]] {
+            if (!Need(layout.size, pos_, what))
+                return false;
+            Widened(data_ + pos_, layout, v);
+            pos_ += layout.size;
+            return true;
+        }
         switch (t) {
-        case PrimitiveType::Boolean: {
-            std::uint8_t b;
-            if (!U8(b, pos_, what))
-                return false;
-            v.integer = b != 0;
-            return true;
-        }
-        case PrimitiveType::Byte: {
-            std::uint8_t b;
-            if (!U8(b, pos_, what))
-                return false;
-            v.integer = b;
-            return true;
-        }
-        case PrimitiveType::SByte: {
-            std::int8_t b;
-            if (!Raw(b, what))
-                return false;
-            v.integer = b;
-            return true;
-        }
-        case PrimitiveType::Int16: {
-            std::int16_t x;
-            if (!Raw(x, what))
-                return false;
-            v.integer = x;
-            return true;
-        }
-        case PrimitiveType::UInt16: {
-            std::uint16_t x;
-            if (!Raw(x, what))
-                return false;
-            v.integer = x;
-            return true;
-        }
-        case PrimitiveType::Int32: {
-            std::int32_t x;
-            if (!Raw(x, what))
-                return false;
-            v.integer = x;
-            return true;
-        }
-        case PrimitiveType::UInt32: {
-            std::uint32_t x;
-            if (!Raw(x, what))
-                return false;
-            v.integer = x;
-            return true;
-        }
-        case PrimitiveType::Int64:
-        case PrimitiveType::UInt64:
-        case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime: {
-            std::int64_t x;
-            if (!Raw(x, what))
-                return false;
-            v.integer = x;
-            return true;
-        }
-        case PrimitiveType::Single: {
-            float x;
-            if (!Raw(x, what))
-                return false;
-            v.real = x;
-            return true;
-        }
-        case PrimitiveType::Double: {
-            double x;
-            if (!Raw(x, what))
-                return false;
-            v.real = x;
-            return true;
-        }
         case PrimitiveType::Decimal: {
             std::string_view text;
             if (!String(text, what))
@@ -668,8 +619,10 @@ private:
         if (!length)
             return true;
         const std::uint32_t count = o.length;
+        // One element list per nesting depth; an array written inline inside a class is the
+        // first to need the list of its depth, and the lists below it may not exist yet.
         if (scratch_.size() <= stack_.size())
-            scratch_.emplace_back();
+            scratch_.resize(stack_.size() + 1);
         scratch_[stack_.size()].clear();
         Frame* f = Open(at);
         if (!f)
@@ -725,12 +678,10 @@ private:
                 const Member& m = g_.members[f.memberBase + f.member];
                 if (m.type.known && m.type.type == BinaryType::Primitive) {
                     Value& v = g_.values[f.first + f.member];
-                    if (!QuickPrimitive(m.type.primitive, v)) {
-                        subject_ = m.name;
-                        if (!Primitive(m.type.primitive, v, "member"))
-                            return false;
-                        subject_ = {};
-                    }
+                    subject_ = m.name;
+                    if (!Primitive(m.type.primitive, v, "member"))
+                        return false;
+                    subject_ = {};
                     ++f.member;
                     --f.remaining;
                     continue;

@@ -155,8 +155,8 @@ public:
         return true;
     }
 
-    // MessageEnd, and nothing after it.
-    bool End() { return Record(RecordType::MessageEnd) && p_ == end_; }
+    // MessageEnd; what follows it is not read, as by the general reader.
+    bool End() { return Record(RecordType::MessageEnd); }
 
 private:
     const std::uint8_t* p_;

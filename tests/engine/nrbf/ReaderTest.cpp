@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 using namespace engine::nrbf;
 
@@ -190,8 +191,6 @@ std::vector<BadCase> BadCases() {
     v.push_back({"Version2", StreamBuilder().u8(0).i32(1).i32(-1).i32(2).i32(0).b, 9,
                  "SerializationHeaderRecord", "version 2.0"});
     v.push_back({"NoMessageEnd", BoolRoot().b, BoolRoot().size(), "", "no MessageEnd"});
-    v.push_back(
-        {"TrailingGarbage", BoolRoot().end().u8(0).b, BoolRoot().size() + 1, "MessageEnd", "trailing data"});
     v.push_back({"DuplicateObjectId", BoolRoot().u8(6).i32(1).str("s").end().b, BoolRoot().size(),
                  "BinaryObjectString", "object id 1 is defined twice"});
     v.push_back({"DuplicateLibraryId", BoolRoot().library(2).end().b, BoolRoot().size(), "BinaryLibrary",
@@ -260,9 +259,9 @@ std::vector<BadCase> BadCases() {
 INSTANTIATE_TEST_SUITE_P(Table, NrbfReaderRejects, ::testing::ValuesIn(BadCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A stream our writer made: every strict prefix and every appended byte is an error, never a
-// crash or an accepted partial graph.
-TEST(NrbfReader, EveryTruncationAndExtensionFails) {
+// A stream our writer made: every strict prefix is an error, never a crash or an accepted
+// partial graph; bytes after MessageEnd are not read (BinaryFormatter stops there too).
+TEST(NrbfReader, EveryTruncationFailsAndTheTailIsNotRead) {
     static constexpr MemberDef members[] = {{"n", BinaryType::Primitive, PrimitiveType::Int32, {}},
                                             {"s", BinaryType::String, PrimitiveType::None, {}}};
     static constexpr ClassDef cls{"C", members};
@@ -282,6 +281,40 @@ TEST(NrbfReader, EveryTruncationAndExtensionFails) {
         EXPECT_FALSE(Read(std::span(bytes.data(), n), g, &e)) << "prefix of " << n << " bytes";
         EXPECT_LE(e.offset, n);
     }
-    bytes.push_back(0x0B);
-    EXPECT_FALSE(Read(bytes, g));
+    for (std::uint8_t tail : {0x00, 0x0B, 0xFF}) {
+        auto longer = bytes;
+        longer.push_back(tail);
+        Error e;
+        ASSERT_TRUE(Read(longer, g, &e)) << e.ToString();
+        EXPECT_EQ(g.ValuesOf(*g.Root())[0].integer, 3);
+    }
+}
+
+// Arrays written inline at every depth: each depth has its own element list, however deep
+// the first array opens (a first array inside a class once indexed past the lists).
+TEST(NrbfReader, ArraysInlineAtAnyDepth) {
+    for (int classes = 1; classes <= 5; ++classes) {
+        SCOPED_TRACE(classes);
+        StreamBuilder s;
+        s.header().library(2);
+        for (int i = 0; i < classes; ++i)
+            s.u8(5).i32(i + 1).str("C").i32(1).str("m").u8(2).i32(2);
+        // ArraySingleObject holding an inline ArraySingleObject holding a string.
+        s.u8(16).i32(100).i32(2).u8(16).i32(101).i32(1).u8(6).i32(102).str("deep").u8(10);
+        s.end();
+        Decoded d;
+        // The first read of a thread, whose buffers do not exist yet.
+        std::thread([&] { d = Decode(s.b); }).join();
+        ASSERT_TRUE(d.ok) << d.err.ToString();
+        const Object* o = d.g.Root();
+        for (int i = 0; i < classes; ++i)
+            o = d.g.Deref(d.g.ValuesOf(*o)[0]);
+        ASSERT_NE(o, nullptr);
+        ASSERT_EQ(o->id, 100);
+        ASSERT_EQ(d.g.ValuesOf(*o).size(), 2u);
+        const Object* inner = d.g.Deref(d.g.ValuesOf(*o)[0]);
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(d.g.Deref(d.g.ValuesOf(*inner)[0])->text, "deep");
+        EXPECT_EQ(d.g.ValuesOf(*o)[1].kind, Value::Kind::Null);
+    }
 }

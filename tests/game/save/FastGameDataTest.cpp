@@ -246,8 +246,7 @@ std::vector<Case> Cases() {
     add("ElementClassInAnUnknownLibrary", with([](Layout& l) { l.elementLib = 9; }), false, false);
     add("SlotsTypeInAnUnknownLibrary", with([](Layout& l) { l.slotsTypeLib = 9; }), false, false);
     add("Version1_1", with([](Layout& l) { l.minor = 1; }), false, false);
-    add("TrailingByte", with([](Layout& l) { l.afterEnd = [](StreamBuilder& s) { s.u8(0); }; }), false,
-        false);
+    add("TrailingByte", with([](Layout& l) { l.afterEnd = [](StreamBuilder& s) { s.u8(0); }; }), true, true);
     add("ReferenceToNoString", with([](Layout& l) { l.unitRef = 60; }), false, false);
     add("ElementRefersToNoObject", with([](Layout& l) { l.ref1 = 8; }), false, false);
     add("TooManySlots", with([](Layout& l) { l.length = static_cast<std::int32_t>(save::kMaxSlots) + 1; }),
