@@ -9,6 +9,7 @@
 #include "army/Slot.h"
 #include "army/UnitIdentitySO.h"
 #include "combat/Unit.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -156,7 +157,8 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
     int wins = 0;
     double gameSeconds = 0.0;
     int played = 0;
-    for (; played < options.levels; ++played) {
+    const auto quit = [] { return engine::Application::quitRequested(); };
+    for (; played < options.levels && !quit(); ++played) {
         GameManager& game = *GameManager::Instance();
         bot->Arrange();
         GameData& record = *GameData::current;
@@ -166,9 +168,11 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
 
         const float start = world.scene->time().timeSinceLevelLoad();
         driver.Fight();
-        while (game.GameState() == GameState::Fight &&
+        while (game.GameState() == GameState::Fight && !quit() &&
                world.scene->time().timeSinceLevelLoad() - start < options.fightLimitSeconds)
             driver.Frame();
+        if (quit())
+            break;
         const float fought = world.scene->time().timeSinceLevelLoad() - start;
         if (game.GameState() == GameState::Fight) {
             std::fprintf(progress, "slotfront: autoplay: level %d still undecided after %.0f s of fighting\n",
@@ -177,9 +181,11 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
             break;
         }
         const size_t enemiesLeft = bot->enemy() ? bot->enemy()->UnitList.size() : 0;
-        while (!driver.ResultAnnounced())
+        while (!driver.ResultAnnounced() && !quit())
             driver.Frame();
         driver.Wait(kPanelDelay);
+        if (quit())
+            break;
         const bool won = driver.ResultWon();
         if (won)
             ++wins;
@@ -210,6 +216,12 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
     // Destroying the scene runs the destruction save point (into the run's directory).
     built.world.reset();
     engine::PreferenceStore::Default().Save();
+    if (const int signal = engine::Application::quitSignal()) {
+        std::fprintf(progress,
+                     "slotfront: autoplay: stopped by signal %d after %d of %d levels; progress saved\n",
+                     signal, played, options.levels);
+        return 128 + signal;
+    }
     return status;
 }
 

@@ -5,6 +5,7 @@
 #include "app/Options.h"
 #include "app/PlayCommand.h"
 #include "app/SaveCommand.h"
+#include "engine/core/Application.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 
@@ -29,6 +30,10 @@ void ApplyCommon(const CommonOptions& o) {
 
 int RunSlotfront(int argc, char** argv) {
     const ParsedCommandLine cl = ParseCommandLine(argc, argv, {"--script", "--levels"});
+    // Every command that plays saves on SIGINT, SIGTERM and SIGHUP; the handlers go in
+    // before the designer data or a save is touched.
+    if (cl.positional.empty() || cl.positional[0] == "play" || cl.positional[0] == "autoplay")
+        engine::Application::InstallSignalHandlers();
     if (!cl.error.empty())
         return UsageError(cl.error);
     if (!cl.positional.empty() && cl.positional[0] == "save")

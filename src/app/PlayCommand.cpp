@@ -4,6 +4,7 @@
 #include "app/Options.h"
 #include "app/PlayDriver.h"
 #include "app/PlayScript.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -94,6 +95,8 @@ public:
     int Run(const play::ParsedScript& script) {
         m_driver.Frame(); // the game manager's start sets up the first level
         for (const play::ScriptLine& line : script.lines) {
+            if (engine::Application::quitRequested())
+                return 0; // the caller reports the signal and saves
             m_line = line.line;
             const int status = std::visit([this](const auto& c) { return Do(c); }, line.command);
             if (status != 0)
@@ -101,6 +104,8 @@ public:
         }
         return 0;
     }
+
+    int line() const { return m_line; }
 
 private:
     int Fail(const std::string& message) {
@@ -245,15 +250,22 @@ int RunPlayScript(const std::string& text, std::FILE* out, std::FILE* err) {
     }
     GameWorld& world = *built.world;
     int status = 0;
+    int stoppedAt = 0;
     {
         ScriptRunner runner(world, out, err);
         status = runner.Run(script);
+        stoppedAt = runner.line();
     }
     // The end of a run is the end of the application: its pause and the destruction of the
     // scene are the save points.
     world.scene->SendPause(true);
     built.world.reset();
     engine::PreferenceStore::Default().Save();
+    if (const int signal = engine::Application::quitSignal()) {
+        std::fprintf(err, "slotfront: play: stopped by signal %d at script line %d; progress saved\n", signal,
+                     stoppedAt);
+        return 128 + signal;
+    }
     return status;
 }
 

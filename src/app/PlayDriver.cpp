@@ -8,6 +8,7 @@
 #include "army/Slot.h"
 #include "army/UnitDataSO.h"
 #include "combat/Unit.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -103,7 +104,8 @@ void PlayDriver::Frame() {
 
 void PlayDriver::Wait(float seconds) {
     const long frames = std::lround(std::ceil(double(seconds) / kFrameSeconds - 1e-6));
-    for (long i = 0; i < frames; ++i)
+    // A quit (signal or window close) ends a long wait at once; the caller then saves.
+    for (long i = 0; i < frames && !engine::Application::quitRequested(); ++i)
         Frame();
 }
 

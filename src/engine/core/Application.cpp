@@ -4,15 +4,22 @@
 
 #include <chrono>
 #include <csignal>
+#include <signal.h>
 #include <thread>
 
 namespace engine {
 
 namespace {
 std::atomic<bool> g_quit{false};
+std::atomic<int> g_quitSignal{0};
 ApplicationSettings g_settings;
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "set from a signal handler");
 
-extern "C" void OnQuitSignal(int) {
+extern "C" void OnQuitSignal(int signal) {
+    // The first signal is the one reported; a second one changes nothing.
+    int none = 0;
+    g_quitSignal.compare_exchange_strong(none, signal);
     g_quit.store(true);
 }
 } // namespace
@@ -20,19 +27,32 @@ extern "C" void OnQuitSignal(int) {
 ApplicationSettings& Application::settings() {
     return g_settings;
 }
-void Application::Quit() {
+void Application::Quit(int signal) {
+    int none = 0;
+    if (signal)
+        g_quitSignal.compare_exchange_strong(none, signal);
     g_quit.store(true);
 }
 bool Application::quitRequested() {
     return g_quit.load();
 }
+int Application::quitSignal() {
+    return g_quitSignal.load();
+}
 void Application::ResetQuit() {
     g_quit.store(false);
+    g_quitSignal.store(0);
 }
 
 void Application::InstallSignalHandlers() {
-    std::signal(SIGINT, OnQuitSignal);
-    std::signal(SIGTERM, OnQuitSignal);
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a blocking read of a script on standard input ends instead of waiting
+    // on; the playing loops check the flag once per frame.
+    action.sa_flags = 0;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
 }
 
 long Application::Run(Scene& scene, const RunOptions& options) {

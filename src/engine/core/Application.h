@@ -27,11 +27,15 @@ struct RunOptions {
 class Application {
 public:
     static ApplicationSettings& settings();
-    static void Quit();
+    // Asks every playing loop to stop at its next check; the caller then leaves through its
+    // usual save points. A window's close button is a quit like SIGTERM: Quit(SIGTERM).
+    static void Quit(int signal = 0);
     static bool quitRequested();
+    // The signal that asked for the quit (SIGINT, SIGTERM, SIGHUP), 0 for none.
+    static int quitSignal();
     static void ResetQuit();
-    // SIGINT and SIGTERM ask for a normal quit, so that the pause and destruction save
-    // points still run.
+    // SIGINT, SIGTERM and SIGHUP ask for a normal quit, so that the pause and destruction
+    // save points still run. Every command that plays installs them before anything else.
     static void InstallSignalHandlers();
 
     // Runs frames until Quit() or the frame budget is spent, then sends pause(true). The
