@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -52,8 +51,18 @@ int Show(const std::string& file) {
     return 0;
 }
 
+// A record in JSON is a few kilobytes; 24 slots with long ids stay far below this.
+constexpr std::size_t kMaxRecordJson = std::size_t{16} << 20;
+
 int Write(const std::string& file) {
-    const std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    std::string text;
+    char buf[65536];
+    while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
+        text.append(buf, static_cast<std::size_t>(std::cin.gcount()));
+        if (text.size() > kMaxRecordJson)
+            return Failure("standard input is larger than " + std::to_string(kMaxRecordJson) +
+                           " bytes; a record is a few kilobytes");
+    }
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded())
         return Failure("standard input is not one valid JSON value");

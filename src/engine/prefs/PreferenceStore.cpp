@@ -2,16 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/SafeFile.h"
 
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 namespace engine {
 
@@ -19,18 +16,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
+// Preferences are a few small keys; anything larger is not a file of ours.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
 
 // The new content reaches the disk under a temporary name first; only a complete file is
 // renamed over the old one.
@@ -39,23 +26,7 @@ bool ReplaceFile(const std::filesystem::path& file, std::string_view content) {
         file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const std::filesystem::path temp = file.string() + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename is durable once the directory is.
-    if (const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    return !SafeFile::Replace(file, content);
 }
 
 } // namespace
@@ -80,12 +51,21 @@ PreferenceStore& PreferenceStore::Default() {
 }
 
 void PreferenceStore::Load() {
-    std::ifstream in(m_file, std::ios::binary);
-    if (!in)
+    std::string text, why;
+    switch (SafeFile::ReadRegular(m_file, kMaxFileBytes, text, &why)) {
+    case SafeFile::Read::Missing:
         return; // first run
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    case SafeFile::Read::Refused:
+        // A directory, link, FIFO or oversized file: kept aside at the first save.
+        SafeFile::NoteUnreadable(m_file, why);
+        Log::Warning("prefs: " + why + "; starting empty");
+        return;
+    case SafeFile::Read::Ok:
+        break;
+    }
     const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded() || !root.is_object()) {
+        SafeFile::NoteUnreadable(m_file, "not a JSON object");
         Log::Warning("prefs: " + m_file.string() + " is unreadable; starting empty");
         return;
     }

@@ -19,14 +19,11 @@ public:
         return baseSavePath() + std::string(fileName) + std::string(extention);
     }
 
-    // None when there is no file, or when it cannot be read as a T.
+    // None when there is no file, or when it cannot be read as a T (what is there is then
+    // kept aside by the next SaveData).
     template <class T>
     static std::optional<T> LoadData(std::string_view fileName, std::string_view extention) {
-        const std::string path = PathOf(fileName, extention);
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec))
-            return std::nullopt;
-        return FileIO::ReadFromBinaryFile<T>(path);
+        return FileIO::ReadFromBinaryFile<T>(PathOf(fileName, extention));
     }
 
     // A failed write is returned; the previous file stays whole.

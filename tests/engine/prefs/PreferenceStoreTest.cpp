@@ -1,16 +1,41 @@
 #include "engine/prefs/PreferenceStore.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Writes past `bytes` fail with EFBIG while it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 // A fresh directory per test, removed afterwards.
 class Prefs : public ::testing::Test {
@@ -141,43 +166,98 @@ TEST_F(Prefs, ACorruptFileIsReplacedByTheNextSave) {
     EXPECT_EQ(PreferenceStore(file).GetInt("TutorialIndex"), 2);
 }
 
+// The disk fills up halfway through the write (a file size limit stands in for it): the old
+// file stays as it was, the changes stay pending, and no temporary file is left behind.
 TEST_F(Prefs, AFailedSaveLeavesTheOldFileWhole) {
+    {
+        PreferenceStore store(file);
+        store.SetInt("TutorialIndex", 1);
+        ASSERT_TRUE(store.Save());
+    }
+    const std::string before = Read();
+    PreferenceStore store(file);
+    store.SetInt("TutorialIndex", 2);
+    store.SetString("big", std::string(100000, 'x'));
+    {
+        FileSizeLimit full(4096);
+        EXPECT_FALSE(store.Save());
+    }
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    EXPECT_EQ(Read(), before);
+    EXPECT_EQ(PreferenceStore(file).GetInt("TutorialIndex"), 1);
+    EXPECT_EQ(store.GetInt("TutorialIndex"), 2) << "the change is still there to save later";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "the failed temporary file is cleaned up";
+    EXPECT_TRUE(store.Save()) << "works again once there is room";
+    EXPECT_EQ(PreferenceStore(file).GetInt("TutorialIndex"), 2);
+}
+
+// What others leave at the old fixed temporary name (a link into another file, a FIFO, a
+// directory) neither blocks the save nor receives its bytes.
+TEST_F(Prefs, PlantedTempNamesAreNeverOpened) {
+    const fs::path victim = dir / "victim.txt";
+    const fs::path temp = file.string() + ".tmp";
     struct Case {
         const char* name;
-        void (*block)(const fs::path& temp);
+        void (*plant)(const fs::path& temp, const fs::path& victim);
     };
     const Case cases[] = {
-        // The temporary name cannot be opened.
-        {"temp is a directory", [](const fs::path& temp) { fs::create_directory(temp); }},
-        // Opened, but the disk is full.
-        {"disk full", [](const fs::path& temp) { fs::create_symlink("/dev/full", temp); }},
+        {"link", [](const fs::path& t, const fs::path& v) { fs::create_symlink(v, t); }},
+        {"FIFO", [](const fs::path& t, const fs::path&) { ASSERT_EQ(::mkfifo(t.c_str(), 0644), 0); }},
+        {"directory", [](const fs::path& t, const fs::path&) { fs::create_directory(t); }},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         fs::remove_all(dir);
         fs::create_directories(dir);
-        {
-            PreferenceStore store(file);
-            store.SetInt("TutorialIndex", 1);
-            ASSERT_TRUE(store.Save());
-        }
-        const std::string before = Read();
-        const fs::path temp = file.string() + ".tmp";
-        c.block(temp);
-
+        { std::ofstream(victim) << "keep me"; }
+        c.plant(temp, victim);
         PreferenceStore store(file);
-        store.SetInt("TutorialIndex", 2);
-        store.SetString("big", std::string(100000, 'x'));
-        EXPECT_FALSE(store.Save()) << c.name;
-        EXPECT_TRUE(store.hasUnsavedChanges()) << c.name;
-        EXPECT_EQ(Read(), before) << c.name;
-        EXPECT_EQ(PreferenceStore(file).GetInt("TutorialIndex"), 1) << c.name;
-        EXPECT_EQ(store.GetInt("TutorialIndex"), 2) << "the change is still there to save later";
-        if (std::string(c.name) == "disk full") {
-            EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << "the failed temporary file is cleaned up";
-        }
-        fs::remove_all(temp);
-        EXPECT_TRUE(store.Save()) << "works again once the way is clear";
+        store.SetInt("TutorialIndex", 4);
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(PreferenceStore(file).GetInt("TutorialIndex"), 4);
+        std::ifstream in(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
     }
 }
 
 } // namespace
+
+namespace {
+
+// What can stand where prefs.json should be; each is read as an empty store without
+// blocking, and the first save keeps it aside as prefs.json.unreadable-<time>.
+struct Hostile {
+    const char* name;
+    void (*make)(const fs::path& file);
+};
+
+const Hostile kHostile[] = {
+    {"directory", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
+    {"FIFO", [](const fs::path& f) { ::mkfifo(f.c_str(), 0644); }},
+    {"link", [](const fs::path& f) { fs::create_symlink("/etc/hostname", f); }},
+    {"dangling link", [](const fs::path& f) { fs::create_symlink("/nonexistent/prefs", f); }},
+    {"over 1 MiB",
+     [](const fs::path& f) { std::ofstream(f) << "{\"ints\":{}}" << std::string(1 << 20, ' '); }},
+    {"not JSON", [](const fs::path& f) { std::ofstream(f) << "{\"ints\":"; }},
+};
+
+} // namespace
+
+TEST_F(Prefs, WhatCannotBeReadIsKeptAsideAtTheFirstSave) {
+    for (const Hostile& h : kHostile) {
+        SCOPED_TRACE(h.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        h.make(file);
+        PreferenceStore store(file);
+        EXPECT_FALSE(store.HasKey("TutorialIndex"));
+        store.SetInt("TutorialIndex", 3);
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(PreferenceStore(file).GetInt("TutorialIndex"), 3);
+        int aside = 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            aside += e.path().filename().string().starts_with("prefs.json.unreadable-");
+        EXPECT_EQ(aside, 1);
+    }
+}

@@ -184,3 +184,92 @@ TEST_F(SaveIOTest, KilledWhileSavingLeavesAWholeFile) {
     }
     EXPECT_GT(sawB, 0) << "the child never completed a save; the test proved nothing";
 }
+
+namespace {
+
+// Things that can stand where 400.dat should be. None blocks or crashes the load, and the
+// first save keeps each aside instead of destroying it.
+struct Hostile {
+    const char* name;
+    void (*make)(const fs::path& file, const fs::path& victim);
+};
+
+const Hostile kHostile[] = {
+    {"random bytes",
+     [](const fs::path& f, const fs::path&) { WriteBytes(f, std::vector<std::uint8_t>(300, 0xA5)); }},
+    {"settings record",
+     [](const fs::path& f, const fs::path&) {
+         WriteBytes(f, ReadBytes(Fixtures() / "st_ads1_vib1_vol1.dat"));
+     }},
+    {"over 1 MiB",
+     [](const fs::path& f, const fs::path&) {
+         WriteBytes(f, std::vector<std::uint8_t>(FileIO::kMaxFileBytes + 1));
+     }},
+    {"directory", [](const fs::path& f, const fs::path&) { fs::create_directories(f / "inside"); }},
+    {"FIFO", [](const fs::path& f, const fs::path&) { ::mkfifo(f.c_str(), 0644); }},
+    {"link to a good save", [](const fs::path& f, const fs::path& v) { fs::create_symlink(v, f); }},
+    {"dangling link",
+     [](const fs::path& f, const fs::path&) { fs::create_symlink("/nonexistent/400.dat", f); }},
+};
+
+} // namespace
+
+TEST_F(SaveIOTest, WhatCannotBeReadIsKeptAsideBeforeTheFirstSave) {
+    const GameData mine = RecordTable()[2].second;
+    for (const Hostile& h : kHostile) {
+        SCOPED_TRACE(h.name);
+        fs::remove_all(dir.path() / "bin");
+        fs::create_directories(dir.path() / "bin");
+        const fs::path victim = dir.path() / "victim.dat";
+        ASSERT_FALSE(FileIO::WriteToBinaryFile(victim.string(), RecordTable()[0].second));
+        const auto victimBytes = ReadBytes(victim);
+        h.make(Bin("400.dat"), victim);
+        EXPECT_FALSE(SaveIO::LoadData<GameData>("400", ".dat"));
+        ASSERT_FALSE(SaveIO::SaveData(mine, "400", ".dat"));
+        EXPECT_EQ(SaveIO::LoadData<GameData>("400", ".dat"), mine);
+        const auto aside = engine::SafeFile::MovedAside(Bin("400.dat"));
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadBytes(victim), victimBytes) << "a link's target is never written";
+        // A good file is not moved aside again.
+        ASSERT_FALSE(SaveIO::SaveData(mine, "400", ".dat"));
+        EXPECT_EQ(engine::SafeFile::MovedAside(Bin("400.dat")).size(), 1u);
+    }
+}
+
+TEST_F(SaveIOTest, OnlyTheNewestThreeUnreadableCopiesAreKept) {
+    fs::create_directories(dir.path() / "bin");
+    std::vector<std::vector<std::uint8_t>> written;
+    for (int round = 0; round < 5; ++round) {
+        written.push_back(std::vector<std::uint8_t>(10 + round, 0xEE));
+        WriteBytes(Bin("400.dat"), written.back());
+        EXPECT_FALSE(SaveIO::LoadData<GameData>("400", ".dat"));
+        ASSERT_FALSE(SaveIO::SaveData(RecordTable()[1].second, "400", ".dat"));
+    }
+    const auto aside = engine::SafeFile::MovedAside(Bin("400.dat"));
+    ASSERT_EQ(aside.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(ReadBytes(aside[i]), written[2 + i]) << "oldest first, newest last";
+}
+
+// The old fixed temporary name, planted as a link, a FIFO or a directory, is never opened:
+// the save goes through and the link's target keeps its bytes.
+TEST_F(SaveIOTest, PlantedTempNamesAreNeverOpened) {
+    const fs::path victim = dir.path() / "victim.txt";
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(dir.path() / "bin");
+        fs::create_directories(dir.path() / "bin");
+        { std::ofstream(victim) << "keep me"; }
+        const fs::path temp = Bin("400.dat.tmp");
+        if (kind == 0)
+            fs::create_symlink(victim, temp);
+        else if (kind == 1)
+            ASSERT_EQ(::mkfifo(temp.c_str(), 0644), 0);
+        else
+            fs::create_directory(temp);
+        ASSERT_FALSE(SaveIO::SaveData(RecordTable()[2].second, "400", ".dat"));
+        EXPECT_EQ(SaveIO::LoadData<GameData>("400", ".dat"), RecordTable()[2].second);
+        std::ifstream in(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+    }
+}
