@@ -159,7 +159,9 @@ TEST_P(OffGridDrop, LandsOnTheLastSlotPassed) {
 INSTANTIATE_TEST_SUITE_P(Occupants, OffGridDrop,
                          ::testing::Values(OffGridCase{"", {"", "", "tank_01"}},
                                            OffGridCase{"tank_01", {"", "", "tank_02"}},
-                                           OffGridCase{"drone_01", {"drone_01", "", "tank_01"}}));
+                                           OffGridCase{"drone_01", {"drone_01", "", "tank_01"}},
+                                           // Same kind, another level: another catalogue entry, so a swap.
+                                           OffGridCase{"tank_02", {"tank_02", "", "tank_01"}}));
 
 TEST(PlayerController, ReleasedOffTheGridWithoutPassingASlotItGoesBack) {
     ArmyWorld w;

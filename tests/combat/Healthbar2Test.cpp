@@ -40,21 +40,23 @@ struct BarFixture : ::testing::Test {
         for (int i = 0; i < int(seconds / kFrame + 0.5f); ++i)
             scene.Frame(kFrame);
     }
-    float RenderedAlpha() const { return *renderer->propertyBlock().GetFloat(Healthbar2::ALPHA_ID); }
+    // Read by the shader's own parameter names, so a misnamed parameter shows.
+    float Rendered(const char* name) const {
+        return *renderer->propertyBlock().GetFloat(Shader::PropertyToID(name));
+    }
+    float RenderedAlpha() const { return Rendered("_Alpha"); }
 };
 
 TEST_F(BarFixture, CreationDetachesAndSetsTeamColours) {
     EXPECT_EQ(bar->transform().parent(), nullptr);
     const auto& block = renderer->propertyBlock();
-    EXPECT_EQ(*block.GetColor(Healthbar2::HEALTH_COLOR_ID), colors.HealthbarColor);
-    EXPECT_EQ(*block.GetColor(Healthbar2::BACKGROUND_COLOR_ID), colors.BackgroundColor);
-    EXPECT_EQ(Healthbar2::HEALTH_ID, Shader::PropertyToID("_Health"));
-    EXPECT_EQ(Healthbar2::BACKGROUND_COLOR_ID, Shader::PropertyToID("_BackgroundColor"));
+    EXPECT_EQ(*block.GetColor(Shader::PropertyToID("_HealthColor")), colors.HealthbarColor);
+    EXPECT_EQ(*block.GetColor(Shader::PropertyToID("_BackgroundColor")), colors.BackgroundColor);
 }
 
 TEST_F(BarFixture, HoldsOneSecondFadesOneSecondThenSleeps) {
     bar->SetHealth(0.4f);
-    EXPECT_FLOAT_EQ(*renderer->propertyBlock().GetFloat(Healthbar2::HEALTH_ID), 0.4f);
+    EXPECT_FLOAT_EQ(Rendered("_Health"), 0.4f);
     Run(1.0f);
     EXPECT_FLOAT_EQ(RenderedAlpha(), 1.f); // still holding
     scene.Frame(kFrame);                   // hold over: the fade starts at 1
@@ -91,7 +93,7 @@ TEST_F(BarFixture, RapidHitsKeepFullOpacityUntilASecondAfterTheLast) {
 TEST_F(BarFixture, FollowsTargetWithOffsetAndFacesCamera) {
     auto& camObj = scene.CreateObject("cam");
     // Looking straight at the bar, so the bar turns exactly as the camera is turned.
-    const Vec3 barAt = unit->transform().position() + bar->offset;
+    const Vec3 barAt = unit->transform().position() + Vec3(0.f, 0.8f, 0.f);
     camObj.transform().SetPosition(barAt + Vec3(0.f, 10.f, -10.f));
     camObj.transform().LookAt(barAt);
     bar->cam = &camObj.transform();
@@ -115,7 +117,7 @@ TEST_F(BarFixture, DisableHidesAndSetHealthBringsItBack) {
     EXPECT_TRUE(bar->enabled());
     EXPECT_FLOAT_EQ(RenderedAlpha(), 1.f);
     scene.Frame(kFrame);
-    EXPECT_EQ(bar->transform().position(), unit->transform().position() + bar->offset);
+    EXPECT_EQ(bar->transform().position(), unit->transform().position() + Vec3(0.f, 0.8f, 0.f));
 }
 
 } // namespace

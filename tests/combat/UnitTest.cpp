@@ -43,16 +43,16 @@ TEST(Radar, NearestLivingTargetWithTiesToTheFirstReported) {
 
 TEST(Radar, OverlapsBeyondTheTenthAreDropped) {
     Arena a;
-    // Ten far candidates reported first, then a nearer one.
+    // Ten far candidates reported first, then a nearer one. The nearest of the ten is the
+    // fifth (x = -0.2); the one after them is never looked at.
+    std::vector<Unit*> far;
     for (int i = 0; i < 10; ++i)
-        a.Spawn("enemy_tank", {-2.7f + 0.6f * float(i), 0.f, 3.f});
-    Unit* nearest = a.Spawn("enemy_tank", {0.f, 0.f, 1.f});
+        far.push_back(a.Spawn("enemy_tank", {-2.6f + 0.6f * float(i), 0.f, 3.f}));
+    a.Spawn("enemy_tank", {0.f, 0.f, 1.f});
     a.Fight();
     a.Frame();
     const std::uint32_t mask = 1u << a.Layer("EnemyUnit");
-    ITarget* found = Radar<ITarget>::FindNearestTarget(a.scene, {0.f, 0.f, 0.f}, 10.f, mask);
-    ASSERT_NE(found, nullptr);
-    EXPECT_NE(found, nearest);
+    EXPECT_EQ(Radar<ITarget>::FindNearestTarget(a.scene, {0.f, 0.f, 0.f}, 10.f, mask), far[4]);
 }
 
 TEST(UnitFight, TankAgainstTankTradesShotsUntilOneExplodes) {

@@ -164,7 +164,10 @@ TEST(DDOLSingleton, CreatesAnObjectWhenNoneIsLeft) {
 
     Keeper* created = Keeper::Instance();
     ASSERT_NE(created, nullptr);
-    EXPECT_NE(created, &first);
+    // The new component may well sit where the destroyed one did, so it is told apart by
+    // its object, not by its address.
+    EXPECT_EQ(scene.Find("first"), nullptr);
+    EXPECT_EQ(scene.Find("Keeper"), &created->gameObject());
     EXPECT_EQ(created->gameObject().name(), "Keeper");
     EXPECT_TRUE(created->gameObject().dontDestroyOnLoad);
     EXPECT_EQ(Keeper::Instance(), created);

@@ -1,6 +1,9 @@
 #include "FlowFixture.h"
 #include "foundation/Utils.h"
 
+#include <cmath>
+#include <set>
+
 using namespace flowtest;
 
 namespace {
@@ -89,13 +92,22 @@ TEST_F(RewardsTest, ClaimAsksForARewardedAdFromLevelSixAndMovesOnAtOnce) {
     }
 }
 
-TEST_F(RewardsTest, LossClaimMultipliesByFiveToNine) {
-    FinishFight(3, GameState::Lose);
-    engine::Random::Seed(99);
-    const int k = engine::Random::Range(5, 10);
-    engine::Random::Seed(99);
-    gm->ClaimReward();
-    EXPECT_EQ(gm->reward, Plain(3) * k);
+TEST_F(RewardsTest, LossClaimPaysFiveToNineTimesThePlainReward) {
+    std::set<int> factors;
+    for (int i = 0; i < 40; ++i) {
+        FinishFight(3, GameState::Lose);
+        const double coins = GameData::current->coin;
+        shown.texts.clear();
+        gm->ClaimReward();
+        const double k = gm->reward / Plain(3);
+        ASSERT_EQ(k, std::floor(k)) << gm->reward;
+        ASSERT_GE(k, 5.0);
+        ASSERT_LE(k, 9.0);
+        factors.insert(int(k));
+        EXPECT_EQ(GameData::current->coin, coins + gm->reward);
+        EXPECT_EQ(shown.texts, (std::vector<std::string>{Coins(gm->reward)}));
+    }
+    EXPECT_EQ(factors, (std::set<int>{5, 6, 7, 8, 9})) << "every factor comes up in 40 claims";
 }
 
 TEST_F(RewardsTest, EarnedRewardedAdPaysTheClaimOfTheWin) {

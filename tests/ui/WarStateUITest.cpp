@@ -36,6 +36,31 @@ TEST_F(BattleBar, BeforeTheFightItComparesFullStrengthAndTheBarFollowsItsTarget)
     EXPECT_NEAR(bar().fill->fillAmount, target, 1e-3f);
 }
 
+TEST_F(BattleBar, DuringTheFightItCountsCurrentHealth) {
+    Build({"tank_01", "tank_01"}, 1); // two enemies at level 1
+    StartFight();
+    Frame();
+    ASSERT_EQ(player().UnitList.size(), 2u);
+    ASSERT_EQ(enemy().UnitList.size(), 2u);
+    player().UnitList[0]->TakeDamage(30);
+    enemy().UnitList[1]->TakeDamage(25);
+    Frame();
+    int mine = 0, theirs = 0, full = 0;
+    for (const Unit* u : player().UnitList) {
+        mine += u->currentHealth;
+        full += u->Data().MaxHealth;
+    }
+    for (const Unit* u : enemy().UnitList) {
+        theirs += u->currentHealth;
+        full += u->Data().MaxHealth;
+    }
+    ASSERT_LE(mine + theirs, full - 55); // the hits are still in the sums
+    EXPECT_EQ(bar().playerTotalHealth, mine);
+    EXPECT_EQ(bar().enemyTotalHealth, theirs);
+    EXPECT_FLOAT_EQ(bar().fillAmount, float(mine) / float(mine + theirs));
+    EXPECT_EQ(game().GameState(), GameState::Fight);
+}
+
 TEST_F(BattleBar, TheLastEnemyDyingEndsTheFightOnceAsAWin) {
     Build({"tank_01"});
     StartFight();

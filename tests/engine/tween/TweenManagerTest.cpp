@@ -19,22 +19,80 @@ void Advance(TweenManager& m, int frames, float dt = kStep) {
         m.Update(dt, dt);
 }
 
+// Every curve at interior points, on both halves of the in-out ones, and on every arc of the
+// bounces. The values are the curves' closed forms worked out in double precision.
 TEST(Ease, CurvesHitTheirKnownValues) {
     struct Case {
         Ease ease;
         float t;
-        float expected;
+        double expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.5f, 0.5f},         {Ease::InQuad, 0.5f, 0.25f},
-        {Ease::OutQuad, 0.5f, 0.75f},       {Ease::OutQuad, 0.25f, 0.4375f},
-        {Ease::InOutQuad, 0.25f, 0.125f},   {Ease::InCubic, 0.5f, 0.125f},
-        {Ease::OutCubic, 0.5f, 0.875f},     {Ease::InSine, 0.5f, 0.29289322f},
-        {Ease::OutSine, 0.5f, 0.70710678f}, {Ease::InOutSine, 0.5f, 0.5f},
-        {Ease::InBack, 0.5f, -0.0876975f},  {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::Linear, 0.3f, 0.3},
+        {Ease::Linear, 0.7f, 0.7},
+        {Ease::InSine, 0.3f, 0.10899347581163210},
+        {Ease::InSine, 0.5f, 0.29289321881345248},
+        {Ease::OutSine, 0.3f, 0.45399049973954675},
+        {Ease::OutSine, 0.5f, 0.70710678118654752},
+        {Ease::InOutSine, 0.3f, 0.20610737385376343},
+        {Ease::InOutSine, 0.7f, 0.79389262614623657},
+        {Ease::InQuad, 0.3f, 0.09},
+        {Ease::InQuad, 0.5f, 0.25},
+        {Ease::OutQuad, 0.3f, 0.51},
+        {Ease::OutQuad, 0.25f, 0.4375},
+        {Ease::InOutQuad, 0.3f, 0.18},
+        {Ease::InOutQuad, 0.7f, 0.82},
+        {Ease::InCubic, 0.3f, 0.027},
+        {Ease::InCubic, 0.7f, 0.343},
+        {Ease::OutCubic, 0.3f, 0.657},
+        {Ease::OutCubic, 0.7f, 0.973},
+        {Ease::InOutCubic, 0.3f, 0.108},
+        {Ease::InOutCubic, 0.7f, 0.892},
+        {Ease::InQuart, 0.3f, 0.0081},
+        {Ease::InQuart, 0.7f, 0.2401},
+        {Ease::OutQuart, 0.3f, 0.7599},
+        {Ease::OutQuart, 0.7f, 0.9919},
+        {Ease::InOutQuart, 0.3f, 0.0648},
+        {Ease::InOutQuart, 0.7f, 0.9352},
+        {Ease::InExpo, 0.3f, 0.0078125},
+        {Ease::InExpo, 0.7f, 0.125},
+        {Ease::OutExpo, 0.3f, 0.875},
+        {Ease::OutExpo, 0.7f, 0.9921875},
+        {Ease::InOutExpo, 0.3f, 0.03125},
+        {Ease::InOutExpo, 0.7f, 0.96875},
+        {Ease::InBack, 0.3f, -0.08019954},
+        {Ease::InBack, 0.7f, 0.09286774},
+        {Ease::OutBack, 0.3f, 0.90713226},
+        {Ease::OutBack, 0.7f, 1.08019954},
+        {Ease::InOutBack, 0.3f, -0.078833484},
+        {Ease::InOutBack, 0.7f, 1.078833484},
+        {Ease::InElastic, 0.3f, -0.00390625},
+        {Ease::InElastic, 0.7f, 0.125},
+        {Ease::InElastic, 0.9f, -0.25},
+        {Ease::OutElastic, 0.2f, 1.125},
+        {Ease::OutElastic, 0.3f, 0.875},
+        {Ease::OutElastic, 0.7f, 1.00390625},
+        {Ease::InOutElastic, 0.2f, -0.00390625},
+        {Ease::InOutElastic, 0.3f, 0.023938888847468056},
+        {Ease::InOutElastic, 0.7f, 0.97606111115253194},
+        {Ease::OutBounce, 0.2f, 0.3025},
+        {Ease::OutBounce, 0.5f, 0.765625},
+        {Ease::OutBounce, 0.8f, 0.94},
+        {Ease::OutBounce, 0.95f, 0.98453125},
+        {Ease::InBounce, 0.05f, 0.01546875},
+        {Ease::InBounce, 0.3f, 0.069375},
+        {Ease::InBounce, 0.7f, 0.319375},
+        {Ease::InOutBounce, 0.3f, 0.045},
+        {Ease::InOutBounce, 0.7f, 0.955},
+        {Ease::InOutBounce, 0.9f, 0.97},
     };
-    for (const Case& c : cases)
-        EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-5f) << "ease " << int(c.ease) << " at " << c.t;
+    int covered[int(Ease::InOutBounce) + 1] = {};
+    for (const Case& c : cases) {
+        EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 2e-6) << "ease " << int(c.ease) << " at " << c.t;
+        ++covered[int(c.ease)];
+    }
+    for (int e = 0; e <= int(Ease::InOutBounce); ++e)
+        EXPECT_GE(covered[e], 2) << "ease " << e << " has no interior values in the table";
 }
 
 TEST(Ease, EveryCurveStartsAtZeroAndEndsExactlyAtOne) {

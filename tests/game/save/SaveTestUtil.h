@@ -111,6 +111,20 @@ inline std::vector<std::pair<std::string, Velmo::Data::GameData>> RecordTable() 
     full.TotalDrone = 17;
     full.TotalLevelsPlayed = 60;
     t.emplace_back("TwentyFourSlots", full);
+
+    // More distinct strings than the writer keeps in its short list, so that its look-up
+    // table takes over: 40 new ids, then repeats of early and late ones in another order,
+    // one repeated right after itself.
+    GameData many;
+    many.Slots.emplace();
+    for (int i = 0; i < 40; ++i)
+        many.Slots->push_back(Slot(i % 2 == 0, "UNIT_" + std::to_string(i)));
+    for (int i : {39, 0, 33, 33, 5, 31, 32, 38, 1, 36})
+        many.Slots->push_back(Slot(true, "UNIT_" + std::to_string(i)));
+    many.Slots->push_back(Slot(false, "UNIT_40"));
+    many.level = 40;
+    many.coin = 4000.5;
+    t.emplace_back("FortyDistinctIdsThenRepeats", many);
     return t;
 }
 
