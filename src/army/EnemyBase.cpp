@@ -1,7 +1,7 @@
 #include "army/EnemyBase.h"
 
 #include "army/UnitDatabase.h"
-#include "combat/CombatPool.h"
+#include "engine/pool/Templates.h"
 #include "combat/Unit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -29,7 +29,7 @@ void EnemyBase::Initialization() {
         Unit* unitRef = database->GetUnitReference(entry.unitID);
         if (!unitRef)
             continue; // an id the catalogue no longer knows
-        Unit* unit = combat::Spawn<Unit>(unitRef, {entry.PositionX, 0.f, entry.PositionZ}, facing);
+        Unit* unit = engine::Spawn<Unit>(unitRef, {entry.PositionX, 0.f, entry.PositionZ}, facing);
         unit->TeamBase = this;
         unit->team = Team::Enemy;
         UnitList.push_back(unit);

@@ -2,7 +2,7 @@
 
 #include "army/Slot.h"
 #include "army/UnitDatabase.h"
-#include "combat/CombatPool.h"
+#include "engine/pool/Templates.h"
 #include "combat/Unit.h"
 #include "engine/core/Transform.h"
 #include "foundation/EventChannels.h"
@@ -85,7 +85,7 @@ void PlayerBase::SpawnUnitToSlot(Unit* unitRef, int slotNumber) {
     if (!unitRef || slotNumber < 0 || size_t(slotNumber) >= Slots.size())
         return;
     Slot* slot = Slots[size_t(slotNumber)];
-    Unit* unit = combat::Spawn<Unit>(unitRef, slot->transform().position(), engine::math::Identity());
+    Unit* unit = engine::Spawn<Unit>(unitRef, slot->transform().position(), engine::math::Identity());
     unit->TeamBase = this;
     unit->team = Team::Player;
     slot->SetUnit(unit);
@@ -116,7 +116,7 @@ void PlayerBase::RemoveUnit(Unit* unit) {
     const auto it = std::find(UnitList.begin(), UnitList.end(), unit);
     if (it != UnitList.end())
         UnitList.erase(it);
-    combat::Despawn(unit->gameObject());
+    engine::Despawn(unit->gameObject());
 }
 
 void PlayerBase::OnUnitSelected(Unit* unit) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "combat/Team.h"
+#include "foundation/Team.h"
 #include "engine/core/Component.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "combat/FXType.h"
+#include "foundation/FXType.h"
 #include "foundation/BaseSO.h"
 #include "foundation/RandomRangeFloat.h"
 

@@ -1,7 +1,7 @@
 #include "combat/ProjectileBehaviour.h"
 
 #include "combat/CombatPhysics.h"
-#include "combat/CombatPool.h"
+#include "engine/pool/Templates.h"
 #include "combat/ITarget.h"
 #include "combat/ProjectileDataSO.h"
 #include "engine/core/GameObject.h"
@@ -15,7 +15,7 @@ void ProjectileBehaviour::OnEnable() {
 
 void ProjectileBehaviour::RemoveProjectile() {
     if (gameObject().activeInHierarchy())
-        combat::Despawn(gameObject());
+        engine::Despawn(gameObject());
 }
 
 void ProjectileBehaviour::OnPhysicsStep() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "combat/FXType.h"
+#include "foundation/FXType.h"
 #include "engine/core/Component.h"
 
 class ProjectileDataSO;

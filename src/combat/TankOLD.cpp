@@ -2,7 +2,7 @@
 
 #include "army/UnitDataSO.h"
 #include "combat/CombatPhysics.h"
-#include "combat/CombatPool.h"
+#include "engine/pool/Templates.h"
 #include "combat/ProjectileBehaviour.h"
 #include "combat/TankDust.h"
 #include "engine/core/GameObject.h"
@@ -88,7 +88,7 @@ void TankOLD::Shoot() {
     if (vfxMuzzle)
         vfxMuzzle->Play();
     if (firePoint)
-        if (ProjectileBehaviour* p = combat::Spawn(projectile, firePoint->position(), firePoint->rotation()))
+        if (ProjectileBehaviour* p = engine::Spawn(projectile, firePoint->position(), firePoint->rotation()))
             p->Damage = Data->Damage;
 }
 

@@ -4,7 +4,7 @@
 #include "army/UnitDataSO.h"
 #include "army/UnitIdentitySO.h"
 #include "combat/CombatPhysics.h"
-#include "combat/CombatPool.h"
+#include "engine/pool/Templates.h"
 #include "combat/Healthbar2.h"
 #include "combat/ProjectileBehaviour.h"
 #include "combat/Radar.h"
@@ -153,7 +153,7 @@ bool Unit::Fire(float rayExtra) {
         return false;
     nextAttackTime = LevelTime() + data.attack.Value();
     if (ProjectileBehaviour* p =
-            combat::Spawn(Identity->projectile, firePoint->position(), firePoint->rotation()))
+            engine::Spawn(Identity->projectile, firePoint->position(), firePoint->rotation()))
         p->Damage = data.Damage;
     if (AudioManager* audio = AudioManager::Instance())
         audio->Shoot(data.FXType);
@@ -208,7 +208,7 @@ void Unit::Disable() {
     if (healthbar)
         healthbar->Disable();
     if (gameObject().activeInHierarchy())
-        combat::Despawn(gameObject());
+        engine::Despawn(gameObject());
 }
 
 void Unit::SetPosition(engine::Vec3 position) {

@@ -2,7 +2,7 @@
 
 #include "combat/ITarget.h"
 #include "combat/TargetRef.h"
-#include "combat/Team.h"
+#include "foundation/Team.h"
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
 #include "engine/pool/IPoolable.h"

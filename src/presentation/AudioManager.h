@@ -1,6 +1,6 @@
 #pragma once
 
-#include "combat/FXType.h"
+#include "foundation/FXType.h"
 #include "foundation/SceneSingleton.h"
 
 #include <vector>

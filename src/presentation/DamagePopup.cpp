@@ -1,6 +1,6 @@
 #include "presentation/DamagePopup.h"
 
-#include "combat/CombatPool.h"
+#include "engine/pool/Templates.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -46,7 +46,7 @@ void DamagePopup::SetText(std::string_view displayText, float customDuration) {
 void DamagePopup::FadeOut(float seconds) {
     auto* tweens = engine::tween::TweenManager::Of(scene());
     if (!tweens || !tmp_text) {
-        combat::Despawn(gameObject());
+        engine::Despawn(gameObject());
         return;
     }
     tweens
@@ -55,7 +55,7 @@ void DamagePopup::FadeOut(float seconds) {
         .SetTarget(*this)
         .OnComplete([this] {
             if (gameObject().activeInHierarchy())
-                combat::Despawn(gameObject());
+                engine::Despawn(gameObject());
         });
 }
 

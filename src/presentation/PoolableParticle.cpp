@@ -1,6 +1,6 @@
 #include "presentation/PoolableParticle.h"
 
-#include "combat/CombatPool.h"
+#include "engine/pool/Templates.h"
 #include "engine/core/GameObject.h"
 #include "engine/fx/ParticleEffect.h"
 
@@ -13,5 +13,5 @@ void PoolableParticle::OnCreate() {
 
 void PoolableParticle::OnParticleSystemStopped() {
     if (gameObject().activeInHierarchy())
-        combat::Despawn(gameObject());
+        engine::Despawn(gameObject());
 }

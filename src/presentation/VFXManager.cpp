@@ -1,6 +1,6 @@
 #include "presentation/VFXManager.h"
 
-#include "combat/CombatPool.h"
+#include "engine/pool/Templates.h"
 #include "engine/fx/ParticleEffect.h"
 #include "foundation/EventChannels.h"
 #include "foundation/Vector3Extensions.h"
@@ -35,7 +35,7 @@ void VFXManager::OnDisable() {
 void VFXManager::Circle(engine::Vec3 pos) {
     if (!circlePf)
         return;
-    combat::Spawn(circlePf, pos + UP_PADDING, circlePf->transform().rotation());
+    engine::Spawn(circlePf, pos + UP_PADDING, circlePf->transform().rotation());
 }
 
 void VFXManager::Explosion(engine::Vec3 pos, FXType size) {
@@ -45,7 +45,7 @@ void VFXManager::Explosion(engine::Vec3 pos, FXType size) {
     else if (size == FXType::Medium)
         pf = Pick(explosions, 0);
     if (pf)
-        combat::Spawn(pf, pos, engine::math::Identity());
+        engine::Spawn(pf, pos, engine::math::Identity());
 }
 
 void VFXManager::Spark(engine::Vec3 pos, FXType size) {
@@ -55,7 +55,7 @@ void VFXManager::Spark(engine::Vec3 pos, FXType size) {
     else if (size == FXType::Medium)
         pf = Pick(sparksPf, 1);
     if (pf)
-        combat::Spawn(pf, pos, engine::math::Identity());
+        engine::Spawn(pf, pos, engine::math::Identity());
 }
 
 DamagePopup* VFXManager::SpawnPopup(engine::Vec3 position) {
@@ -63,7 +63,7 @@ DamagePopup* VFXManager::SpawnPopup(engine::Vec3 position) {
         return nullptr;
     const engine::Vec3 at = Drovak::Vector3Extensions::Rnd(position + engine::Vec3(0.f, kPopupLift, 0.f),
                                                            kPopupScatter, kPopupScatter, kPopupScatter);
-    return combat::Spawn(damagePopupPf, at, engine::math::Euler(kPopupTilt, 0.f, 0.f));
+    return engine::Spawn(damagePopupPf, at, engine::math::Euler(kPopupTilt, 0.f, 0.f));
 }
 
 void VFXManager::DoFloatingText(engine::Vec3 position, std::string_view text) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "combat/FXType.h"
+#include "foundation/FXType.h"
 #include "engine/core/MathUtil.h"
 #include "foundation/SceneSingleton.h"
 

@@ -10,7 +10,7 @@
 #include "army/TeamBase.h"
 #include "army/UnitDatabase.h"
 #include "army/UnitIdentitySO.h"
-#include "combat/CombatPool.h"
+#include "engine/pool/Templates.h"
 #include "combat/Unit.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -93,7 +93,7 @@ public:
     template <class T = Unit> T* Spawn(const std::string& id, engine::Vec3 position) {
         Unit* pf = database->GetUnitReference(id);
         const bool enemy = data.FindUnit(id)->side == Team::Enemy;
-        Unit* u = combat::Spawn<Unit>(pf, position, engine::math::Euler(0.f, enemy ? 180.f : 0.f, 0.f));
+        Unit* u = engine::Spawn<Unit>(pf, position, engine::math::Euler(0.f, enemy ? 180.f : 0.f, 0.f));
         RecordingBase* base = enemy ? enemyBase : playerBase;
         u->TeamBase = base;
         u->team = enemy ? Team::Enemy : Team::Player;

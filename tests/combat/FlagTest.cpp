@@ -98,7 +98,7 @@ TEST_F(FlagFixture, APartlyLoweredFlagStaysUntilTheNextAttackerContinues) {
     a.Run(0.9f);
     // Gone (back to the pool) at 0.7.
     a.RunUntil([&] { return enemyFlag->height() <= 0.7f; }, 2.f);
-    combat::Despawn(first->gameObject());
+    engine::Despawn(first->gameObject());
     const float left = enemyFlag->height();
     EXPECT_TRUE(enemyFlag->captureVFX->isPlaying());
     a.Run(1.f);

@@ -102,7 +102,7 @@ TEST(Drone, ThePoolHandsItOutWithItsBodyStraight) {
     Arena a;
     Drone* d = a.Spawn<Drone>("drone", {0.f, 0.f, -1.f});
     d->droneGFX->SetLocalRotation(engine::math::Euler(10.f, 40.f, 0.f));
-    combat::Despawn(d->gameObject());
+    engine::Despawn(d->gameObject());
     Drone* again = a.Spawn<Drone>("drone", {0.f, 0.f, -1.f});
     EXPECT_EQ(again, d);
     EXPECT_EQ(again->droneGFX->localRotation(), engine::math::Identity());

@@ -1,6 +1,6 @@
 #include "presentation/VFXManager.h"
 
-#include "combat/CombatPool.h"
+#include "engine/pool/Templates.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/fx/EffectBackend.h"
@@ -34,7 +34,7 @@ struct VFXFixture : ::testing::Test {
         Prefab& p = prefabs.emplace_back(Prefab{name, std::move(build)});
         GameObject& t = p.build(scene);
         const T* c = t.GetComponent<T>();
-        combat::RegisterTemplate(*c, &p);
+        engine::RegisterTemplate(*c, &p);
         return c;
     }
     const ParticleEffect* Effect(const std::string& name) {

@@ -3,8 +3,8 @@
 // The designers' content, as read from data/*.json and checked at start-up. Plain values:
 // the scene builders turn them into components and data assets.
 #include "army/UnitType.h"
-#include "combat/FXType.h"
-#include "combat/Team.h"
+#include "foundation/FXType.h"
+#include "foundation/Team.h"
 #include "engine/core/MathUtil.h"
 
 #include <array>

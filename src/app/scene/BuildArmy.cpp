@@ -13,7 +13,7 @@
 #include "army/UnitDataSO.h"
 #include "army/UnitDatabase.h"
 #include "army/UnitIdentitySO.h"
-#include "combat/CombatPool.h"
+#include "engine/pool/Templates.h"
 #include "combat/Drone.h"
 #include "combat/Healthbar2.h"
 #include "combat/ProjectileBehaviour.h"
@@ -234,7 +234,7 @@ UnitDatabase& BuildCatalogue(GameContext& ctx, const designer::DesignerData& dat
         GameObject& t = BuildProjectileObject(scene, p, &asset);
         t.transform().SetParent(&templates.transform(), false);
         auto* component = t.GetComponent<ProjectileBehaviour>();
-        combat::RegisterTemplate(*component, &prefab);
+        engine::RegisterTemplate(*component, &prefab);
         pool->WarmUp(prefab, kProjectileWarmUp);
         projectileTemplates.push_back(component);
     }
@@ -280,7 +280,7 @@ UnitDatabase& BuildCatalogue(GameContext& ctx, const designer::DesignerData& dat
         GameObject& t = BuildUnitObject(scene, b);
         t.transform().SetParent(&templates.transform(), false);
         Unit* component = t.GetComponent<Unit>();
-        combat::RegisterTemplate(*component, &prefab);
+        engine::RegisterTemplate(*component, &prefab);
         store.identities[i].UnitPf = component;
     }
     for (size_t i = 0; i < data.units.size(); ++i)

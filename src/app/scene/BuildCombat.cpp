@@ -5,7 +5,7 @@
 #include "app/scene/BuildArmy.h"
 #include "army/UnitDatabase.h"
 #include "army/UnitIdentitySO.h"
-#include "combat/CombatPool.h"
+#include "engine/pool/Templates.h"
 #include "combat/Flag.h"
 #include "combat/ProjectileBehaviour.h"
 #include "engine/audio/AudioClip.h"
@@ -111,7 +111,7 @@ const T* MakeTemplate(Scene& scene, CombatAssetStore& store, engine::Transform& 
     GameObject& object = prefab.build(scene);
     object.transform().SetParent(&templates, false);
     const T* component = object.GetComponent<T>();
-    combat::RegisterTemplate(*component, &prefab);
+    engine::RegisterTemplate(*component, &prefab);
     if (engine::ObjectPool* pool = engine::ObjectPool::Of(scene))
         pool->WarmUp(prefab, warm);
     return component;
@@ -308,7 +308,7 @@ CombatObjects BuildCombat(GameContext& ctx, const designer::DesignerData& data, 
     CombatObjects out = BuildPresentation(ctx, &data);
     if (engine::ObjectPool* pool = engine::ObjectPool::Of(scene); pool && army.database)
         for (const UnitIdentitySO* identity : army.database->units)
-            if (const engine::Prefab* shot = combat::PrefabOf(identity->projectile))
+            if (const engine::Prefab* shot = engine::PrefabOf(identity->projectile))
                 pool->WarmUp(*shot, kProjectileWarm);
     for (Team team : {Team::Enemy, Team::Player})
         out.flags[size_t(team)] = &BuildFlag(ctx, data, team);

@@ -4,7 +4,7 @@
 // effect outputs (recording back ends when headless), the sound and vibration managers, the
 // pooled effects and floating texts, the toast line, both flags, the battle bar and the
 // camera shake.
-#include "combat/Team.h"
+#include "foundation/Team.h"
 
 #include <array>
 

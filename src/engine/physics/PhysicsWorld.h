@@ -4,7 +4,7 @@
 #include "engine/core/Subsystem.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/Layers.h"
-#include "engine/physics/Ray.h"
+#include "engine/core/Ray.h"
 #include "engine/physics/ShapeMath.h"
 
 #include <cstdint>

@@ -20,6 +20,18 @@ ObjectPool* ObjectPool::Of(const Scene& scene) {
     return scene.GetSubsystem<ObjectPool>();
 }
 
+void ObjectPool::RegisterTemplate(const Component& templateComponent, const Prefab* prefab) {
+    if (prefab)
+        m_templates.insert_or_assign(&templateComponent, prefab);
+    else
+        m_templates.erase(&templateComponent);
+}
+
+const Prefab* ObjectPool::PrefabOf(const Component& templateComponent) const {
+    const auto it = m_templates.find(&templateComponent);
+    return it == m_templates.end() ? nullptr : it->second;
+}
+
 ObjectPool::Bucket& ObjectPool::BucketFor(const Prefab& prefab) {
     if (auto it = m_bucketOf.find(&prefab); it != m_bucketOf.end())
         return m_buckets[it->second];
@@ -180,6 +192,7 @@ std::size_t ObjectPool::instanceCount(const Prefab& prefab) const {
 void ObjectPool::OnSceneShutdown(Scene& /*scene*/) {
     // The scene destroys the instances; only the bookkeeping goes.
     m_instances.clear();
+    m_templates.clear();
     for (Bucket& b : m_buckets) {
         b.idle.clear();
         b.built = 0;

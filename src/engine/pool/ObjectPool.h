@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 class Scene;
 class Transform;
@@ -51,6 +52,11 @@ public:
     // Every instance built for the prefab, idle or spawned.
     std::size_t instanceCount(const Prefab& prefab) const;
 
+    // Which prefab builds the instances of a template (see engine/pool/Templates.h). Template
+    // objects live as long as the scene, and so does this table; null forgets the template.
+    void RegisterTemplate(const Component& templateComponent, const Prefab* prefab);
+    const Prefab* PrefabOf(const Component& templateComponent) const;
+
     void OnSceneShutdown(Scene& scene) override;
 
 private:
@@ -82,6 +88,7 @@ private:
     std::vector<Bucket> m_buckets;
     std::unordered_map<const Prefab*, std::uint32_t> m_bucketOf;
     std::unordered_map<const GameObject*, Instance> m_instances;
+    std::unordered_map<const Component*, const Prefab*> m_templates;
     std::vector<IPoolable*> m_hooks; // scratch, shared by nested hook runs
 };
 

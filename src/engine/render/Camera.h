@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
-#include "engine/physics/Ray.h"
+#include "engine/core/Ray.h"
 
 #include <glm/mat4x4.hpp>
 #include <optional>
