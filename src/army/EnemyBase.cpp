@@ -1,11 +1,11 @@
 #include "army/EnemyBase.h"
 
 #include "army/UnitDatabase.h"
-#include "engine/pool/Templates.h"
 #include "combat/Unit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/pool/Templates.h"
 #include "game/EconomyManager.h"
 #include "presentation/VFXManager.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/Team.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "foundation/Team.h"
 
 #include <vector>
 

@@ -2,9 +2,9 @@
 
 #include "army/Slot.h"
 #include "army/UnitDatabase.h"
-#include "engine/pool/Templates.h"
 #include "combat/Unit.h"
 #include "engine/core/Transform.h"
+#include "engine/pool/Templates.h"
 #include "foundation/EventChannels.h"
 #include "game/save/GameData.h"
 #include "presentation/VFXManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/Team.h"
 #include "engine/core/Component.h"
+#include "foundation/Team.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/FXType.h"
 #include "foundation/BaseSO.h"
+#include "foundation/FXType.h"
 #include "foundation/RandomRangeFloat.h"
 
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "combat/ProjectileBehaviour.h"
 
 #include "combat/CombatPhysics.h"
-#include "engine/pool/Templates.h"
 #include "combat/ITarget.h"
 #include "combat/ProjectileDataSO.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/pool/Templates.h"
 #include "presentation/VFXManager.h"
 
 void ProjectileBehaviour::OnEnable() {

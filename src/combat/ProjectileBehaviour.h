@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/FXType.h"
 #include "engine/core/Component.h"
+#include "foundation/FXType.h"
 
 class ProjectileDataSO;
 

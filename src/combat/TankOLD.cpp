@@ -2,7 +2,6 @@
 
 #include "army/UnitDataSO.h"
 #include "combat/CombatPhysics.h"
-#include "engine/pool/Templates.h"
 #include "combat/ProjectileBehaviour.h"
 #include "combat/TankDust.h"
 #include "engine/core/GameObject.h"
@@ -12,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/fx/Animation.h"
 #include "engine/fx/ParticleEffect.h"
+#include "engine/pool/Templates.h"
 #include "foundation/Vector3Extensions.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "combat/ITarget.h"
 #include "combat/TargetRef.h"
-#include "foundation/Team.h"
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
 #include "engine/pool/IPoolable.h"
+#include "foundation/Team.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "presentation/DamagePopup.h"
 
-#include "engine/pool/Templates.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/pool/Templates.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Text.h"

@@ -1,8 +1,8 @@
 #include "presentation/PoolableParticle.h"
 
-#include "engine/pool/Templates.h"
 #include "engine/core/GameObject.h"
 #include "engine/fx/ParticleEffect.h"
+#include "engine/pool/Templates.h"
 
 void PoolableParticle::OnCreate() {
     if (!effect)

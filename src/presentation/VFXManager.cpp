@@ -1,7 +1,7 @@
 #include "presentation/VFXManager.h"
 
-#include "engine/pool/Templates.h"
 #include "engine/fx/ParticleEffect.h"
+#include "engine/pool/Templates.h"
 #include "foundation/EventChannels.h"
 #include "foundation/Vector3Extensions.h"
 #include "presentation/DamagePopup.h"

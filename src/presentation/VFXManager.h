@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/FXType.h"
 #include "engine/core/MathUtil.h"
+#include "foundation/FXType.h"
 #include "foundation/SceneSingleton.h"
 
 #include <string_view>

@@ -10,7 +10,6 @@
 #include "army/TeamBase.h"
 #include "army/UnitDatabase.h"
 #include "army/UnitIdentitySO.h"
-#include "engine/pool/Templates.h"
 #include "combat/Unit.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -18,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/fx/EffectBackend.h"
 #include "engine/fx/Haptics.h"
+#include "engine/pool/Templates.h"
 #include "foundation/GameChannels.h"
 
 #include <filesystem>

@@ -1,12 +1,12 @@
 #include "presentation/VFXManager.h"
 
-#include "engine/pool/Templates.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/fx/EffectBackend.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/pool/Prefab.h"
+#include "engine/pool/Templates.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Text.h"
 #include "foundation/GameChannels.h"

@@ -3,9 +3,9 @@
 // The designers' content, as read from data/*.json and checked at start-up. Plain values:
 // the scene builders turn them into components and data assets.
 #include "army/UnitType.h"
+#include "engine/core/MathUtil.h"
 #include "foundation/FXType.h"
 #include "foundation/Team.h"
-#include "engine/core/MathUtil.h"
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/core/MathUtil.h"
+#include "engine/core/Ray.h"
 #include "engine/core/Subsystem.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/Layers.h"
-#include "engine/core/Ray.h"
 #include "engine/physics/ShapeMath.h"
 
 #include <cstdint>
