@@ -86,6 +86,7 @@ void Unit::OnEnable() {
 }
 
 void Unit::OnDisable() {
+    movement = engine::Vec3(0.f);
     if (rb) {
         combat::SetVelocity(*rb, engine::Vec3(0.f));
         combat::SetAngularVelocity(*rb, engine::Vec3(0.f));
@@ -94,6 +95,9 @@ void Unit::OnDisable() {
 }
 
 void Unit::OnUpdate() {
+    // A request lasts until the next frame's update: every physics step in between drives
+    // the body, so a frame with two steps moves it twice as far as a frame with one.
+    movement = engine::Vec3(0.f);
     if (!CanFight)
         return;
     if (ITarget* target = currentTarget.get()) {
@@ -125,13 +129,15 @@ void Unit::OnUpdate() {
 void Unit::OnPhysicsStep() {
     if (rb)
         combat::SetVelocity(*rb, movement * Data().moveSpeed);
-    movement = engine::Vec3(0.f);
 }
 
 void Unit::AimingTest(engine::Vec3 pos, bool hasDeviation) {
     if (hasDeviation)
         pos += deviation;
-    const engine::Vec3 own = transform().position();
+    // Aim from the muzzle: the line of fire starts there, so the turret turns until that
+    // line meets the aim point. Aiming from the root would leave the fire ray parallel to
+    // the aim line and above it by the muzzle's height, passing over low hulls.
+    const engine::Vec3 own = firePoint ? firePoint->position() : transform().position();
     if (aimingIgnoreY)
         pos.y = own.y;
     const engine::Vec3 dir = engine::math::Normalize(pos - own);

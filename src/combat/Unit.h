@@ -59,7 +59,8 @@ public:
     bool CanFight = false;
     bool aimingIgnoreY = false;
     float devitiaonRandomizer = 0.2f;
-    // Movement request for the next physics step; zeroed after each step.
+    // Movement request of this frame: the physics steps until the next update drive the
+    // body with it; each update starts from zero.
     engine::Vec3 movement{0.f};
     float forwardInput = 0.f;
     engine::Transform* unitGFX = nullptr;

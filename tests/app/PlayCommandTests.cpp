@@ -502,12 +502,12 @@ std::vector<std::string> Front(std::vector<std::string> first, std::string slot1
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlayCommandOffGrid,
-    ::testing::Values(
-        OffGridDrop{"merged", {0, 1, 2}, Front({"", "drone_01", "tank_02"})},
-        OffGridDrop{"swapped", {0, 1}, Front({"drone_01", "tank_01", "tank_01"})},
-        // The drop does not ask whether the slot takes bought units.
-        OffGridDrop{"moved to an inactive slot", {0, 10}, Front({"", "drone_01", "tank_01"}, "tank_01")},
-        OffGridDrop{"back home", {0}, Front({"tank_01", "drone_01", "tank_01"})}));
+    ::testing::Values(OffGridDrop{"merged", {0, 1, 2}, Front({"", "drone_01", "tank_02"})},
+                      OffGridDrop{"swapped", {0, 1}, Front({"drone_01", "tank_01", "tank_01"})},
+                      // An inactive slot takes no drop: the last usable slot passed on the way (slot 2,
+                      // holding the same tank) does.
+                      OffGridDrop{"over an inactive slot", {0, 10}, Front({"", "drone_01", "tank_02"})},
+                      OffGridDrop{"back home", {0}, Front({"tank_01", "drone_01", "tank_01"})}));
 
 TEST_F(PlayCommand, TouchesDoNothingWhileAPopUpShows) {
     const RunResult r = Play("key Space\nbuy tank\n"

@@ -318,3 +318,24 @@ TEST(PlayerController, APickUpDuringTheFadeOutKeepsTheAreaOn) {
     EXPECT_TRUE(area.meshRenderer->enabled());
     EXPECT_NEAR(area.material.w, EnemyArea::kShownAlpha, 1e-4f);
 }
+
+TEST(PlayerController, AnInactiveSlotTakesNoDropSoAFullGridStaysFull) {
+    // Slot 9 is the inactive one left of slot 0. Dragging onto it must not free slot 0 for a
+    // purchase: the drag-and-buy loop would otherwise field more units than usable slots.
+    ArmyWorld w;
+    ASSERT_TRUE(w.slot(0).IsActive);
+    ASSERT_FALSE(w.slot(9).IsActive);
+    std::vector<std::string> full;
+    for (int i = 0; i < 24; ++i)
+        full.push_back(w.slot(i).IsActive ? (i % 2 ? "drone_01" : "tank_01") : "");
+    w.SetUpArmy(full);
+    const size_t fielded = w.base().UnitList.size();
+    Unit* moved = w.slot(0).Unit();
+    w.DragSlots(0, 9);
+    EXPECT_TRUE(w.slot(9).IsEmpty());
+    EXPECT_EQ(w.RecordId(9), "");
+    EXPECT_EQ(w.slot(0).Unit(), moved);
+    ExpectStandsOn(w, 0);
+    EXPECT_FALSE(w.base().AddUnit("tank_01"));
+    EXPECT_EQ(w.base().UnitList.size(), fielded);
+}

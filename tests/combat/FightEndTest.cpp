@@ -83,6 +83,8 @@ TEST_F(FightEnd, TheEnemyFlagFallingIsAWinAndPaysForTheHealthTheEnemyHadLeft) {
         u->SetEnabled(false);
     Unit* mine = player().UnitList.front();
     mine->SetPosition({0.f, 0.f, 3.3f});
+    // Ours holds its fire too: it found the enemy in range at the start.
+    mine->nextAttackTime = 1e9f;
     Unit* theirs = enemy().UnitList.front();
     theirs->currentHealth = 50;
     const double before = coins();

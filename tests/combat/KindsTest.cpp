@@ -35,10 +35,14 @@ TEST(Drone, ClimbsAtTwiceTheSquareOfItsSpeedAndSinksAtItsSpeed) {
         a.Frame();
         a.Frame();
         const float y0 = d->transform().position().y;
+        const float t0 = d->time().fixedTime();
         for (int i = 0; i < 6; ++i)
             a.Frame();
-        // One physics step of movement per frame.
-        EXPECT_NEAR(d->transform().position().y - y0, 6.f * 0.02f * c.climb, 1e-3f) << c.moveSpeed;
+        // Every physics step drives the body, also the second step of a 30 fps frame: the
+        // speed holds per second of simulated time.
+        const float simulated = d->time().fixedTime() - t0;
+        EXPECT_NEAR(simulated, 0.2f, 1e-4f);
+        EXPECT_NEAR(d->transform().position().y - y0, simulated * c.climb, 1e-3f) << c.moveSpeed;
         EXPECT_FALSE(d->CanFight);
         EXPECT_NEAR(d->transform().position().x, 0.f, 1e-6f);
         EXPECT_NEAR(d->transform().position().z, 0.f, 1e-6f); // no driving forward while out of the band

@@ -56,19 +56,23 @@ TEST(Radar, OverlapsBeyondTheTenthAreDropped) {
 }
 
 TEST(UnitFight, TankAgainstTankTradesShotsUntilOneExplodes) {
-    Arena a;
+    // The same gun and cadence on both sides, and half as much health again on ours: both
+    // lines are clear, so the shots land alike and ours outlasts theirs.
+    std::vector<UnitParams> units = DefaultUnits();
+    units[0].maxHealth = 150;
+    Arena a(units);
     Tank* mine = a.Spawn<Tank>("tank", {0.f, 0.f, -1.f});
     Tank* theirs = a.Spawn<Tank>("enemy_tank", {0.f, 0.f, 1.f});
     a.Fight();
     a.Frame();
-    EXPECT_EQ(mine->currentHealth, 100);
+    EXPECT_EQ(mine->currentHealth, 150);
     EXPECT_EQ(mine->currentTarget.get(), theirs);
     EXPECT_EQ(theirs->currentTarget.get(), mine);
     const float t =
         a.RunUntil([&] { return !theirs->isActiveAndEnabled() || !mine->isActiveAndEnabled(); }, 20.f);
     ASSERT_LT(t, 20.f);
-    Tank* dead = mine->isDead() ? mine : theirs;
-    Tank* alive = dead == mine ? theirs : mine;
+    Tank* dead = theirs;
+    Tank* alive = mine;
     EXPECT_TRUE(dead->isDead());
     EXPECT_FALSE(dead->gameObject().activeSelf()); // back in the pool
     EXPECT_TRUE(dead->col->isTrigger());
@@ -270,12 +274,13 @@ TEST(UnitMovement, WithoutTargetAdvancesOnlyWhileInsideTheLine) {
 
 TEST(UnitMovement, QuarterSpeedWithAFriendWithinBoundAhead) {
     // The check runs 0.45 from the unit's centre: a friend whose back is 0.35 ahead slows it,
-    // one whose back is 0.55 ahead does not. A frame moves the body for one physics step.
+    // one whose back is 0.75 ahead does not (nor after the 0.18 the unit covers here). Every physics step of
+    // a frame moves the body.
     struct Case {
         float friendZ;
-        float perFrame;
+        float speed;
     };
-    for (const Case c : {Case{-1.4f, 0.25f * 0.02f}, Case{-1.2f, 0.02f}}) {
+    for (const Case c : {Case{-1.4f, 0.25f}, Case{-1.f, 1.f}}) {
         Arena a({{.id = "tank", .moveSpeed = 1.f}, {.id = "enemy_tank", .side = Team::Enemy}});
         Tank* back = a.Spawn<Tank>("tank", {0.f, 0.f, -2.f});
         Tank* front = a.Spawn<Tank>("tank", {0.f, 0.f, c.friendZ});
@@ -283,9 +288,12 @@ TEST(UnitMovement, QuarterSpeedWithAFriendWithinBoundAhead) {
         front->SetEnabled(false);
         a.Frame();
         const float z0 = back->transform().position().z;
+        const float t0 = back->time().fixedTime();
         for (int i = 0; i < 5; ++i)
             a.Frame();
-        EXPECT_NEAR(back->transform().position().z - z0, 5.f * c.perFrame, 1e-4f) << c.friendZ;
+        const float simulated = back->time().fixedTime() - t0;
+        EXPECT_GT(simulated, 5.f * 0.02f); // some frames held two steps
+        EXPECT_NEAR(back->transform().position().z - z0, simulated * c.speed, 1e-4f) << c.friendZ;
     }
 }
 

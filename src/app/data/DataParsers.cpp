@@ -88,8 +88,8 @@ const ProjectileEntry* DesignerData::FindProjectile(std::string_view id) const {
 }
 
 // Layers the scene builders put objects on; the file must name every one of them.
-static constexpr std::string_view kRequiredLayers[] = {"Ground",    "Slot",       "PlayerUnit",
-                                                       "EnemyUnit", "PlayerFlag", "EnemyFlag"};
+static constexpr std::string_view kRequiredLayers[] = {
+    "Ground", "Slot", "InactiveSlot", "PlayerUnit", "EnemyUnit", "PlayerFlag", "EnemyFlag"};
 
 void ParseLayers(const Node& root, DesignerData& out) {
     root.AllowOnly({"layers", "collisions"});

@@ -57,6 +57,9 @@ public:
     std::deque<engine::Prefab> prefabs;
 };
 
+// Half-width of a unit's random aim offset on each axis.
+constexpr float kAimOffset = 0.1f;
+
 // Projectiles in flight at once per type in a full fight, so that shooting never builds.
 constexpr std::size_t kProjectileWarmUp = 24;
 
@@ -182,6 +185,11 @@ GameObject& BuildUnitObject(Scene& scene, const UnitBuild& b) {
     unit->vfxMuzzle = &muzzle;
     unit->unitGFX = &gfx.transform();
     unit->teamLayer = b.ownMask;
+    // The random aim offset stays within half the lowest body (a drone's 0.22): every aim
+    // point then lies inside the target, so the line of fire misses it only when something
+    // else stands in the way. A wider offset aims past small targets, and a unit that does
+    // not see its target on the line holds its fire.
+    unit->devitiaonRandomizer = kAimOffset;
     return root;
 }
 
@@ -307,6 +315,9 @@ ArmyObjects BuildArmy(GameContext& ctx, const designer::DesignerData& data) {
     // The ground under everything: touch rays land on it between the slots.
     const int groundLayer = data.layers.Require("Ground");
     const int slotLayer = data.layers.Require("Slot");
+    // Inactive slots sit on a layer that neither the drop ray nor the drag ray looks at, so
+    // no unit can be dragged onto one (buying skips them by their flag).
+    const int inactiveSlotLayer = data.layers.Require("InactiveSlot");
     GameObject& ground = scene.CreateObject("Ground");
     ground.layer = groundLayer;
     const Vec3 gs = data.field.groundSize;
@@ -320,7 +331,7 @@ ArmyObjects BuildArmy(GameContext& ctx, const designer::DesignerData& data) {
     for (size_t i = 0; i < data.base.slots.size(); ++i) {
         const designer::SlotEntry& entry = data.base.slots[i];
         GameObject& o = InactiveObject(scene, "Slot " + std::to_string(i), &grid.transform());
-        o.layer = slotLayer;
+        o.layer = entry.IsActive ? slotLayer : inactiveSlotLayer;
         o.transform().SetPosition(entry.position);
         o.AddComponent<engine::BoxCollider>(ss, Vec3(0.f, 0.5f * ss.y, 0.f));
         GameObject& tile = Child(scene, o, "Tile", {0.f, 0.f, 0.f});
