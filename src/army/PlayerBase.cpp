@@ -70,11 +70,17 @@ void PlayerBase::Initialization() {
     for (size_t i = slots.size(); i-- > 0;) {
         const std::string* id = IdOf(slots[i]);
         Unit* unitRef = id ? database->GetUnitReference(*id) : nullptr;
-        if (!unitRef) {
-            // An empty entry, or an id this catalogue no longer knows: the slot is emptied
-            // (it may still point at a pooled unit of a replaced record), and so is its entry,
-            // so the saved army matches what stands on the grid.
+        if (!id) {
+            // An empty entry: the slot is emptied (it may still point at a pooled unit of a
+            // replaced record), and a null entry becomes an empty one.
             Slots[i]->SetUnit(nullptr);
+            continue;
+        }
+        if (!unitRef) {
+            // An id this catalogue does not know (a unit of a later or earlier catalogue):
+            // skipped in play, kept in the record, so that the unit comes back with a
+            // catalogue that knows it. Placing a unit here replaces it.
+            Slots[i]->Vacate();
             continue;
         }
         SpawnUnitToSlot(unitRef, int(i));

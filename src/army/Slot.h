@@ -37,6 +37,9 @@ public:
     // Stores the occupant and writes the record entry (the unit's id, or "" for null). A
     // unit also learns its slot; the former occupant's slot is left as it was.
     void SetUnit(::Unit* value);
+    // Empties the slot on the grid and leaves its record entry as it is: an id this
+    // catalogue does not know stays saved until a unit is put here.
+    void Vacate() { unit = nullptr; }
 
     void SetColor(engine::Vec4 color);
     void SetBlue() { SetColor(mergeColor); }

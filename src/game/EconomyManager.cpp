@@ -8,6 +8,7 @@
 #include "game/GameConstants.h"
 #include "game/save/GameData.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -41,7 +42,8 @@ bool EconomyManager::CanSpend(double amount) const {
 }
 
 int EconomyManager::totalUnitCoint() const {
-    return GameData::current->TotalTank + GameData::current->TotalDrone;
+    const std::int64_t sum = std::int64_t{GameData::current->TotalTank} + GameData::current->TotalDrone;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX));
 }
 
 bool EconomyManager::AddTank() {
@@ -57,7 +59,7 @@ bool EconomyManager::AddUnit(const std::function<std::string()>& unitId, std::in
         return false;
     // The price of the count before this purchase.
     SpendCoin(UnitPrice(total, basePrice));
-    total += 1;
+    Velmo::Data::SaturatingIncrement(total);
     if (ForceUIUpdateChannel)
         ForceUIUpdateChannel->RaiseEvent();
     return true;

@@ -117,7 +117,7 @@ void GameManager::GameStateChange(::GameState state) {
 }
 
 void GameManager::EndFight(::GameState fightState) {
-    GameData::current->TotalLevelsPlayed += 1;
+    Velmo::Data::SaturatingIncrement(GameData::current->TotalLevelsPlayed);
     // Set silently now so the flag and the battle bar, which act only in Fight, stop at once.
     gameState = fightState;
     StartRoutine(Utils::DelayedAction(GameConstants::GAME_OVER_DELAY,

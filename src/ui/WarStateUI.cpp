@@ -19,7 +19,7 @@ bool InFight() {
 
 } // namespace
 
-void WarStateUI::GetTeamTotalHealth(const std::vector<Unit*>& unitList, int& totalHealthRef) const {
+void WarStateUI::GetTeamTotalHealth(const std::vector<Unit*>& unitList, std::int64_t& totalHealthRef) const {
     const bool fight = InFight();
     for (const Unit* unit : unitList)
         totalHealthRef += fight ? unit->currentHealth : unit->Data().MaxHealth;
@@ -35,7 +35,7 @@ void WarStateUI::Test() {
             GetTeamTotalHealth(enemy->UnitList, enemyTotalHealth);
     // Both armies gone together leaves the quotient undefined: keep the previous target.
     if (totalHealth() != 0)
-        fillAmount = float(playerTotalHealth) / float(playerTotalHealth + enemyTotalHealth);
+        fillAmount = float(double(playerTotalHealth) / double(totalHealth()));
     GameManager* gm = GameManager::Instance();
     if (!gm || gm->GameState() != GameState::Fight)
         return;

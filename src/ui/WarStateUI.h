@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 
+#include <cstdint>
 #include <vector>
 
 class PlayerBase;
@@ -25,15 +26,16 @@ public:
     // Held; not listened to.
     BoolEventChannelSO* FightStateChannel = nullptr;
     BoolEventChannelSO* InitializeStateChannel = nullptr;
-    int playerTotalHealth = 0;
-    int enemyTotalHealth = 0;
+    // 64-bit: designer data allows health values whose sum over an army passes 2^31.
+    std::int64_t playerTotalHealth = 0;
+    std::int64_t enemyTotalHealth = 0;
     float lerpSpeed = 2.f;
     // Where the bar is heading.
     float fillAmount = 0.5f;
 
-    int totalHealth() const { return playerTotalHealth + enemyTotalHealth; }
+    std::int64_t totalHealth() const { return playerTotalHealth + enemyTotalHealth; }
     // Adds the army's health to the total: current health in a fight, full health otherwise.
-    void GetTeamTotalHealth(const std::vector<Unit*>& unitList, int& totalHealthRef) const;
+    void GetTeamTotalHealth(const std::vector<Unit*>& unitList, std::int64_t& totalHealthRef) const;
     void Test();
 
 protected:

@@ -107,7 +107,9 @@ TEST_P(SlotRecordLength, IsFittedToTheGrid) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, SlotRecordLength, ::testing::Values(0u, 3u, 23u, 25u, 40u));
 
-TEST(PlayerBase, UnknownAndNullEntriesAreSkippedAndEmptied) {
+// An unknown id is skipped on the grid but kept in the record (a later catalogue may know
+// it again) until the player puts a unit in that slot; null entries become empty ones.
+TEST(PlayerBase, UnknownIdsAreSkippedAndKeptNullEntriesEmptied) {
     ArmyWorld w;
     w.SetRecord({"tank_01", "laser_tank_99", "", "drone_01"});
     (*w.record().Slots)[2] = std::nullopt;                    // null element
@@ -117,8 +119,12 @@ TEST(PlayerBase, UnknownAndNullEntriesAreSkippedAndEmptied) {
     EXPECT_EQ(ArmyIds(w)[0], "tank_01");
     EXPECT_EQ(ArmyIds(w)[1], "");
     EXPECT_EQ(ArmyIds(w)[3], "drone_01");
-    EXPECT_EQ(w.RecordId(1), "") << "the saved army matches the grid";
-    // A later purchase may use the freed slot.
+    EXPECT_EQ(w.RecordId(1), "laser_tank_99") << "the unknown unit stays saved";
+    EXPECT_EQ(w.RecordId(2), "");
+    w.base().Initialization(); // the next level's set-up keeps it too
+    EXPECT_EQ(w.RecordId(1), "laser_tank_99");
+    EXPECT_EQ(w.slot(1).Unit(), nullptr);
+    // A purchase may use the slot, and then its unit is what is saved there.
     EXPECT_TRUE(w.base().AddUnit("drone_01"));
     EXPECT_EQ(ArmyIds(w)[1], "drone_01");
     EXPECT_EQ(w.RecordId(1), "drone_01");

@@ -147,6 +147,19 @@ TEST_F(EconomyTest, BuyingPlacesTheFirstUnitAndPaysThePriceBeforeThePurchase) {
     EXPECT_EQ(placed, (std::vector<std::string>{"player_tank_01", "player_drone_01", "player_tank_01"}));
 }
 
+TEST_F(EconomyTest, PurchaseCountsStopAtTheInt32Limit) {
+    GiveBase(4);
+    constexpr std::int32_t kMax = 2147483647;
+    GameData::current->TotalTank = kMax;
+    GameData::current->TotalDrone = kMax - 1;
+    EXPECT_TRUE(economy->AddTank());
+    EXPECT_TRUE(economy->AddDrone());
+    EXPECT_TRUE(economy->AddDrone());
+    EXPECT_EQ(GameData::current->TotalTank, kMax);
+    EXPECT_EQ(GameData::current->TotalDrone, kMax);
+    EXPECT_EQ(economy->totalUnitCoint(), kMax);
+}
+
 TEST_F(EconomyTest, BuyingWithoutAFreeSlotChangesNothing) {
     GiveBase(0);
     recorder.log.clear();

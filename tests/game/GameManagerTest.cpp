@@ -198,6 +198,23 @@ TEST_F(FlowTest, TotalLevelsPlayedRisesOncePerFight) {
     EXPECT_EQ(gm->GameState(), GameState::Idle);
 }
 
+// Counters at the int32 limit stay there through a win, a fight's end and a save; they
+// used to wrap to -2147483648 (undefined behaviour) and were saved so.
+TEST_F(FlowTest, CountersStopAtTheInt32Limit) {
+    Start();
+    constexpr std::int32_t kMax = 2147483647;
+    GameData::current->level = kMax;
+    GameData::current->TotalLevelsPlayed = kMax;
+    PlayFight(GameState::Win);
+    EXPECT_EQ(GameData::current->level, kMax);
+    EXPECT_EQ(GameData::current->TotalLevelsPlayed, kMax);
+    gm->NoThanks();
+    scene->SendPause(true);
+    ASSERT_TRUE(ReadProgress().has_value());
+    EXPECT_EQ(ReadProgress()->level, kMax);
+    EXPECT_EQ(ReadProgress()->TotalLevelsPlayed, kMax);
+}
+
 TEST_F(FlowTest, ApplicationPauseWritesTheProgressResumeDoesNot) {
     Start();
     economy->AddCoin(17.25);

@@ -94,4 +94,22 @@ TEST_F(BattleBar, BothArmiesDyingInTheSameFrameIsALoss) {
     EXPECT_EQ(bar().totalHealth(), 0);
 }
 
+// Health values the designer data accepts (up to 2^31 - 1 each) add up past the int32
+// range over an army; the sums are 64-bit and the bar stays a fraction.
+TEST_F(BattleBar, ArmyHealthSumsPastTheInt32Range) {
+    Build({"tank_01", "tank_01", "tank_01"});
+    StartFight();
+    Frame();
+    for (Unit* u : player().UnitList)
+        u->currentHealth = 1000000000;
+    for (Unit* u : enemy().UnitList)
+        u->currentHealth = 2147483647;
+    Frame();
+    EXPECT_EQ(bar().playerTotalHealth, 3000000000LL);
+    EXPECT_EQ(bar().enemyTotalHealth, 2147483647LL * static_cast<std::int64_t>(enemy().UnitList.size()));
+    EXPECT_GT(bar().fillAmount, 0.f);
+    EXPECT_LT(bar().fillAmount, 1.f);
+    EXPECT_EQ(game().GameState(), GameState::Fight);
+}
+
 } // namespace

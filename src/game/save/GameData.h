@@ -1,11 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace Velmo::Data {
+
+// Counters of the record stop at the int32 limit: a wrapped level or count would be saved
+// negative and never come back.
+inline void SaturatingIncrement(std::int32_t& counter) {
+    if (counter < std::numeric_limits<std::int32_t>::max())
+        ++counter;
+}
 
 // One slot of the player's base as the progress file stores it.
 struct SlotData {
@@ -39,7 +47,8 @@ public:
     int Level() const { return level; }
     double Coin() const { return coin; }
 
-    void IncreaseLevel() { ++level; }
+    // No upper bound in play; the int32 limit stops it.
+    void IncreaseLevel() { SaturatingIncrement(level); }
     void DecreaseLevel() {
         if (level != 0)
             --level;
