@@ -7,7 +7,7 @@ SLOTFRONT_PACKAGES=(
   libglm-dev libbullet-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   mono-mcs mono-runtime libmono-system-runtime-serialization4.0-cil
-  xvfb xauth python3
+  xvfb xauth xdotool python3
 )
 
 slotfront_install_deps() {

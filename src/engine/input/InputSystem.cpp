@@ -5,6 +5,7 @@
 #include "engine/input/ScriptedInput.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -85,14 +86,20 @@ float InputSystem::RawAxis(int index) const {
     return float(held(Key::UpArrow, Key::W)) - float(held(Key::DownArrow, Key::S));
 }
 
+namespace {
+float Further(float keys, float stick) {
+    return std::abs(stick) > std::abs(keys) ? stick : keys;
+}
+} // namespace
+
 float InputSystem::GetAxis(std::string_view name) const {
     const int i = AxisIndex(name);
-    return i < 0 ? 0.f : m_axes[size_t(i)];
+    return i < 0 ? 0.f : Further(m_axes[size_t(i)], m_stick[size_t(i)]);
 }
 
 float InputSystem::GetAxisRaw(std::string_view name) const {
     const int i = AxisIndex(name);
-    return i < 0 ? 0.f : RawAxis(i);
+    return i < 0 ? 0.f : Further(RawAxis(i), m_stick[size_t(i)]);
 }
 
 void InputSystem::OnInputStage(Scene& scene) {
@@ -163,6 +170,11 @@ void InputSystem::Apply(const InputEvent& e, bool synthetic) {
     case T::TouchUp:
     case T::TouchCancel:
         applied = ApplyTouch(e, synthetic);
+        break;
+    case T::Axis:
+        // A stick stands where it was last reported; a later report in the frame wins.
+        if (e.id >= 0 && e.id < int(m_stick.size()))
+            m_stick[size_t(e.id)] = std::clamp(e.position.x, -1.f, 1.f);
         break;
     }
     // Events made from others follow their source one to one and are never held.

@@ -62,9 +62,10 @@ public:
     bool anyKey() const { return m_keysHeld.any(); }
 
     // "Horizontal": left/right arrows and A/D; "Vertical": down/up arrows and S/W. Smoothed
-    // over real time (see InputSettings); unknown names read 0.
+    // over real time (see InputSettings); unknown names read 0. A game pad's stick counts
+    // too: whichever of keys and stick is pushed further wins.
     float GetAxis(std::string_view name) const;
-    // The same without smoothing: −1, 0 or 1.
+    // The same without smoothing: −1, 0 or 1 from the keys, else the stick as it stands.
     float GetAxisRaw(std::string_view name) const;
 
     // One frame of input: what the back end holds, plus events held over from the last frame.
@@ -95,6 +96,7 @@ private:
     Vec2 m_mousePosition{0.f};
     int m_primaryFinger = -1; // the real touch that drives the mouse
     std::array<float, 2> m_axes{};
+    std::array<float, 2> m_stick{}; // as the back end last reported it
 };
 
 // The current scene's input, for code without a component at hand. Without an input system

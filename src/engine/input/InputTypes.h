@@ -41,7 +41,10 @@ struct InputEvent {
         MouseUp,
         MouseMove,
         KeyDown,
-        KeyUp
+        KeyUp,
+        // A game pad's stick: id 0 is the horizontal axis, 1 the vertical one; the value in
+        // [-1, 1] is position.x (up and right are positive).
+        Axis
     };
     Type type = Type::MouseMove;
     int id = 0; // finger id or mouse button
