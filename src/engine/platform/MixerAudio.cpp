@@ -38,7 +38,10 @@ MixerAudioBackend::~MixerAudioBackend() {
 bool MixerAudioBackend::AddClip(std::string_view name, std::span<const std::uint8_t> wav,
                                 std::string& reason) {
     SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), int(wav.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // Closed here rather than by the mixer: on a file it rejects, it does not close it.
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw)
+        SDL_RWclose(rw);
     if (!chunk) {
         reason = Mix_GetError();
         return false;
