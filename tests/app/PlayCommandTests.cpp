@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,7 +45,7 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
         for (char& c : name)
             c = (c == '/') ? '_' : c;
-        m_dir = fs::temp_directory_path() / ("slotfront-play-" + name);
+        m_dir = fs::temp_directory_path() / ("slotfront-play-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }

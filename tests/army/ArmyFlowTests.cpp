@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 using armytest::ArmyWorld;
 using armytest::WorldOptions;
@@ -58,7 +59,8 @@ TEST(ArmyFlow, BuyingWithEveryActiveSlotTakenChargesNothing) {
 }
 
 TEST(ArmyFlow, TheArmySurvivesASaveAndAReload) {
-    const auto dir = std::filesystem::temp_directory_path() / "slotfront-army-save-reload";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("slotfront-army-save-reload-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::vector<std::string> saved;
     {

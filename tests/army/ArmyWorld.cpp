@@ -8,6 +8,7 @@
 #include "foundation/EventChannels.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace armytest {
 
@@ -52,7 +53,8 @@ ArmyWorld::ArmyWorld(const WorldOptions& options) {
             std::string name = std::string(info->test_suite_name()) + "-" + info->name();
             for (char& c : name)
                 c = (c == '/') ? '_' : c;
-            saveDir = std::filesystem::temp_directory_path() / ("slotfront-army-" + name);
+            saveDir = std::filesystem::temp_directory_path() /
+                      ("slotfront-army-" + std::to_string(::getpid()) + "-" + name);
             std::filesystem::remove_all(saveDir);
             ownsSaveDir = true;
         }

@@ -125,6 +125,12 @@ template <int N> glm::vec<N, float> ReadVector(const Node& n, const char* shape)
         if (!e.is_number())
             n.Fail(std::string("must be ") + shape);
         out[i] = float(e.get<double>());
+        // Like the scalars: 1e39 is infinite once it is a float.
+        if (!std::isfinite(out[i]))
+            n.Fail(std::string("must be ") + shape + " of finite numbers");
+        if (std::abs(out[i]) > kMaxCoordinate)
+            n.Fail(std::string("must be ") + shape + " with every number within +-" +
+                   std::to_string(long(kMaxCoordinate)));
     }
     return out;
 }

@@ -70,4 +70,8 @@ private:
 
 std::string NumberText(double v);
 
+// The battlefield is tens of units across; a coordinate or size past this is a typo, and
+// would break the physics and the camera long before it made sense.
+inline constexpr float kMaxCoordinate = 100000.f;
+
 } // namespace designer

@@ -1,11 +1,16 @@
 #include "app/data/DataParsers.h"
 #include "app/data/DesignerData.h"
+#include "engine/core/SafeFile.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace designer {
+
+namespace {
+// The largest designer file is some 15 KB; a file far past that is a mistake, and reading
+// it whole would take the memory of one.
+constexpr std::size_t kMaxDataFileBytes = std::size_t{4} << 20;
+} // namespace
 
 std::filesystem::path DefaultDataDir() {
     // Designers try new data without a rebuild; tests point the game at broken copies.
@@ -23,18 +28,19 @@ LoadResult LoadDesignerData(const std::filesystem::path& dir) {
     for (const char* name : kOrder) {
         const std::filesystem::path path = dir / name;
         const std::string display = path.string();
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        std::string text, why;
+        switch (engine::SafeFile::ReadRegular(path, kMaxDataFileBytes, text, &why,
+                                              engine::SafeFile::Links::Follow)) {
+        case engine::SafeFile::Read::Ok:
+            break;
+        case engine::SafeFile::Read::Missing:
             result.error = display + ": cannot be read";
             return result;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (in.bad()) {
-            result.error = display + ": cannot be read";
+        case engine::SafeFile::Read::Refused:
+            result.error = display + ": cannot be read (" + why + ")";
             return result;
         }
-        result.error = ParseDataFile(name, text.str(), display, data);
+        result.error = ParseDataFile(name, text, display, data);
         if (!result.error.empty())
             return result;
     }

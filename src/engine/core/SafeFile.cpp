@@ -55,17 +55,18 @@ const char* KindOf(mode_t mode) {
 }
 
 template <class Buffer>
-Read ReadInto(const fs::path& path, std::size_t maxBytes, Buffer& out, std::string* why) {
+Read ReadInto(const fs::path& path, std::size_t maxBytes, Buffer& out, std::string* why, Links links) {
     out.clear();
     const std::string name = path.string();
     // O_NONBLOCK: a FIFO in the file's place opens at once (and is refused below) instead
     // of waiting for a writer. O_NOFOLLOW: a link there is not ours to follow.
-    Fd f(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
+    const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+    Fd f(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow));
     if (f.fd < 0) {
         const int err = errno;
         if (err == ENOENT)
             return Read::Missing;
-        if (err == ELOOP)
+        if (err == ELOOP && noFollow)
             return Refuse(why, name + " is a symbolic link; save files are never read through links");
         return Refuse(why, "cannot open " + name + ": " + std::strerror(err));
     }
@@ -169,13 +170,14 @@ std::string UtcStamp() {
 
 } // namespace
 
-Read ReadRegular(const fs::path& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
-                 std::string* why) {
-    return ReadInto(path, maxBytes, out, why);
+Read ReadRegular(const fs::path& path, std::size_t maxBytes, std::vector<std::uint8_t>& out, std::string* why,
+                 Links links) {
+    return ReadInto(path, maxBytes, out, why, links);
 }
 
-Read ReadRegular(const fs::path& path, std::size_t maxBytes, std::string& out, std::string* why) {
-    return ReadInto(path, maxBytes, out, why);
+Read ReadRegular(const fs::path& path, std::size_t maxBytes, std::string& out, std::string* why,
+                 Links links) {
+    return ReadInto(path, maxBytes, out, why, links);
 }
 
 void NoteUnreadable(const fs::path& path, std::string_view why) {

@@ -21,13 +21,18 @@ enum class Read : std::uint8_t {
     Refused, // something is there but cannot be read as a file of ours; `why` says what
 };
 
-// Reads the regular file at `path`, at most `maxBytes`. The open never blocks and never
-// follows a link at `path`: a FIFO, device, directory or symbolic link there is refused like
-// any unreadable file, and so is a file larger than `maxBytes`.
+enum class Links : std::uint8_t {
+    Refuse, // files the game writes: a link in their place is not ours
+    Follow, // files the game only reads (designer data), which may be linked copies
+};
+
+// Reads the regular file at `path`, at most `maxBytes`. The open never blocks: a FIFO,
+// device or directory there is refused like any unreadable file, and so is a file larger
+// than `maxBytes`, and (unless `links` says Follow) a symbolic link.
 Read ReadRegular(const std::filesystem::path& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
-                 std::string* why = nullptr);
+                 std::string* why = nullptr, Links links = Links::Refuse);
 Read ReadRegular(const std::filesystem::path& path, std::size_t maxBytes, std::string& out,
-                 std::string* why = nullptr);
+                 std::string* why = nullptr, Links links = Links::Refuse);
 
 // Replaces `path` with `bytes` atomically: a new file with a unique name in the same folder
 // (created exclusively, so no link or FIFO there is ever opened), flushed to the disk,

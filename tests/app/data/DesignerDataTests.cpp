@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 using designer::DesignerData;
 using designer::Json;
@@ -37,7 +38,7 @@ class DataDirCopy {
 public:
     DataDirCopy() {
         m_dir = std::filesystem::temp_directory_path() /
-                ("slotfront-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ("slotfront-data-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
@@ -125,6 +126,27 @@ TEST(DesignerData, ShippedLevelOneDuelLastsTensOfSeconds) {
 
 // Each broken fixture is the shipped file with one change; the message names the file,
 // the field and the problem.
+// A designer file far past any real size (a pasted log, a runaway generator) is refused by
+// its size before it is read, with the file named; so is a directory in its place.
+TEST(DesignerData, OversizedOrNonFileDataIsRefusedByName) {
+    DataDirCopy copy;
+    {
+        std::ofstream big(copy.dir() / "stages.json", std::ios::binary | std::ios::trunc);
+        big << "{\"stages\": [" << std::string(5u << 20, ' ') << "]}";
+    }
+    auto r = designer::LoadDesignerData(copy.dir());
+    EXPECT_FALSE(r.data);
+    const std::string path = (copy.dir() / "stages.json").string();
+    EXPECT_EQ(r.error, path + ": cannot be read (" + path + " is larger than 4194304 bytes)");
+
+    std::filesystem::remove(copy.dir() / "units.json");
+    std::filesystem::create_directory(copy.dir() / "units.json");
+    r = designer::LoadDesignerData(copy.dir());
+    EXPECT_FALSE(r.data);
+    EXPECT_NE(r.error.find("units.json: cannot be read"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("a directory"), std::string::npos) << r.error;
+}
+
 struct BrokenCase {
     const char* file;
     const char* pointer; // JSON pointer of the changed value
@@ -191,6 +213,22 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"units.json", "/units/2/Body", "[0.5, 0, 0.5]",
                    "units[2].Body: must have every size greater than 0"},
         BrokenCase{"units.json", "/units/2/Body", "[0.5, 0.5]", "units[2].Body: must be [x, y, z]"},
+        // Vectors: 1e39 is infinite as a float, as in a scalar; sizes and places stay sane.
+        BrokenCase{"units.json", "/units/0/Body/0", "1e39",
+                   "units[0].Body: must be [x, y, z] of finite numbers"},
+        BrokenCase{"units.json", "/units/0/Body/1", "1e30",
+                   "units[0].Body: must be [x, y, z] with every number within +-100000"},
+        BrokenCase{"camera.json", "/pivot/2", "-1e39", "pivot: must be [x, y, z] of finite numbers"},
+        BrokenCase{"camera.json", "/fight/rotation/0", "1e39",
+                   "fight.rotation: must be [x, y, z] of finite numbers"},
+        BrokenCase{"field.json", "/groundSize/0", "1e39", "groundSize: must be [x, y, z] of finite numbers"},
+        BrokenCase{"field.json", "/enemyArea/center/0", "1e39",
+                   "enemyArea.center: must be [x, y, z] of finite numbers"},
+        BrokenCase{"field.json", "/enemyArea/size/2", "3e5",
+                   "enemyArea.size: must be [x, y, z] with every number within +-100000"},
+        BrokenCase{"base.json", "/slotSize/1", "1e39", "slotSize: must be [x, y, z] of finite numbers"},
+        BrokenCase{"teams.json", "/Enemy/HealthbarColor/0", "1e39",
+                   "Enemy.HealthbarColor: must be [r, g, b, a] of finite numbers"},
         BrokenCase{"units.json", "/units/0/flyRange", "{\"MinValue\": 1, \"MaxValue\": 2}",
                    "units[0].flyRange: only drones fly"},
         BrokenCase{"units.json", "/units/1/flyRange", nullptr, "units[1].flyRange: is missing"},
