@@ -1,5 +1,5 @@
-// Physics queries and stepping. Allocations are counted through a replaced global operator
-// new and through Bullet's allocator hooks; the target during a fight is zero.
+// Physics queries and stepping. Allocations are counted at malloc level (which sees
+// operator new and Bullet's allocator alike); the target during a fight is zero.
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -8,29 +8,9 @@
 #include "engine/physics/SphereCollider.h"
 #include "support/AllocationCounter.h"
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <array>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <vector>
-
-namespace {
-
-void* BulletAlloc(std::size_t n) {
-    bench::CountAllocation(n);
-    return std::malloc(n);
-}
-void BulletFree(void* p) {
-    std::free(p);
-}
-
-// Bullet must use the counting hooks before its first allocation.
-[[maybe_unused]] const bool g_hooked = [] {
-    btAlignedAllocSetCustom(BulletAlloc, BulletFree);
-    return true;
-}();
-
-} // namespace
 
 namespace {
 

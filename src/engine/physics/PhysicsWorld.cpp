@@ -57,6 +57,15 @@ std::unique_ptr<btCollisionShape> MakeShape(const shape::Geometry& g) {
     return nullptr;
 }
 
+// The object or one of its ancestors is inactive: the disable calls of its components are
+// on the way (a deactivation in progress reaches children after their parent).
+bool GoingAway(const Transform& object) {
+    for (const Transform* t = &object; t; t = t->parent())
+        if (!t->gameObject().activeInHierarchy())
+            return true;
+    return false;
+}
+
 int FilterBits(std::uint32_t bits) {
     return static_cast<int>(bits);
 }
@@ -76,22 +85,40 @@ struct PhysicsWorld::Bullet {
         }
     };
 
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    Filter filter;
+    // The solver's work arrays grow to the largest step seen and keep that capacity; sized up
+    // front, a fight with more touching pairs than any before it does not allocate either.
+    struct Solver final : btSequentialImpulseConstraintSolver {
+        explicit Solver(size_t colliders) {
+            const int bodies = int(colliders);
+            const int contacts = int(colliders) * 4;
+            m_tmpSolverBodyPool.reserve(bodies + 1);
+            m_tmpSolverContactConstraintPool.reserve(contacts);
+            m_tmpSolverNonContactConstraintPool.reserve(bodies);
+            m_tmpSolverContactFrictionConstraintPool.reserve(2 * contacts);
+            m_tmpSolverContactRollingFrictionConstraintPool.reserve(contacts);
+            m_orderTmpConstraintPool.reserve(contacts);
+            m_orderNonContactConstraintPool.reserve(bodies);
+            m_orderFrictionConstraintPool.reserve(2 * contacts);
+            m_tmpConstraintSizesPool.reserve(bodies);
+        }
+    };
 
-    Bullet() {
+    explicit Bullet(size_t colliders) : solver(colliders) {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         // Static colliders get their bounds refreshed when they move, not every step.
         world.setForceUpdateAllAabbs(false);
     }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    Solver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Filter filter;
 };
 
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
-    : m_settings(settings), m_bullet(std::make_unique<Bullet>()) {
+    : m_settings(settings), m_bullet(std::make_unique<Bullet>(settings.expectedColliders)) {
     m_bullet->world.setGravity(bt::From(settings.gravity));
     m_bullet->world.getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
     m_entries.reserve(settings.expectedColliders);
@@ -194,7 +221,8 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (!wasBody)
         return;
     rb->m_primary = nullptr;
-    if (m_shuttingDown)
+    // A body being deactivated with its object takes no new carrier: it leaves next.
+    if (m_shuttingDown || GoingAway(rb->transform()))
         return;
     // Another of its colliders takes over the body, one on its own object first.
     Collider* next = nullptr;
@@ -352,6 +380,7 @@ void PhysicsWorld::AddToSimulation(Collider& c) {
     m_bullet->world.addRigidBody(c.m_body.get(), FilterBits(1u << CollisionMatrix::Index(c.m_layer)),
                                  FilterBits(row));
     c.m_inSimulation = true;
+    ++m_simulationEntries;
     if (c.m_role != Collider::Role::Static)
         c.m_body->forceActivationState(DISABLE_DEACTIVATION);
 }
@@ -390,9 +419,13 @@ void PhysicsWorld::DetachRigidbody(Rigidbody& rb) {
         if (c.m_rb != &rb)
             continue;
         c.m_rb = nullptr;
-        if (m_shuttingDown)
+        // A collider whose object is being deactivated with the body (a unit going back to
+        // the pool) leaves the world next; it is not re-entered as a static one first, which
+        // would build a broadphase proxy only to drop it again.
+        if (m_shuttingDown || GoingAway(c.transform())) {
             RemoveFromSimulation(c);
-        else
+            c.m_role = Collider::Role::Static;
+        } else
             Configure(c);
     }
 }

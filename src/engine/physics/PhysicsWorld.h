@@ -103,6 +103,9 @@ public:
 
     size_t colliderCount() const { return m_entries.size(); }
     size_t simulatedCount() const;
+    // How many times a collider has entered the simulation (each time builds a broadphase
+    // proxy); what a warm fight must not do at all.
+    size_t simulationEntries() const { return m_simulationEntries; }
     size_t touchingPairCount() const { return m_contacts.touchingCount(); }
 
     void OnSimulate(Scene& scene, float step) override;
@@ -154,6 +157,7 @@ private:
     std::vector<Rigidbody*> m_rigidbodies;
     ContactTracker m_contacts;
     std::uint32_t m_nextId = 0;
+    size_t m_simulationEntries = 0;
     float m_step = 0.02f;
     bool m_shuttingDown = false;
 };

@@ -183,5 +183,31 @@ TEST_F(RigidbodyMotion, RigidbodyComingAndGoingChangesWhatItsColliderIs) {
     EXPECT_EQ(rb.velocity(), Vec3(0.f)) << "re-enabled at rest";
 }
 
+TEST_F(RigidbodyMotion, ObjectDeactivatedWithItsBodyLeavesTheWorldWithoutBuildingAnything) {
+    // A pooled unit going back to the pool: body and colliders (one on a child) go at once.
+    // The colliders must not enter the world as static ones on the way out (a broadphase
+    // proxy built only to be dropped, which allocated on every death in a fight).
+    auto& root = Box("unit", Vec3(0.f)).gameObject();
+    auto& rb = Body(root);
+    auto& turret = scene.CreateObject("turret", &root.transform());
+    turret.transform().SetLocalPosition({0.f, 0.8f, 0.f});
+    turret.AddComponent<SphereCollider>(0.3f);
+    Steps(2);
+    const size_t simulated = world.simulatedCount();
+    const size_t entered = world.simulationEntries();
+    root.SetActive(false);
+    EXPECT_EQ(world.simulationEntries(), entered);
+    EXPECT_EQ(world.simulatedCount(), simulated - 2);
+    EXPECT_EQ(world.colliderCount(), 0u);
+    // Back from the pool it is a moving body again, with its part in tow.
+    root.SetActive(true);
+    rb.SetVelocity({1.f, 0.f, 0.f});
+    Steps(10);
+    EXPECT_EQ(world.simulatedCount(), simulated);
+    ExpectNear(root.transform().position(), {0.2f, 0.f, 0.f}, 1e-3f);
+    ExpectNear(turret.transform().position(), {0.2f, 0.8f, 0.f}, 1e-3f);
+    EXPECT_EQ(turret.GetComponent<SphereCollider>()->attachedRigidbody(), &rb);
+}
+
 } // namespace
 } // namespace physics_test
