@@ -231,21 +231,16 @@ int RunAutoplayCommand(const ParsedCommandLine& cl) {
         return 2;
     };
     if (cl.positional.size() > 1)
-        return fail("unexpected argument '" + cl.positional[1] + "'");
+        return fail("unexpected argument " + Quoted(cl.positional[1]));
     AutoplayOptions options;
     bool haveLevels = false;
     for (const auto& [name, value] : cl.extra) {
         if (name != "--levels")
             return fail("unknown option " + name);
-        try {
-            size_t used = 0;
-            const long n = std::stol(value, &used);
-            if (used != value.size() || n < 0 || n > 1000000)
-                throw std::out_of_range(value);
-            options.levels = int(n);
-        } catch (const std::exception&) {
-            return fail("--levels takes a whole number from 0 up, not '" + value + "'");
-        }
+        long n = -1;
+        if (!ParseNumber(value, n) || n < 0 || n > 1000000)
+            return fail("--levels takes a whole number from 0 to 1000000, not " + Quoted(value));
+        options.levels = int(n);
         haveLevels = true;
     }
     if (!haveLevels)

@@ -52,7 +52,7 @@ int RunSlotfront(int argc, char** argv) {
     if (!cl.positional.empty() && cl.positional[0] == "autoplay")
         return RunAutoplayCommand(cl);
     if (!cl.positional.empty())
-        return UsageError("unknown command '" + cl.positional[0] + "'");
+        return UsageError("unknown command " + Quoted(cl.positional[0]));
     if (!cl.extra.empty())
         return UsageError("option " + cl.extra[0].first + " belongs to a sub-command");
 

@@ -2,15 +2,57 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
-template <class T> bool ParseNumber(const std::string& s, T& out) {
+template <class T> bool ParseWhole(std::string_view s, T& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end;
+    return !s.empty() && ec == std::errc() && p == end;
 }
 } // namespace
+
+bool ParseNumber(std::string_view text, int& out) {
+    return ParseWhole(text, out);
+}
+bool ParseNumber(std::string_view text, long& out) {
+    return ParseWhole(text, out);
+}
+bool ParseNumber(std::string_view text, std::uint64_t& out) {
+    return ParseWhole(text, out);
+}
+bool ParseNumber(std::string_view text, float& out) {
+    // from_chars takes "inf" and "nan"; neither is a number anyone means here.
+    float v = 0.f;
+    if (!ParseWhole(text, v) || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
+std::string Quoted(std::string_view token) {
+    constexpr std::size_t kMaxBytes = 80;
+    std::string out = "'";
+    for (std::size_t i = 0; i < token.size() && i < kMaxBytes; ++i) {
+        const auto c = static_cast<unsigned char>(token[i]);
+        if (c == '\\' || c == '\'') {
+            out += '\\';
+            out += char(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    out += '\'';
+    if (token.size() > kMaxBytes)
+        out += "... (" + std::to_string(token.size()) + " bytes)";
+    return out;
+}
 
 const char* UsageText() {
     return "Usage: slotfront [OPTIONS]                  play the game in a window\n"
@@ -50,12 +92,12 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, const std::vector<std:
             r.common.headless = true;
         } else if (a == "--frames") {
             if (needValue(i, a, v) && (!ParseNumber(v, r.common.frames) || r.common.frames < 0))
-                r.error = "--frames takes a whole number of 0 or more, not '" + v + "'";
+                r.error = "--frames takes a whole number of 0 or more, not " + Quoted(v);
         } else if (a == "--seed") {
             std::uint64_t seed = 0;
             if (needValue(i, a, v)) {
                 if (!ParseNumber(v, seed))
-                    r.error = "--seed takes a whole number, not '" + v + "'";
+                    r.error = "--seed takes a whole number, not " + Quoted(v);
                 else
                     r.common.seed = seed;
             }
@@ -70,7 +112,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, const std::vector<std:
             if (needValue(i, a, v))
                 r.extra.emplace_back(a, v);
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            r.error = "unknown option '" + a + "'";
+            r.error = "unknown option " + Quoted(a);
         } else {
             r.positional.push_back(a);
         }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Options every mode of the game takes.
@@ -21,6 +22,18 @@ struct ParsedCommandLine {
     bool version = false;
     std::string error; // set when the line is malformed
 };
+
+// Numbers on the command line and in play scripts parse one way: digits with an optional
+// leading '-' (no '+', no spaces, nothing after), in the type's range; floats also take a
+// fraction and an exponent and must be finite.
+bool ParseNumber(std::string_view text, int& out);
+bool ParseNumber(std::string_view text, long& out);
+bool ParseNumber(std::string_view text, std::uint64_t& out);
+bool ParseNumber(std::string_view text, float& out);
+
+// A token from outside for a message: in single quotes, at most 80 bytes of it, with quotes,
+// backslashes and bytes that are not printable ASCII escaped ("\x00"), and "..." when cut.
+std::string Quoted(std::string_view token);
 
 // `valueOptions` lists the sub-command options that take a value (e.g. "--script").
 ParsedCommandLine ParseCommandLine(int argc, char** argv, const std::vector<std::string>& valueOptions);

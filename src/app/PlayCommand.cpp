@@ -12,10 +12,12 @@
 #include "engine/input/InputTypes.h"
 #include "engine/prefs/PreferenceStore.h"
 
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -198,11 +200,50 @@ private:
     int m_line = 0;
 };
 
-bool ReadAll(std::istream& in, std::string& text) {
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return !in.bad();
+// Reads the script at `path` ('-': standard input) under the script limits; 0, or 2 after
+// saying why it cannot be used. A FIFO or a terminal may block, as the player chose it.
+int ReadScript(const std::string& path, std::string& text) {
+    const std::string shown = path == "-" ? std::string("standard input") : Quoted(path);
+    auto fail = [&](const std::string& why) {
+        std::fprintf(stderr, "slotfront: play: cannot read the script %s: %s\n", shown.c_str(), why.c_str());
+        return 2;
+    };
+    int fd = STDIN_FILENO;
+    if (path != "-") {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return fail(std::strerror(errno));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() {
+            if (fd != STDIN_FILENO)
+                ::close(fd);
+        }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        return fail("it is a directory");
+    play::ScriptGuard guard;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR && !engine::Application::quitRequested())
+                continue;
+            return fail(std::strerror(errno));
+        }
+        if (n == 0)
+            return 0;
+        const std::string_view chunk(buf, static_cast<std::size_t>(n));
+        if (!guard.Feed(chunk)) {
+            std::fprintf(stderr, "slotfront: script %s\n", guard.error().c_str());
+            return 2;
+        }
+        text.append(chunk);
+    }
 }
 
 } // namespace
@@ -279,7 +320,7 @@ int RunPlayCommand(const ParsedCommandLine& cl) {
         return 2;
     };
     if (cl.positional.size() > 1)
-        return fail("unexpected argument '" + cl.positional[1] + "'");
+        return fail("unexpected argument " + Quoted(cl.positional[1]));
     std::string scriptPath;
     for (const auto& [name, value] : cl.extra) {
         if (name != "--script")
@@ -296,16 +337,7 @@ int RunPlayCommand(const ParsedCommandLine& cl) {
         engine::Random::Seed(*cl.common.seed);
 
     std::string text;
-    bool read = false;
-    if (scriptPath == "-") {
-        read = ReadAll(std::cin, text);
-    } else {
-        std::ifstream in(scriptPath, std::ios::binary);
-        read = in && ReadAll(in, text);
-    }
-    if (!read) {
-        std::fprintf(stderr, "slotfront: play: cannot read the script '%s'\n", scriptPath.c_str());
-        return 2;
-    }
+    if (const int status = ReadScript(scriptPath, text))
+        return status;
     return RunPlayScript(text);
 }

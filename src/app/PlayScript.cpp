@@ -1,5 +1,7 @@
 #include "app/PlayScript.h"
 
+#include "app/Options.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -25,19 +27,55 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 bool ToInt(std::string_view s, int& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    return ParseNumber(s, out);
 }
 
 bool ToFloat(std::string_view s, float& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+    return ParseNumber(s, out);
 }
 
 } // namespace
 
-ParsedScript ParseScript(std::string_view text, bool (*keyKnown)(std::string_view)) {
+bool ScriptGuard::Feed(std::string_view chunk) {
+    if (!m_error.empty())
+        return false;
+    m_bytes += chunk.size();
+    for (const char c : chunk) {
+        if (c == '\n') {
+            ++m_line;
+            m_lineBytes = 0;
+            m_inComment = m_lineCounted = false;
+            continue;
+        }
+        if (++m_lineBytes > m_limits.maxLineBytes) {
+            m_error = "line " + std::to_string(m_line) + ": longer than " +
+                      std::to_string(m_limits.maxLineBytes) + " bytes";
+            return false;
+        }
+        m_inComment = m_inComment || c == '#';
+        if (!m_inComment && !m_lineCounted && c != ' ' && c != '\t' && c != '\r') {
+            m_lineCounted = true;
+            if (++m_commands > m_limits.maxCommands) {
+                m_error = "line " + std::to_string(m_line) + ": more than " +
+                          std::to_string(m_limits.maxCommands) + " commands";
+                return false;
+            }
+        }
+    }
+    if (m_bytes > m_limits.maxBytes) {
+        m_error = "longer than " + std::to_string(m_limits.maxBytes) + " bytes";
+        return false;
+    }
+    return true;
+}
+
+ParsedScript ParseScript(std::string_view text, bool (*keyKnown)(std::string_view),
+                         const ScriptLimits& limits) {
     ParsedScript script;
+    if (ScriptGuard guard(limits); !guard.Feed(text)) {
+        script.error = guard.error();
+        return script;
+    }
     int number = 0;
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -66,7 +104,7 @@ ParsedScript ParseScript(std::string_view text, bool (*keyKnown)(std::string_vie
         if (verb == "buy") {
             problem = arity(1, "usage: buy tank|drone");
             if (problem.empty() && w[1] != "tank" && w[1] != "drone")
-                problem = "buy takes 'tank' or 'drone', not '" + std::string(w[1]) + "'";
+                problem = "buy takes 'tank' or 'drone', not " + Quoted(w[1]);
             command = Buy{w.size() > 1 && w[1] == "drone"};
         } else if (verb == "drag") {
             Drag d;
@@ -111,18 +149,18 @@ ParsedScript ParseScript(std::string_view text, bool (*keyKnown)(std::string_vie
         } else if (verb == "key") {
             problem = arity(1, "usage: key NAME");
             if (problem.empty() && !keyKnown(w[1]))
-                problem = "unknown key '" + std::string(w[1]) + "'";
+                problem = "unknown key " + Quoted(w[1]);
             command = Key{w.size() > 1 ? std::string(w[1]) : std::string()};
         } else if (verb == "popup") {
             problem = arity(1, "usage: popup show|hide");
             if (problem.empty() && w[1] != "show" && w[1] != "hide")
-                problem = "popup takes 'show' or 'hide', not '" + std::string(w[1]) + "'";
+                problem = "popup takes 'show' or 'hide', not " + Quoted(w[1]);
             command = PopUp{w.size() > 1 && w[1] == "show"};
         } else if (verb == "state") {
             problem = arity(0, "state takes no argument");
             command = State{};
         } else {
-            return fail("unknown command '" + std::string(verb) + "'");
+            return fail("unknown command " + Quoted(verb));
         }
         if (!problem.empty())
             return fail(problem);

@@ -13,6 +13,7 @@
 //   key NAME                 press and release a key for one frame
 //   popup show | popup hide  mark a pop-up as covering the battlefield, or gone
 //   state                    print the game's state as one JSON line
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -61,7 +62,38 @@ struct ParsedScript {
     std::string error;
 };
 
-// `keyKnown` tells whether a key name exists (the input layer decides).
-ParsedScript ParseScript(std::string_view text, bool (*keyKnown)(std::string_view));
+// What a script may hold. Real scripts are a few hundred lines; the bounds keep an endless
+// or mistaken input (a device, `yes state |`) from filling the memory before it is refused.
+struct ScriptLimits {
+    std::size_t maxLineBytes = 4096;
+    std::size_t maxCommands = 1000000;
+    std::size_t maxBytes = std::size_t{64} << 20;
+};
+
+// Watches a script while it is read, so that reading stops at the first line that breaks a
+// limit instead of at the end of the input.
+class ScriptGuard {
+public:
+    explicit ScriptGuard(const ScriptLimits& limits = {}) : m_limits(limits) {}
+    // False once the text fed so far breaks a limit; error() then says which, e.g.
+    // "line 7: longer than 4096 bytes".
+    bool Feed(std::string_view chunk);
+    const std::string& error() const { return m_error; }
+
+private:
+    ScriptLimits m_limits;
+    std::size_t m_bytes = 0;
+    std::size_t m_lineBytes = 0;
+    std::size_t m_commands = 0;
+    int m_line = 1;
+    bool m_inComment = false;
+    bool m_lineCounted = false;
+    std::string m_error;
+};
+
+// `keyKnown` tells whether a key name exists (the input layer decides). The limits are
+// checked first.
+ParsedScript ParseScript(std::string_view text, bool (*keyKnown)(std::string_view),
+                         const ScriptLimits& limits = {});
 
 } // namespace play

@@ -91,7 +91,7 @@ int RunSaveCommand(const ParsedCommandLine& cl) {
         return 0;
     }
     if (sub != "show" && sub != "write")
-        return Usage(sub.empty() ? "missing sub-command" : "unknown sub-command '" + sub + "'", kSaveUsage);
+        return Usage(sub.empty() ? "missing sub-command" : "unknown sub-command " + Quoted(sub), kSaveUsage);
     if (!cl.extra.empty())
         return Usage("option " + cl.extra[0].first + " does not apply to save " + sub, usage);
     if (args.size() != 3)

@@ -96,6 +96,9 @@ TEST(Autoplay, OtherSeedsPlayOtherFightsAndBadArgumentsAreRefused) {
     EXPECT_EQ(Autoplay("--seed 1").status, 2);
     EXPECT_EQ(Autoplay("--levels -3").status, 2);
     EXPECT_EQ(Autoplay("--levels ten").status, 2);
+    // Parsed as --frames is: no sign, no spaces.
+    EXPECT_EQ(Autoplay("--levels +3").status, 2);
+    EXPECT_EQ(Autoplay("--levels ' 3'").status, 2);
     EXPECT_EQ(Autoplay("--levels 1 --script x").status, 2);
     const Outcome none = Autoplay("--levels 0");
     ASSERT_EQ(none.status, 0);

@@ -60,6 +60,16 @@ TEST(CommandLine, MalformedLinesNameTheirProblem) {
         {{"--data-dir"}, "option --data-dir needs a value"},
         {{"--data-dir", ""}, "--data-dir needs a directory"},
         {{"--headless", "--nope", "--frames", "x"}, "unknown option '--nope'"}, // the first problem
+        // One number parser: no '+', no spaces.
+        {{"--frames", "+3"}, "--frames takes a whole number of 0 or more, not '+3'"},
+        {{"--frames", " 3"}, "--frames takes a whole number of 0 or more, not ' 3'"},
+        {{"--seed", ""}, "--seed takes a whole number, not ''"},
+        // A bad token is quoted at most 80 bytes long, with what cannot be shown escaped.
+        {{"--frames", std::string(50000000, '7') + "x"},
+         "--frames takes a whole number of 0 or more, not "
+         "'77777777777777777777777777777777777777777777777777777777"
+         "777777777777777777777777'... (50000001 bytes)"},
+        {{std::string("--\x01\n\xff")}, "unknown option '--\\x01\\x0a\\xff'"},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine cl = Parse(c.args);

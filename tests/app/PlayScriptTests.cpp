@@ -100,4 +100,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"swipe 1 2 3 4 5", "line 1: usage: swipe X1 Y1 X2 Y2 [X Y ...] (screen pixels)"},
         BadLine{"swipe 1 2 3 y", "line 1: swipe takes pairs of numbers, X and Y in screen pixels"},
         BadLine{"popup", "line 1: usage: popup show|hide"},
-        BadLine{"popup open", "line 1: popup takes 'show' or 'hide', not 'open'"}));
+        BadLine{"popup open", "line 1: popup takes 'show' or 'hide', not 'open'"},
+        // Numbers read as on the command line: no sign, no spaces around.
+        BadLine{"drag +1 2", "line 1: drag takes two slot indexes (whole numbers from 0)"},
+        BadLine{"tap 1 inf", "line 1: tap takes two numbers, X and Y in screen pixels"},
+        // A bad token is quoted short and escaped.
+        BadLine{"jump\x01\x7f'\\", "line 1: unknown command 'jump\\x01\\x7f\\'\\\\'"}));
+
+// An endless or huge input stops at the first line past a limit, with that line named.
+TEST(PlayScript, LimitsStopReadingAtTheLineThatBreaksThem) {
+    const play::ScriptLimits limits{.maxLineBytes = 16, .maxCommands = 3, .maxBytes = 200};
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"state\n" + std::string(17, 'x'), "line 2: longer than 16 bytes"},
+        {"state\n# comment\n\n  \nstate\nstate\nstate\n", "line 7: more than 3 commands"},
+        {std::string(201, '\n'), "longer than 200 bytes"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(play::ParseScript(c.text, KnownKey, limits).error, c.error);
+        // Fed in small pieces, as read from a pipe: the same answer, and nothing after it
+        // is taken.
+        play::ScriptGuard guard(limits);
+        bool ok = true;
+        for (std::size_t i = 0; ok && i < c.text.size(); i += 5)
+            ok = guard.Feed(std::string_view(c.text).substr(i, 5));
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(guard.error(), c.error);
+        EXPECT_FALSE(guard.Feed("state\n"));
+    }
+    EXPECT_EQ(play::ParseScript("state\nstate\nstate\n" + std::string(16, '#'), KnownKey, limits).error, "");
+}
