@@ -5,6 +5,7 @@
 #include "app/Options.h"
 #include "app/PlayCommand.h"
 #include "app/SaveCommand.h"
+#include "app/ScreenshotCommand.h"
 #include "engine/core/Application.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -29,7 +30,7 @@ void ApplyCommon(const CommonOptions& o) {
 } // namespace
 
 int RunSlotfront(int argc, char** argv) {
-    const ParsedCommandLine cl = ParseCommandLine(argc, argv, {"--script", "--levels"});
+    const ParsedCommandLine cl = ParseCommandLine(argc, argv, {"--script", "--levels", "--at", "--window"});
     // Every command that plays saves on SIGINT, SIGTERM and SIGHUP; the handlers go in
     // before the designer data or a save is touched.
     if (cl.positional.empty() || cl.positional[0] == "play" || cl.positional[0] == "autoplay")
@@ -40,6 +41,8 @@ int RunSlotfront(int argc, char** argv) {
         return RunSaveCommand(cl); // before --help: it has its own
     if (!cl.positional.empty() && cl.positional[0] == "play")
         return RunPlayCommand(cl); // likewise
+    if (!cl.positional.empty() && cl.positional[0] == "screenshot")
+        return RunScreenshotCommand(cl); // likewise
     if (cl.help) {
         std::fputs(UsageText(), stdout);
         return 0;

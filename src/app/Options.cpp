@@ -60,6 +60,8 @@ const char* UsageText() {
            "       slotfront autoplay --levels N [--seed S]  let a bot play N levels headless\n"
            "       slotfront save show FILE                  print a progress or settings file as JSON\n"
            "       slotfront save write FILE                 write a file from JSON on standard input\n"
+           "       slotfront screenshot FILE.png [--script FILE] [--at SECONDS] [--window WxH]\n"
+           "                                                 render a frame offscreen into a PNG\n"
            "\n"
            "Options:\n"
            "  --help            show this help and exit\n"

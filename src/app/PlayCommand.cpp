@@ -93,6 +93,8 @@ public:
     ScriptRunner(GameWorld& world, std::FILE* out, std::FILE* err)
         : m_driver(world), m_out(out), m_err(err) {}
 
+    PlayDriver& driver() { return m_driver; }
+
     // 0, or 2 after printing the problem with its line.
     int Run(const play::ParsedScript& script) {
         m_driver.Frame(); // the game manager's start sets up the first level
@@ -273,6 +275,17 @@ const char* PlayUsageText() {
            "\"Ad is not available.\"); buttons that are not on screen are ignored.\n"
            "Status: 0 at the end of the script, 1 for bad designer data, 2 for a bad command\n"
            "line or script (with its line number).\n";
+}
+
+play::ParsedScript ParsePlayScript(const std::string& text) {
+    return play::ParseScript(text, KnownKey);
+}
+
+int RunScriptOnWorld(GameWorld& world, const play::ParsedScript& script, std::FILE* out, std::FILE* err,
+                     const std::function<void(PlayDriver&)>& afterFrame) {
+    ScriptRunner runner(world, out, err);
+    runner.driver().afterFrame = [&] { afterFrame(runner.driver()); };
+    return runner.Run(script);
 }
 
 int RunPlayScript(const std::string& text, std::FILE* out, std::FILE* err) {

@@ -11,10 +11,23 @@
 #include <cstdio>
 #include <string>
 
+#include <functional>
+
 struct ParsedCommandLine;
+struct GameWorld;
+class PlayDriver;
+namespace play {
+struct ParsedScript;
+}
 
 // Runs `text` (the script named `name` in messages) on a fresh game scene.
 int RunPlayScript(const std::string& text, std::FILE* out = stdout, std::FILE* err = stderr);
 // The sub-command: options, then the script.
 int RunPlayCommand(const ParsedCommandLine& commandLine);
 const char* PlayUsageText();
+// The script's commands, or the first problem (with its line) in `error`.
+play::ParsedScript ParsePlayScript(const std::string& text);
+// Runs a parsed script on a world built by the caller, calling `afterFrame` after every frame
+// (the screenshot command renders from there). Same status as RunPlayScript's script part.
+int RunScriptOnWorld(GameWorld& world, const play::ParsedScript& script, std::FILE* out, std::FILE* err,
+                     const std::function<void(PlayDriver&)>& afterFrame);

@@ -100,6 +100,8 @@ void PlayDriver::OnLose() {
 
 void PlayDriver::Frame() {
     m_scene.Frame(kFrameSeconds);
+    if (afterFrame)
+        afterFrame();
 }
 
 void PlayDriver::Wait(float seconds) {

@@ -37,6 +37,8 @@ public:
 
     // One frame of kFrameSeconds.
     void Frame();
+    // Runs after every frame when set (the screenshot command renders from here).
+    std::function<void()> afterFrame;
     // Frames until this much game time has passed (whole frames, rounded up).
     void Wait(float seconds);
 

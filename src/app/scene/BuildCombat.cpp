@@ -96,6 +96,7 @@ GameObject& BuildPopup(Scene& scene) {
     auto& label = root.AddComponent<engine::ui::Text>();
     label.color = {1.f, 0.85f, 0.2f, 1.f};
     label.fontSize = 4.f;
+    label.worldSpace = true;
     auto& popup = root.AddComponent<DamagePopup>();
     popup.tmp_text = &label;
     return root;

@@ -60,6 +60,13 @@ public:
         return out;
     }
     GameObject* Find(std::string_view name) const;
+    // Every live object (active or not) in creation order; the renderer walks the scene with
+    // it each frame without building a list.
+    template <class F> void ForEachObject(F&& f) const {
+        for (const auto& o : m_objects)
+            if (o->IsValid())
+                f(static_cast<const GameObject&>(*o));
+    }
     size_t objectCount() const { return m_objects.size(); }
 
     Time& time() { return m_time; }

@@ -17,6 +17,9 @@ public:
     Vec4 color{1.f, 1.f, 1.f, 1.f};
     float fontSize = 36.f;
     bool richText = true;
+    // A label in the 3D world (floating texts): the renderer draws it at its object's
+    // position, facing the camera, with fontSize in tenths of a world unit.
+    bool worldSpace = false;
 
     const std::string& text() const { return m_text; }
     void SetText(std::string_view text) { m_text.assign(text); }

@@ -1,0 +1,228 @@
+#include "app/ScreenshotCommand.h"
+
+#include "app/GameScene.h"
+#include "app/Options.h"
+#include "app/PlayCommand.h"
+#include "app/PlayDriver.h"
+#include "app/PlayScript.h"
+#include "app/data/ModelsData.h"
+#include "app/scene/BuildRender.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Window.h"
+#include "engine/render/gl/RenderSystem.h"
+#include "engine/text/Font.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/slotfront-screenshot-XXXXXX";
+        if (const char* made = ::mkdtemp(tmpl))
+            m_path = made;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ec);
+    }
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// "540x960" -> size; false on anything else (or sizes outside 16..8192).
+bool ParseSize(const std::string& text, engine::PixelSize& out) {
+    const auto x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    int w = 0, h = 0;
+    const char* b = text.data();
+    const auto r1 = std::from_chars(b, b + x, w);
+    const auto r2 = std::from_chars(b + x + 1, b + text.size(), h);
+    if (r1.ec != std::errc() || r1.ptr != b + x || r2.ec != std::errc() || r2.ptr != b + text.size())
+        return false;
+    if (w < 16 || h < 16 || w > 8192 || h > 8192)
+        return false;
+    out = {w, h};
+    return true;
+}
+
+bool ParseSeconds(const std::string& text, float& out) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0.0 || v > 3600.0)
+        return false;
+    out = float(v);
+    return true;
+}
+
+} // namespace
+
+const char* ScreenshotUsageText() {
+    return "Usage: slotfront screenshot FILE.png [--script FILE] [--at SECONDS] [--window WxH]\n"
+           "                             [--seed N] [--data-dir DIR]\n"
+           "Plays a command script (see slotfront play --help) on the game scene and writes one\n"
+           "frame, rendered offscreen, as a PNG.\n"
+           "  --script FILE   the script to play first ('-' reads standard input); none: the\n"
+           "                  first level as it starts\n"
+           "  --at SECONDS    the frame at this game time (0 to 3600); default: after the script\n"
+           "  --window WxH    picture size in pixels (default 540x960)\n"
+           "Saves go to a temporary directory unless --data-dir is given.\n"
+           "Status: 0 when written, 1 for bad data, no GL or an unwritable file, 2 for a bad\n"
+           "command line or script.\n";
+}
+
+int RunScreenshotCommand(const ParsedCommandLine& cl) {
+    if (cl.help) {
+        std::fputs(ScreenshotUsageText(), stdout);
+        return 0;
+    }
+    auto usage = [](const std::string& message) {
+        std::fprintf(stderr, "slotfront: screenshot: %s\n%s", message.c_str(), ScreenshotUsageText());
+        return 2;
+    };
+    if (cl.positional.size() < 2)
+        return usage("FILE.png is required");
+    if (cl.positional.size() > 2)
+        return usage("unexpected argument '" + cl.positional[2] + "'");
+    const std::string output = cl.positional[1];
+    std::string scriptPath;
+    std::optional<float> at;
+    engine::PixelSize size{540, 960};
+    for (const auto& [name, value] : cl.extra) {
+        if (name == "--script") {
+            scriptPath = value;
+        } else if (name == "--at") {
+            float s = 0.f;
+            if (!ParseSeconds(value, s))
+                return usage("--at: '" + value + "' is not a number of seconds from 0 to 3600");
+            at = s;
+        } else if (name == "--window") {
+            if (!ParseSize(value, size))
+                return usage("--window: '" + value + "' is not WIDTHxHEIGHT (16 to 8192 each)");
+        } else {
+            return usage("unknown option " + name);
+        }
+    }
+
+    std::string scriptText;
+    if (!scriptPath.empty()) {
+        std::ostringstream s;
+        if (scriptPath == "-") {
+            s << std::cin.rdbuf();
+        } else {
+            std::ifstream in(scriptPath, std::ios::binary);
+            if (!in)
+                return usage(scriptPath + ": cannot be read");
+            s << in.rdbuf();
+        }
+        scriptText = s.str();
+    }
+    const play::ParsedScript script = ParsePlayScript(scriptText);
+    if (!script.error.empty()) {
+        std::fprintf(stderr, "slotfront: screenshot: script %s\n", script.error.c_str());
+        return 2;
+    }
+
+    std::optional<TempDir> temp;
+    if (cl.common.dataDir) {
+        engine::Paths::SetPersistentDataPath(*cl.common.dataDir);
+    } else {
+        temp.emplace();
+        if (temp->path().empty()) {
+            std::fprintf(stderr, "slotfront: screenshot: no temporary directory for the run\n");
+            return 1;
+        }
+        engine::Paths::SetPersistentDataPath(temp->path());
+    }
+    if (cl.common.seed)
+        engine::Random::Seed(*cl.common.seed);
+    engine::Log::SetEnabled(false);
+
+    engine::WindowDef def;
+    def.mode = engine::WindowDef::Mode::Offscreen;
+    def.size = size;
+    std::string error;
+    std::unique_ptr<engine::Window> window = engine::Window::Open(def, error);
+    if (!window) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+
+    GameSceneOptions sceneOptions;
+    sceneOptions.headless = true;
+    GameSceneResult built = BuildGameScene(sceneOptions);
+    if (!built.world) {
+        std::fprintf(stderr, "slotfront: %s\n", built.error.c_str());
+        return 1;
+    }
+    GameWorld& world = *built.world;
+    designer::ModelsResult models = designer::LoadModels(designer::DefaultDataDir(), world.data);
+    if (!models.style) {
+        std::fprintf(stderr, "slotfront: %s\n", models.error.c_str());
+        return 1;
+    }
+    engine::text::FontDef fontDef;
+    fontDef.path = engine::text::Font::DefaultPath();
+    std::string fontError;
+    const std::optional<engine::text::Font> font = engine::text::Font::Load(fontDef, &fontError);
+    if (!font)
+        std::fprintf(stderr, "slotfront: screenshot: no floating texts (%s)\n", fontError.c_str());
+    auto renderer = engine::render::RenderSystem::CreateGl(
+        BuildRenderAssets(world.data, std::move(*models.style)), font ? &*font : nullptr, error);
+    if (!renderer) {
+        std::fprintf(stderr, "slotfront: screenshot: %s\n", error.c_str());
+        return 1;
+    }
+
+    engine::Scene& scene = *world.scene;
+    std::vector<std::uint8_t> pixels;
+    bool captured = false;
+    auto capture = [&] {
+        engine::Camera* camera = engine::Camera::main(scene);
+        if (!camera)
+            return;
+        camera->UseScreenSize();
+        renderer->Render(scene, *camera, *window);
+        window->ReadPixels(pixels);
+        captured = true;
+    };
+    int status = RunScriptOnWorld(world, script, stdout, stderr, [&](PlayDriver&) {
+        if (!captured && at && scene.time().time() >= *at)
+            capture();
+    });
+    if (status == 0 && !captured) {
+        // The script ended before the moment asked for: let the game run on until then.
+        while (at && scene.time().time() < *at)
+            scene.Frame(PlayDriver::kFrameSeconds);
+        capture();
+    }
+    if (status != 0)
+        return status;
+    if (!captured) {
+        std::fprintf(stderr, "slotfront: screenshot: the scene has no main camera\n");
+        return 1;
+    }
+    const engine::PixelSize drawn = window->drawableSize();
+    if (!engine::render::WritePng(output, pixels, drawn.width, drawn.height, error)) {
+        std::fprintf(stderr, "slotfront: screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "slotfront: screenshot: wrote %s (%dx%d, %d draw calls)\n", output.c_str(),
+                 drawn.width, drawn.height, renderer->backend().drawCalls());
+    return 0;
+}

@@ -1,0 +1,48 @@
+#include "app/scene/BuildRender.h"
+
+#include "combat/Flag.h"
+
+#include <algorithm>
+
+std::unique_ptr<engine::render::RenderAssets> BuildRenderAssets(const designer::DesignerData& data,
+                                                                engine::render::ModelStyle style) {
+    using namespace engine::render;
+    auto assets = std::make_unique<RenderAssets>();
+    std::vector<UnitModelDef> units;
+    for (const designer::UnitEntry& e : data.units)
+        units.push_back({e.id, e.kind == UnitType::Drone, e.side == Team::Enemy, e.Data.Level, e.bodySize});
+    assets->meshes = BuildModels(style, units, data.field.groundSize, data.base.slotSize);
+    assets->materials = BuildMaterials(style);
+
+    // A pole under each flag's holder; the cloth slides down it when the flag is captured.
+    for (Team team : {Team::Enemy, Team::Player}) {
+        const designer::FlagEntry& f = data.Flag(team);
+        SceneryItem pole;
+        pole.mesh = "pole";
+        pole.position = {f.position.x - 0.04f, 0.f, f.position.z};
+        pole.scale = {1.f, (Flag::FLAG_TOP_POSITION + 0.05f) / style.poleHeight, 1.f};
+        assets->scenery.push_back(pole);
+    }
+    // The player's base: a plate under the slot grid.
+    if (!data.base.slots.empty()) {
+        engine::Vec3 lo(1e9f), hi(-1e9f);
+        for (const designer::SlotEntry& s : data.base.slots) {
+            lo = glm::min(lo, s.position);
+            hi = glm::max(hi, s.position);
+        }
+        const engine::Vec3 pad = data.base.slotSize * 0.5f + engine::Vec3(0.18f);
+        SceneryItem plate;
+        plate.mesh = "base_plate";
+        plate.position = {0.5f * (lo.x + hi.x), 0.f, 0.5f * (lo.z + hi.z)};
+        plate.scale = {hi.x - lo.x + 2.f * pad.x, 1.f, hi.z - lo.z + 2.f * pad.z};
+        assets->scenery.push_back(plate);
+        // The enemy's ground mirrors it in the enemy's colour.
+        SceneryItem enemy = plate;
+        enemy.position = {data.field.enemyAreaCenter.x, 0.f, data.field.enemyAreaCenter.z};
+        enemy.scale = {data.field.enemyAreaSize.x, 1.f, data.field.enemyAreaSize.z};
+        enemy.color = {1.f, 0.86f, 0.84f, 1.f};
+        assets->scenery.push_back(enemy);
+    }
+    assets->style = std::move(style);
+    return assets;
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+// The renderer's GLSL sources (version 330 core, written to the subset GLES 3.0 shares).
+namespace engine::render::gl::shaders {
+
+// Per-vertex attributes 0..3, per-instance 4..10 (model matrix columns, colour, colour 2,
+// parameters): the layout of MeshVertex and InstanceData.
+inline constexpr const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in float aSway;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform float uTime;
+out vec3 vNormal;
+out vec3 vColor;
+out vec3 vWorld;
+void main() {
+    vec3 p = aPosition;
+    // Cloth in the wind: the free end moves most.
+    p.z += sin(uTime * 5.0 + aPosition.x * 7.0) * 0.12 * aSway;
+    p.y += sin(uTime * 3.0 + aPosition.x * 5.0) * 0.03 * aSway;
+    vec4 world = iModel * vec4(p, 1.0);
+    vNormal = mat3(iModel) * aNormal;
+    vColor = aColor * iColor.rgb;
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(#version 330 core
+precision highp float;
+in vec3 vNormal;
+in vec3 vColor;
+in vec3 vWorld;
+uniform vec3 uLightDirection;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 toEye = normalize(uEye - vWorld);
+    if (dot(n, toEye) < 0.0)
+        n = -n;
+    float sun = max(dot(n, -uLightDirection), 0.0);
+    vec3 ambient = mix(vec3(0.36, 0.33, 0.30), vec3(0.60, 0.66, 0.76), 0.5 + 0.5 * n.y);
+    vec3 c = vColor * (ambient + sun * vec3(0.78, 0.74, 0.66));
+    float fog = clamp((length(uEye - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    fragColor = vec4(mix(c, uFogColor, fog), 1.0);
+}
+)";
+
+inline constexpr const char* kUnlitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec3 aColor;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iColor2;
+layout(location = 10) in vec4 iParams;
+uniform mat4 uViewProjection;
+uniform int uBillboard;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vColor2;
+out vec4 vParams;
+void main() {
+    vec4 world;
+    if (uBillboard == 1) {
+        // A quad in its XZ plane turned to face the camera, sized by the object's scale.
+        vec2 q = aPosition.xz;
+        if (iParams.x > 0.5) {
+            float a = iParams.z;
+            q = mat2(cos(a), sin(a), -sin(a), cos(a)) * q;
+        }
+        float sx = length(iModel[0].xyz);
+        float sz = length(iModel[2].xyz);
+        world = vec4(iModel[3].xyz + uRight * q.x * sx + uUp * q.y * sz, 1.0);
+    } else {
+        world = iModel * vec4(aPosition, 1.0);
+    }
+    vUv = aPosition.xz;
+    vColor = vec4(aColor, 1.0) * iColor;
+    vColor2 = iColor2;
+    vParams = iParams;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kUnlitFragment = R"(#version 330 core
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vColor2;
+in vec4 vParams;
+uniform int uMode;
+uniform float uTime;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (uMode == 1) {
+        if (vParams.x < 0.5) {
+            float r = length(vUv) * 2.0;
+            float a = clamp(1.0 - r, 0.0, 1.0);
+            c.a *= a * (2.0 - a);
+        }
+    } else if (uMode == 2) {
+        // The bar: filled part, empty part, a thin dark rim; all times "_Alpha".
+        float x = vUv.x + 0.5;
+        float y = vUv.y + 0.5;
+        c = x <= vParams.x ? vColor : vColor2;
+        float rim = min(min(x, 1.0 - x) * 8.0, min(y, 1.0 - y) * 1.0);
+        if (rim < 0.12)
+            c = vec4(c.rgb * 0.35, max(c.a, 0.9));
+        c.a *= vParams.y;
+    } else if (uMode == 3) {
+        c.a *= 0.6 + 0.3 * sin(uTime * 6.0);
+    }
+    if (c.a < 0.004)
+        discard;
+    fragColor = c;
+}
+)";
+
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out float vHeight;
+void main() {
+    // One triangle over the whole screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vHeight = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+precision highp float;
+in float vHeight;
+uniform vec4 uTop;
+uniform vec4 uHorizon;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(uHorizon.rgb, uTop.rgb, smoothstep(0.2, 1.0, vHeight)), 1.0);
+}
+)";
+
+inline constexpr const char* kTextVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Distance-field glyphs with a dark outline, so coin texts read on any ground.
+inline constexpr const char* kTextFragment = R"(#version 330 core
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    float d = texture(uAtlas, vUv).r;
+    float w = max(fwidth(d), 1e-4);
+    float fill = smoothstep(0.5 - w, 0.5 + w, d);
+    float outline = smoothstep(0.32 - w, 0.32 + w, d);
+    vec3 rgb = mix(vec3(0.12, 0.08, 0.02), vColor.rgb, fill);
+    float a = outline * vColor.a;
+    if (a < 0.004)
+        discard;
+    fragColor = vec4(rgb, a);
+}
+)";
+
+} // namespace engine::render::gl::shaders
