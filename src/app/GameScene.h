@@ -4,6 +4,7 @@
 // headless runner, `play --script` and `autoplay` all drive one of these.
 #include "app/GameContext.h"
 #include "app/data/DesignerData.h"
+#include "app/scene/BuildAds.h"
 #include "app/scene/BuildArmy.h"
 #include "app/scene/BuildCombat.h"
 #include "engine/core/Scene.h"
@@ -11,11 +12,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct GameSceneOptions {
     std::filesystem::path dataDir = designer::DefaultDataDir();
     bool headless = true;
+    // The simulated ads network and the ad controller; none without it.
+    std::optional<AdsOptions> ads;
 };
 
 struct GameWorld {
@@ -26,6 +30,7 @@ struct GameWorld {
     GameContext context;
     ArmyObjects army;
     CombatObjects combat;
+    AdsObjects ads;
 
     GameWorld() = default;
     GameWorld(const GameWorld&) = delete;

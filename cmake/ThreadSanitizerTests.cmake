@@ -1,0 +1,18 @@
+# The thread tests of the ads code under ThreadSanitizer (./test builds this in build/tsan).
+# Only what those tests need is compiled -- the ads code, the engine core it runs on and the
+# progress record it reads -- so the stage stays small; the rest of the game never runs a
+# second thread.
+find_package(GTest REQUIRED)
+
+set(_src ${PROJECT_SOURCE_DIR}/src)
+file(GLOB_RECURSE TSAN_SOURCES CONFIGURE_DEPENDS
+  ${_src}/ads/*.cpp ${_src}/engine/core/*.cpp ${_src}/engine/net/*.cpp
+  ${PROJECT_SOURCE_DIR}/tests/ads/*.cpp)
+list(APPEND TSAN_SOURCES ${_src}/game/save/GameData.cpp)
+
+add_executable(tests_ads_tsan ${TSAN_SOURCES})
+target_include_directories(tests_ads_tsan PRIVATE ${_src} ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(tests_ads_tsan PRIVATE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+target_compile_options(tests_ads_tsan PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+target_link_options(tests_ads_tsan PRIVATE -fsanitize=thread)
+target_link_libraries(tests_ads_tsan PRIVATE glm::glm Threads::Threads GTest::gtest GTest::gtest_main)

@@ -1,0 +1,93 @@
+#include "app/scene/BuildAds.h"
+
+#include "ads/AdController.h"
+#include "ads/AdNetworkAdapter.h"
+#include "app/GameContext.h"
+#include "app/data/JsonReader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/net/Reachability.h"
+#include "foundation/GameChannels.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+std::string ParseAdNetworkSettings(std::string_view text, const std::string& display, AdNetworkSettings& out) {
+    try {
+        const designer::Json json = designer::Json::parse(text);
+        const designer::Node root(json, "");
+        root.ExpectObject();
+        root.AllowOnly({"bannerAdUnit", "interstitialAdUnit", "rewardedAdUnit", "testDeviceId"});
+        out.bannerAdUnit = root["bannerAdUnit"].String();
+        out.interstitialAdUnit = root["interstitialAdUnit"].String();
+        out.rewardedAdUnit = root["rewardedAdUnit"].String();
+        out.testDeviceId = root["testDeviceId"].String(/*allowEmpty=*/true);
+    } catch (const designer::DataError& e) {
+        return display + ": " + (e.path().empty() ? std::string() : e.path() + ": ") + e.what();
+    } catch (const designer::Json::exception& e) {
+        return display + ": not valid JSON (" + e.what() + ")";
+    }
+    return {};
+}
+
+std::optional<ads::sim::NetworkMode> ResolveAdsMode(const std::optional<std::string>& option, std::string& error) {
+    std::string value;
+    std::string source = "--ads";
+    if (option) {
+        value = *option;
+    } else if (const char* env = std::getenv("SLOTFRONT_ADS"); env && *env) {
+        value = env;
+        source = "SLOTFRONT_ADS";
+    } else {
+        return std::nullopt;
+    }
+    const auto mode = ads::sim::ParseNetworkMode(value);
+    if (!mode)
+        error = source + " takes " + std::string(ads::sim::NetworkModeNames()) + ", not '" + value + "'";
+    return mode;
+}
+
+std::string BuildAds(GameContext& ctx, const AdsOptions& options, AdsObjects& out) {
+    const std::filesystem::path path = ctx.dataDir / kAdsFile;
+    const std::string display = path.string();
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
+    if (!in || in.bad())
+        return display + ": cannot be read";
+    AdNetworkSettings settings;
+    if (std::string error = ParseAdNetworkSettings(text.str(), display, settings); !error.empty())
+        return error;
+
+    engine::Scene& scene = *ctx.scene;
+    GameChannels& ch = *ctx.channels;
+    // Every mode but offline starts with the device online (a script's `net off` or an
+    // earlier offline run may have left it off).
+    engine::Network::SetReachable(true);
+    ads::sim::SimulatorSettings simulator;
+    simulator.mode = options.mode;
+    simulator.seed = options.seed;
+    out.network = &scene.AddSubsystem<ads::sim::AdNetworkSimulator>(simulator);
+
+    engine::GameObject& adapterObject = scene.CreateObject("AdNetwork");
+    adapterObject.SetActive(false);
+    out.adapter = &adapterObject.AddComponent<AdNetworkAdapter>();
+    out.adapter->sdk = out.network;
+    out.adapter->ApplySettings(settings);
+    adapterObject.SetActive(true);
+
+    engine::GameObject& controllerObject = scene.CreateObject("AdController");
+    controllerObject.SetActive(false);
+    AdController& controller = controllerObject.AddComponent<AdController>();
+    controller.adNetwork = out.adapter;
+    controller.RewardedAdReturnChannel = &ch.RewardedAdReturnChannel;
+    controller.InterstitialAdChannel = &ch.InterstitialAdChannel;
+    controller.RewardedAdChannel = &ch.RewardedAdChannel;
+    controller.RewardedAdAvailableChannel = &ch.RewardedAdAvailableChannel;
+    out.controller = &controller;
+    // Going live subscribes and starts the SDK's initialisation.
+    controllerObject.SetActive(true);
+    return {};
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// Adds the advertising: the simulated ads network (a scene subsystem: it hears the game
+// time at the end of every frame), the ad network adapter and the ad controller, wired to
+// the game's ad channels. Without ads (no --ads, no SLOTFRONT_ADS) none of this exists and
+// the game's ad requests reach nobody.
+#include "ads/sim/AdNetworkSimulator.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct GameContext;
+struct AdNetworkSettings;
+class AdNetworkAdapter;
+class AdController;
+
+struct AdsOptions {
+    ads::sim::NetworkMode mode = ads::sim::NetworkMode::Ok;
+    // Seeds the network's own generator; the game's generator never serves it.
+    std::uint64_t seed = 0;
+};
+
+// What BuildAds made (owned by the scene).
+struct AdsObjects {
+    ads::sim::AdNetworkSimulator* network = nullptr;
+    AdNetworkAdapter* adapter = nullptr;
+    AdController* controller = nullptr;
+};
+
+// The file of ad unit identifiers and the test device, in the designer data directory.
+inline constexpr const char* kAdsFile = "ads.json";
+
+// Reads ads.json; an empty result, or "<display>: <field>: <problem>".
+std::string ParseAdNetworkSettings(std::string_view text, const std::string& display, AdNetworkSettings& out);
+
+// Call after the game manager exists (the controller reads IsPremium when it is enabled).
+// Returns the problem with ads.json, or empty.
+std::string BuildAds(GameContext& ctx, const AdsOptions& options, AdsObjects& out);
+
+// The mode from `--ads MODE`, else from SLOTFRONT_ADS; nothing when neither asks for ads.
+// `error` names a bad value.
+std::optional<ads::sim::NetworkMode> ResolveAdsMode(const std::optional<std::string>& option, std::string& error);
