@@ -34,7 +34,8 @@ public:
         std::lock_guard lock(m_mutex);
         if (!m_list)
             return;
-        const auto it = std::find_if(m_list->rbegin(), m_list->rend(), [&](const Entry& e) { return e.Same(probe); });
+        const auto it =
+            std::find_if(m_list->rbegin(), m_list->rend(), [&](const Entry& e) { return e.Same(probe); });
         if (it == m_list->rend())
             return;
         auto next = std::make_shared<List>(*m_list);

@@ -34,7 +34,8 @@ void AdNetworkAdapter::Log(std::string_view line) const {
 }
 
 std::string AdNetworkAdapter::PaidEventLine(std::string_view message, const AdValue& value) {
-    return std::string(message) + " (currency: " + value.currencyCode + ", value: " + std::to_string(value.value);
+    return std::string(message) + " (currency: " + value.currencyCode +
+           ", value: " + std::to_string(value.value);
 }
 
 void AdNetworkAdapter::Track(const std::shared_ptr<SimulatedAd>& ad) {

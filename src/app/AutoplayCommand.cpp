@@ -29,8 +29,8 @@ namespace {
 
 using Velmo::Data::GameData;
 
-// Claims pay at once up to this level; beyond it they wait for a rewarded ad, which no ad
-// network answers headless, so the bot declines instead.
+// Claims pay at once up to this level; beyond it they wait for a rewarded ad: the bot claims
+// when the ads network has one ready (with --ads) and declines otherwise.
 constexpr int kFreeClaimLevel = 5;
 // Moves per arrangement, a guard against a bot that keeps finding "something to do".
 constexpr int kMaxMovesPerLevel = 64;
@@ -143,6 +143,7 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
 
     GameSceneOptions sceneOptions;
     sceneOptions.headless = true;
+    sceneOptions.ads = options.ads;
     GameSceneResult built = BuildGameScene(sceneOptions);
     if (!built.world) {
         std::fprintf(progress, "slotfront: %s\n", built.error.c_str());
@@ -190,10 +191,16 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
         if (won)
             ++wins;
         // The next level's set-up runs, and rewards are paid, in the answer's frame.
-        if (record.level <= kFreeClaimLevel)
+        if (record.level <= kFreeClaimLevel) {
             driver.Claim();
-        else
+        } else if (driver.AdsOn() && driver.RewardedReady()) {
+            driver.Claim();
+            driver.AnswerAd(PlayDriver::AdAnswer::Watch); // the claim is paid once it closes
+        } else {
             driver.NoThanks();
+            if (!driver.AdShowing().empty())
+                driver.AnswerAd(PlayDriver::AdAnswer::Watch);
+        }
         gameSeconds += double(fought);
 
         std::fprintf(out,
@@ -206,11 +213,15 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
                      won ? "won" : "lost", double(fought));
     }
     const GameData& record = *GameData::current;
+    std::string adsCounts;
+    if (driver.AdsOn())
+        adsCounts = ",\"ads_shown\":" + std::to_string(driver.AdsShown()) +
+                    ",\"rewards_paid\":" + std::to_string(driver.RewardsPaid());
     std::fprintf(out,
                  "{\"summary\":{\"levels\":%d,\"wins\":%d,\"losses\":%d,\"final_level\":%d,\"coin\":%s,"
-                 "\"fight_seconds\":%s}}\n",
+                 "\"fight_seconds\":%s%s}}\n",
                  played, wins, played - wins, record.level, Fixed(record.coin, 2).c_str(),
-                 Fixed(gameSeconds, 2).c_str());
+                 Fixed(gameSeconds, 2).c_str(), adsCounts.c_str());
     std::fflush(out);
     bot.reset();
     // Destroying the scene runs the destruction save point (into the run's directory).
@@ -234,7 +245,12 @@ int RunAutoplayCommand(const ParsedCommandLine& cl) {
         return fail("unexpected argument " + Quoted(cl.positional[1]));
     AutoplayOptions options;
     bool haveLevels = false;
+    std::optional<std::string> adsOption;
     for (const auto& [name, value] : cl.extra) {
+        if (name == "--ads") {
+            adsOption = value;
+            continue;
+        }
         if (name != "--levels")
             return fail("unknown option " + name);
         long n = -1;
@@ -246,6 +262,11 @@ int RunAutoplayCommand(const ParsedCommandLine& cl) {
     if (!haveLevels)
         return fail("--levels N is required");
     options.seed = cl.common.seed.value_or(0);
+    std::string adsError;
+    if (const auto mode = ResolveAdsMode(adsOption, adsError))
+        options.ads = AdsOptions{*mode, options.seed};
+    if (!adsError.empty())
+        return fail(adsError);
     if (cl.common.dataDir)
         options.dataDir = *cl.common.dataDir;
     return RunAutoplay(options);

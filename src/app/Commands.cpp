@@ -6,12 +6,16 @@
 #include "app/PlayCommand.h"
 #include "app/SaveCommand.h"
 #include "app/ScreenshotCommand.h"
+#include "app/scene/BuildAds.h"
 #include "engine/core/Application.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -30,7 +34,8 @@ void ApplyCommon(const CommonOptions& o) {
 } // namespace
 
 int RunSlotfront(int argc, char** argv) {
-    const ParsedCommandLine cl = ParseCommandLine(argc, argv, {"--script", "--levels", "--at", "--window"});
+    const ParsedCommandLine cl =
+        ParseCommandLine(argc, argv, {"--script", "--levels", "--at", "--window", "--ads"});
     // Every command that plays saves on SIGINT, SIGTERM and SIGHUP; the handlers go in
     // before the designer data or a save is touched.
     if (cl.positional.empty() || cl.positional[0] == "play" || cl.positional[0] == "autoplay")
@@ -56,11 +61,24 @@ int RunSlotfront(int argc, char** argv) {
         return RunAutoplayCommand(cl);
     if (!cl.positional.empty())
         return UsageError("unknown command " + Quoted(cl.positional[0]));
-    if (!cl.extra.empty())
-        return UsageError("option " + cl.extra[0].first + " belongs to a sub-command");
+    std::optional<std::string> adsOption;
+    for (const auto& [name, value] : cl.extra) {
+        if (name != "--ads")
+            return UsageError("option " + name + " belongs to a sub-command");
+        adsOption = value;
+    }
 
     GameRunOptions run;
     run.headless = cl.common.headless;
     run.frames = cl.common.frames;
+    // The window plays with the simulated ads network unless told otherwise; headless runs
+    // only when asked.
+    if (!adsOption && !run.headless && !std::getenv("SLOTFRONT_ADS"))
+        adsOption = "ok";
+    std::string adsError;
+    if (const auto mode = ResolveAdsMode(adsOption, adsError))
+        run.ads = AdsOptions{*mode, cl.common.seed.value_or(0)};
+    if (!adsError.empty())
+        return UsageError(adsError);
     return RunGame(run);
 }

@@ -12,6 +12,7 @@ int RunGame(const GameRunOptions& options) {
     engine::Application::InstallSignalHandlers();
     GameSceneOptions sceneOptions;
     sceneOptions.headless = true;
+    sceneOptions.ads = options.ads;
     GameSceneResult built = BuildGameScene(sceneOptions);
     if (!built.world) {
         std::fprintf(stderr, "slotfront: %s\n", built.error.c_str());

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "app/scene/BuildAds.h"
+
+#include <optional>
+
 struct GameRunOptions {
     bool headless = true;
     long frames = -1;
+    // The simulated ads network; none without it.
+    std::optional<AdsOptions> ads;
 };
 
 // Builds the game scene from designer data and runs it until quit or the frame budget.

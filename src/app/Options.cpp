@@ -70,7 +70,10 @@ const char* UsageText() {
            "  --frames N        run N frames, then exit\n"
            "  --seed N          seed the random generator (repeatable runs)\n"
            "  --data-dir DIR    where saves live (default $XDG_DATA_HOME/slotfront,\n"
-           "                    else ~/.local/share/slotfront)\n";
+           "                    else ~/.local/share/slotfront)\n"
+           "  --ads MODE        play with the simulated ads network: ok, nofill, fail,\n"
+           "                    offline or slow (also SLOTFRONT_ADS=MODE); the window\n"
+           "                    plays with ok, headless runs without ads unless asked\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv, const std::vector<std::string>& valueOptions) {

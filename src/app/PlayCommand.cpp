@@ -190,6 +190,23 @@ private:
         return 0;
     }
 
+    int Do(const play::Ad& c) {
+        const char* what = c.answer == play::AdAnswer::Watch   ? "ad watch"
+                           : c.answer == play::AdAnswer::Close ? "ad close"
+                                                               : "ad fail";
+        if (!m_driver.AdsOn())
+            return Ignored(what, "there are no ads without --ads MODE");
+        const PlayDriver::AdAnswer answer = c.answer == play::AdAnswer::Watch   ? PlayDriver::AdAnswer::Watch
+                                            : c.answer == play::AdAnswer::Close ? PlayDriver::AdAnswer::Close
+                                                                                : PlayDriver::AdAnswer::Fail;
+        return m_driver.AnswerAd(answer) ? 0 : Ignored(what, "no full-screen ad is showing");
+    }
+
+    int Do(const play::Net& c) {
+        m_driver.SetOnline(c.online);
+        return 0;
+    }
+
     int Do(const play::State&) {
         std::fprintf(m_out, "%s\n", m_driver.StateJson().c_str());
         std::fflush(m_out);
@@ -251,7 +268,7 @@ int ReadScript(const std::string& path, std::string& text) {
 } // namespace
 
 const char* PlayUsageText() {
-    return "Usage: slotfront play --headless --script FILE [--seed N] [--data-dir DIR]\n"
+    return "Usage: slotfront play --headless --script FILE [--seed N] [--data-dir DIR] [--ads MODE]\n"
            "Plays the game headless from a command script ('-' reads standard input).\n"
            "One command a line; blank lines and '#' comments are allowed:\n"
            "  buy tank | buy drone   press a buy button\n"
@@ -270,7 +287,18 @@ const char* PlayUsageText() {
            "                         MaxUnLockedDroneLevel, slots [{index, active, unitID}],\n"
            "                         player and enemy [{id, level, health, x, y, z}]; a unit's\n"
            "                         health is its current health during a fight and its full\n"
-           "                         health otherwise, as the battle bar counts it\n"
+           "                         health otherwise, as the battle bar counts it; with\n"
+           "                         --ads also ads {rewardedReady, showing, online}\n"
+           "  ad watch|close|fail    answer the full-screen ad on screen: watch it to the end\n"
+           "                         (a rewarded ad pays) and close it, close it early, or let\n"
+           "                         it break off; two frames pass\n"
+           "  net off|on             take the device's internet access away, or give it back\n"
+           "--ads MODE (or SLOTFRONT_ADS=MODE) plays with the simulated ads network:\n"
+           "  ok       every ad loads after 0.5 to 1.5 s     nofill  no ad ever fills\n"
+           "  fail     ads load, every show fails             offline no internet until 'net on'\n"
+           "  slow     every ad loads after 8 to 15 s\n"
+           "From level 6 on, claiming then shows a rewarded ad that pays ten times the reward\n"
+           "once watched ('ad watch'); its latencies come from --seed.\n"
            "A buy that fails prints the toast the button shows (\"No more empty slot!\",\n"
            "\"Ad is not available.\"); buttons that are not on screen are ignored.\n"
            "Status: 0 at the end of the script, 1 for bad designer data, 2 for a bad command\n"
@@ -288,7 +316,7 @@ int RunScriptOnWorld(GameWorld& world, const play::ParsedScript& script, std::FI
     return runner.Run(script);
 }
 
-int RunPlayScript(const std::string& text, std::FILE* out, std::FILE* err) {
+int RunPlayScript(const std::string& text, std::FILE* out, std::FILE* err, const PlayRunOptions& options) {
     const play::ParsedScript script = play::ParseScript(text, KnownKey);
     if (!script.error.empty()) {
         std::fprintf(err, "slotfront: script %s\n", script.error.c_str());
@@ -297,6 +325,7 @@ int RunPlayScript(const std::string& text, std::FILE* out, std::FILE* err) {
     engine::Log::SetEnabled(false);
     GameSceneOptions sceneOptions;
     sceneOptions.headless = true;
+    sceneOptions.ads = options.ads;
     GameSceneResult built = BuildGameScene(sceneOptions);
     if (!built.world) {
         std::fprintf(err, "slotfront: %s\n", built.error.c_str());
@@ -335,11 +364,21 @@ int RunPlayCommand(const ParsedCommandLine& cl) {
     if (cl.positional.size() > 1)
         return fail("unexpected argument " + Quoted(cl.positional[1]));
     std::string scriptPath;
+    std::optional<std::string> adsOption;
     for (const auto& [name, value] : cl.extra) {
-        if (name != "--script")
+        if (name == "--script")
+            scriptPath = value;
+        else if (name == "--ads")
+            adsOption = value;
+        else
             return fail("unknown option " + name);
-        scriptPath = value;
     }
+    std::string adsError;
+    PlayRunOptions options;
+    if (const auto mode = ResolveAdsMode(adsOption, adsError))
+        options.ads = AdsOptions{*mode, cl.common.seed.value_or(0)};
+    if (!adsError.empty())
+        return fail(adsError);
     if (scriptPath.empty())
         return fail("--script FILE is required ('-' for standard input)");
     if (!cl.common.headless)
@@ -352,5 +391,5 @@ int RunPlayCommand(const ParsedCommandLine& cl) {
     std::string text;
     if (const int status = ReadScript(scriptPath, text))
         return status;
-    return RunPlayScript(text);
+    return RunPlayScript(text, stdout, stderr, options);
 }

@@ -8,7 +8,10 @@
 // Status: 0 when the script ran to its end; 1 when the designer data is bad; 2 for a bad
 // command line, an unreadable script, an unknown command or a bad argument (with the
 // script's line number).
+#include "app/scene/BuildAds.h"
+
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <functional>
@@ -20,8 +23,14 @@ namespace play {
 struct ParsedScript;
 }
 
+struct PlayRunOptions {
+    // The simulated ads network (`--ads MODE`); none without it.
+    std::optional<AdsOptions> ads;
+};
+
 // Runs `text` (the script named `name` in messages) on a fresh game scene.
-int RunPlayScript(const std::string& text, std::FILE* out = stdout, std::FILE* err = stderr);
+int RunPlayScript(const std::string& text, std::FILE* out = stdout, std::FILE* err = stderr,
+                  const PlayRunOptions& options = {});
 // The sub-command: options, then the script.
 int RunPlayCommand(const ParsedCommandLine& commandLine);
 const char* PlayUsageText();

@@ -1,5 +1,6 @@
 #include "app/PlayDriver.h"
 
+#include "ads/sim/AdNetworkSimulator.h"
 #include "app/GameScene.h"
 #include "army/EnemyBase.h"
 #include "army/EnemyController.h"
@@ -15,6 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/net/Reachability.h"
 #include "engine/render/Camera.h"
 #include "game/EconomyManager.h"
 #include "game/GameConstants.h"
@@ -76,11 +78,15 @@ PlayDriver::PlayDriver(GameWorld& world) : m_world(world), m_scene(*world.scene)
     }
     m_world.channels.OnWinStateChannel.Subscribe(this, &PlayDriver::OnWin);
     m_world.channels.OnLoseStateChannel.Subscribe(this, &PlayDriver::OnLose);
+    m_world.channels.RewardedAdAvailableChannel.Subscribe(this, &PlayDriver::OnRewardedAvailable);
+    m_world.channels.RewardedAdReturnChannel.Subscribe(this, &PlayDriver::OnRewardedReturn);
 }
 
 PlayDriver::~PlayDriver() {
     m_world.channels.OnWinStateChannel.Unsubscribe(this, &PlayDriver::OnWin);
     m_world.channels.OnLoseStateChannel.Unsubscribe(this, &PlayDriver::OnLose);
+    m_world.channels.RewardedAdAvailableChannel.Unsubscribe(this, &PlayDriver::OnRewardedAvailable);
+    m_world.channels.RewardedAdReturnChannel.Unsubscribe(this, &PlayDriver::OnRewardedReturn);
     // The pop-up mark goes with the driver; the scene may outlive it.
     if (PlayerController* player = m_world.army.playerController)
         player->hooks.uiVisible = std::move(m_uiVisible);
@@ -207,6 +213,49 @@ bool PlayDriver::Fight() {
     return true;
 }
 
+bool PlayDriver::AdsOn() const {
+    return m_world.ads.network != nullptr;
+}
+
+bool PlayDriver::AnswerAd(AdAnswer answer) {
+    ads::sim::AdNetworkSimulator* network = m_world.ads.network;
+    if (!network || !network->showing()) {
+        Frame();
+        return false;
+    }
+    switch (answer) {
+    case AdAnswer::Watch:
+        network->UserEarnsReward();
+        network->UserCloses();
+        break;
+    case AdAnswer::Close:
+        network->UserCloses();
+        break;
+    case AdAnswer::Fail:
+        network->ShowBreaksOff();
+        break;
+    }
+    Frame();
+    Frame();
+    return true;
+}
+
+void PlayDriver::SetOnline(bool online) {
+    engine::Network::SetReachable(online);
+    Frame();
+}
+
+int PlayDriver::AdsShown() const {
+    return m_world.ads.network ? m_world.ads.network->adsShown() : 0;
+}
+
+std::string PlayDriver::AdShowing() const {
+    if (!m_world.ads.network)
+        return {};
+    const auto format = m_world.ads.network->showing();
+    return format ? std::string(ads::sim::AdFormatName(*format)) : std::string();
+}
+
 bool PlayDriver::ResultPanelShowing() const {
     // Win and Lose are entered silently at the end of a fight and announced 1.5 s later; the
     // lose panel opens on the announcement, the win panel a second after it.
@@ -253,15 +302,21 @@ std::string PlayDriver::StateJson() const {
     const GameState state = CurrentState();
     const bool fight = state == GameState::Fight;
     const EnemyBase* enemy = m_world.army.enemyController->currentBase.get();
-    const Json json{{"level", record.level},
-                    {"coin", record.coin},
-                    {"state", GameStateName(state)},
-                    {"TotalTank", record.TotalTank},
-                    {"TotalDrone", record.TotalDrone},
-                    {"MaxUnLockedTankLevel", record.MaxUnLockedTankLevel},
-                    {"MaxUnLockedDroneLevel", record.MaxUnLockedDroneLevel},
-                    {"slots", slots},
-                    {"player", UnitsJson(base.UnitList, fight)},
-                    {"enemy", enemy ? UnitsJson(enemy->UnitList, fight) : Json::array()}};
+    Json json{{"level", record.level},
+              {"coin", record.coin},
+              {"state", GameStateName(state)},
+              {"TotalTank", record.TotalTank},
+              {"TotalDrone", record.TotalDrone},
+              {"MaxUnLockedTankLevel", record.MaxUnLockedTankLevel},
+              {"MaxUnLockedDroneLevel", record.MaxUnLockedDroneLevel},
+              {"slots", slots},
+              {"player", UnitsJson(base.UnitList, fight)},
+              {"enemy", enemy ? UnitsJson(enemy->UnitList, fight) : Json::array()}};
+    if (AdsOn()) {
+        const std::string showing = AdShowing();
+        json["ads"] = Json{{"rewardedReady", m_rewardedReady},
+                           {"showing", showing.empty() ? Json(nullptr) : Json(showing)},
+                           {"online", engine::Network::IsReachable()}};
+    }
     return json.dump();
 }

@@ -69,6 +69,25 @@ public:
     bool Claim();
     bool NoThanks();
 
+    // --- Ads (only when the scene has them) ---------------------------------------------
+    enum class AdAnswer { Watch, Close, Fail };
+    bool AdsOn() const;
+    // The person at the full-screen ad on screen: watched to the end (a rewarded ad earns
+    // its reward) and closed, closed early, or the ad breaks off. False when no ad shows.
+    // Two frames pass: the network answers at the end of the first, the game hears it in
+    // the second.
+    bool AnswerAd(AdAnswer answer);
+    // The device's internet access (the platform's reachability); one frame passes.
+    void SetOnline(bool online);
+    // A rewarded ad is available, as the game last heard it.
+    bool RewardedReady() const { return m_rewardedReady; }
+    // Rewarded ads that ended with the reward earned, as the game heard them.
+    int RewardsPaid() const { return m_rewardsPaid; }
+    // Full-screen ads that reached the screen.
+    int AdsShown() const;
+    // "interstitial", "rewarded", or empty.
+    std::string AdShowing() const;
+
     bool ResultPanelShowing() const;
     // Whether the last result announced since the last claim or decline was a win or a loss.
     bool ResultAnnounced() const { return m_announced; }
@@ -76,7 +95,8 @@ public:
     int SlotCount() const;
 
     // One JSON line (no newline) with level, coin, state, TotalTank, TotalDrone, the unlock
-    // record, the slot record and both armies. A unit's "health" is its current health
+    // record, the slot record and both armies; with ads, "ads": {rewardedReady, showing,
+    // online}. A unit's "health" is its current health
     // during the fight and its full health otherwise, as the battle bar counts it.
     std::string StateJson() const;
 
@@ -85,6 +105,8 @@ private:
     bool Answer(bool claim);
     void OnWin();
     void OnLose();
+    void OnRewardedAvailable(bool available) { m_rewardedReady = available; }
+    void OnRewardedReturn(bool earned) { m_rewardsPaid += earned; }
 
     GameWorld& m_world;
     engine::Scene& m_scene;
@@ -95,4 +117,6 @@ private:
     bool m_announced = false;
     bool m_won = false;
     float m_announcedAt = 0.f;
+    bool m_rewardedReady = false;
+    int m_rewardsPaid = 0;
 };

@@ -156,6 +156,25 @@ ParsedScript ParseScript(std::string_view text, bool (*keyKnown)(std::string_vie
             if (problem.empty() && w[1] != "show" && w[1] != "hide")
                 problem = "popup takes 'show' or 'hide', not " + Quoted(w[1]);
             command = PopUp{w.size() > 1 && w[1] == "show"};
+        } else if (verb == "ad") {
+            problem = arity(1, "usage: ad watch|close|fail");
+            Ad a;
+            if (problem.empty()) {
+                if (w[1] == "watch")
+                    a.answer = AdAnswer::Watch;
+                else if (w[1] == "close")
+                    a.answer = AdAnswer::Close;
+                else if (w[1] == "fail")
+                    a.answer = AdAnswer::Fail;
+                else
+                    problem = "ad takes 'watch', 'close' or 'fail', not '" + std::string(w[1]) + "'";
+            }
+            command = a;
+        } else if (verb == "net") {
+            problem = arity(1, "usage: net off|on");
+            if (problem.empty() && w[1] != "off" && w[1] != "on")
+                problem = "net takes 'off' or 'on', not '" + std::string(w[1]) + "'";
+            command = Net{w.size() > 1 && w[1] == "on"};
         } else if (verb == "state") {
             problem = arity(0, "state takes no argument");
             command = State{};

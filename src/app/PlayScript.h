@@ -13,6 +13,8 @@
 //   key NAME                 press and release a key for one frame
 //   popup show | popup hide  mark a pop-up as covering the battlefield, or gone
 //   state                    print the game's state as one JSON line
+//   ad watch|close|fail      answer the full-screen ad on screen (with --ads)
+//   net off|on               take the device's internet access away, or give it back
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -48,8 +50,15 @@ struct PopUp {
     bool showing = false;
 };
 struct State {};
+enum class AdAnswer { Watch, Close, Fail };
+struct Ad {
+    AdAnswer answer = AdAnswer::Watch;
+};
+struct Net {
+    bool online = true;
+};
 
-using Command = std::variant<Buy, Drag, Tap, Swipe, Fight, Wait, Claim, NoThanks, Key, PopUp, State>;
+using Command = std::variant<Buy, Drag, Tap, Swipe, Fight, Wait, Claim, NoThanks, Key, PopUp, State, Ad, Net>;
 
 struct ScriptLine {
     int line = 0; // 1-based line number in the script

@@ -114,7 +114,8 @@ TEST(AdControllerTest, OfflineChecksEveryThreeSecondsAndRequestsAllThreeWhenTheN
     AdsWorld w(NetworkMode::Offline);
     // Initialised at once; the three loads fail after at most 1.5 s: the checks start.
     w.Seconds(10.5f);
-    EXPECT_EQ(w.log.Count("IsNetworkReachable(): False"), 3) << "checks at about 3, 6 and 9 s after the failure";
+    EXPECT_EQ(w.log.Count("IsNetworkReachable(): False"), 3)
+        << "checks at about 3, 6 and 9 s after the failure";
     EXPECT_EQ(w.log.Count("IsNetworkReachable(): True"), 0);
     for (AdFormat f : {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded})
         EXPECT_EQ(w.network->loadsRequested(f), 1) << "no re-request while offline";

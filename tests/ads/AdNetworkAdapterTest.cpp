@@ -88,7 +88,8 @@ TEST(AdNetworkAdapterTest, InitialisationConfiguresTestDevicesAndReportsCompleti
     const auto ids = w.network->requestConfiguration().testDeviceIds;
     EXPECT_EQ(ids, (std::vector<std::string>{"SIMULATOR", "TEST-DEVICE-1"}));
     w.Seconds(0.5f);
-    EXPECT_EQ(w.Lines(), std::vector<std::string>{"HandleInitCompleteAction:InitializationStatus(ready, test mode)"});
+    EXPECT_EQ(w.Lines(),
+              std::vector<std::string>{"HandleInitCompleteAction:InitializationStatus(ready, test mode)"});
     EXPECT_EQ(w.fired.Take(), std::vector<std::string>{"InitComplete"});
 }
 
@@ -127,8 +128,8 @@ TEST(AdNetworkAdapterTest, EveryNotificationLogsItsLineAndFiresItsList) {
                                  "User earned Reward ad reward: 10",
                                  "Reward ad closed.",
                              }));
-        EXPECT_EQ(w.fired.Take(),
-                  (std::vector<std::string>{"RewardedOpening", "RewardedUserEarnedReward", "RewardedClosed"}));
+        EXPECT_EQ(w.fired.Take(), (std::vector<std::string>{"RewardedOpening", "RewardedUserEarnedReward",
+                                                            "RewardedClosed"}));
 
         w.adapter->ShowInterstitialAd();
         w.Seconds(0.1f);
@@ -177,12 +178,14 @@ TEST(AdNetworkAdapterTest, EveryNotificationLogsItsLineAndFiresItsList) {
         w.fired.Take();
         w.adapter->ShowRewardedAd();
         w.Seconds(0.1f);
-        EXPECT_EQ(w.Lines(), std::vector<std::string>{"Reward ad failed to show with error: The ad failed to show."});
+        EXPECT_EQ(w.Lines(),
+                  std::vector<std::string>{"Reward ad failed to show with error: The ad failed to show."});
         EXPECT_EQ(w.fired.Take(), std::vector<std::string>{"RewardedFailedToShow"}) << "and nothing else";
         w.adapter->ShowInterstitialAd();
         w.Seconds(0.1f);
-        EXPECT_EQ(w.Lines(), std::vector<std::string>{"Interstitial ad failed to show.Code: 0, Message: The ad "
-                                                      "failed to show., Domain: sim.ads"});
+        EXPECT_EQ(w.Lines(),
+                  std::vector<std::string>{"Interstitial ad failed to show.Code: 0, Message: The ad "
+                                           "failed to show., Domain: sim.ads"});
         EXPECT_EQ(w.fired.Take(), std::vector<std::string>{"InterstitialFailedToShow"});
     }
 }

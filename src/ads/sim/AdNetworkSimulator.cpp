@@ -362,7 +362,8 @@ bool AdNetworkSimulator::Prepare(Event& e) {
     return true;
 }
 
-void AdNetworkSimulator::Deliver(const Event& e, const AdListener& l, const InitializationStatus& status) const {
+void AdNetworkSimulator::Deliver(const Event& e, const AdListener& l,
+                                 const InitializationStatus& status) const {
     auto call = [](const auto& fn, const auto&... args) {
         if (fn)
             fn(args...);

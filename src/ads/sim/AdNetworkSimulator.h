@@ -186,7 +186,16 @@ private:
     friend class FullScreenAd;
     using State = SimulatedAd::State;
 
-    enum class Kind { InitComplete, LoadResult, Opening, Impression, Paid, EarnedReward, Closed, FailedToShow };
+    enum class Kind {
+        InitComplete,
+        LoadResult,
+        Opening,
+        Impression,
+        Paid,
+        EarnedReward,
+        Closed,
+        FailedToShow
+    };
     struct Event {
         double due = 0.0;
         std::uint64_t seq = 0;

@@ -13,7 +13,8 @@
 #include <fstream>
 #include <sstream>
 
-std::string ParseAdNetworkSettings(std::string_view text, const std::string& display, AdNetworkSettings& out) {
+std::string ParseAdNetworkSettings(std::string_view text, const std::string& display,
+                                   AdNetworkSettings& out) {
     try {
         const designer::Json json = designer::Json::parse(text);
         const designer::Node root(json, "");
@@ -31,7 +32,8 @@ std::string ParseAdNetworkSettings(std::string_view text, const std::string& dis
     return {};
 }
 
-std::optional<ads::sim::NetworkMode> ResolveAdsMode(const std::optional<std::string>& option, std::string& error) {
+std::optional<ads::sim::NetworkMode> ResolveAdsMode(const std::optional<std::string>& option,
+                                                    std::string& error) {
     std::string value;
     std::string source = "--ads";
     if (option) {

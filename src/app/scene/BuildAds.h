@@ -42,4 +42,5 @@ std::string BuildAds(GameContext& ctx, const AdsOptions& options, AdsObjects& ou
 
 // The mode from `--ads MODE`, else from SLOTFRONT_ADS; nothing when neither asks for ads.
 // `error` names a bad value.
-std::optional<ads::sim::NetworkMode> ResolveAdsMode(const std::optional<std::string>& option, std::string& error);
+std::optional<ads::sim::NetworkMode> ResolveAdsMode(const std::optional<std::string>& option,
+                                                    std::string& error);

@@ -1,4 +1,5 @@
 #include "ads/sim/AdNetworkSimulator.h"
+
 #include "engine/net/Reachability.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +31,16 @@ struct Heard {
     AdListener Listener(const std::string& name) {
         AdListener l;
         l.onLoaded = [this, name] { Note(name + " loaded"); };
-        l.onFailedToLoad = [this, name](const LoadAdError& e) { Note(name + " failed " + std::to_string(e.code)); };
+        l.onFailedToLoad = [this, name](const LoadAdError& e) {
+            Note(name + " failed " + std::to_string(e.code));
+        };
         l.onOpening = [this, name] { Note(name + " opening"); };
         l.onClosed = [this, name] { Note(name + " closed"); };
         l.onImpression = [this, name] { Note(name + " impression"); };
         l.onFailedToShow = [this, name](const AdError& e) { Note(name + " failedToShow " + e.message); };
-        l.onUserEarnedReward = [this, name](const Reward& r) { Note(name + " earned " + std::to_string(int(r.amount))); };
+        l.onUserEarnedReward = [this, name](const Reward& r) {
+            Note(name + " earned " + std::to_string(int(r.amount)));
+        };
         l.onPaid = [this, name](const AdValue& v) { Note(name + " paid " + v.currencyCode); };
         return l;
     }
@@ -122,7 +127,7 @@ TEST_F(AdNetworkSimulatorTest, NotificationsComeOnTheNetworkThreadOnlyWhenTheFra
 TEST_F(AdNetworkSimulatorTest, ModesAnswerLoadsAndShowsAsNamed) {
     struct Case {
         NetworkMode mode;
-        double by;             // seconds after the load the answer has come
+        double by;              // seconds after the load the answer has come
         std::string loadAnswer; // what the rewarded load hears
         std::string showAnswer; // what showing it hears first ("" when it never loaded)
     };
