@@ -66,11 +66,30 @@ inline std::vector<std::string> FullArmy() {
     return ids;
 }
 
+// A made-up battlefield of `perSide` units a side for the scale table: both grids 12 lanes
+// wide and 0.6 deep per row, player rows from z = -0.9 backwards, enemy rows from z = 0.9
+// forwards, level-3 tanks and drones in turn. Rows beyond the line where units stop stand
+// and are fought where they stand.
+inline void MakeScaleField(designer::DesignerData& data, int perSide) {
+    constexpr int kLanes = 12;
+    const auto x = [](int i) { return -3.3f + 0.6f * float(i % kLanes); };
+    data.base.slots.clear();
+    designer::Stage stage;
+    stage.name = "Scale " + std::to_string(perSide);
+    for (int i = 0; i < perSide; ++i) {
+        const float row = 0.6f * float(i / kLanes);
+        data.base.slots.push_back({engine::Vec3(x(i), 0.f, -0.9f - row), true});
+        stage.units.push_back({i % 2 ? "enemy_drone_03" : "enemy_tank_03", x(i), 0.9f + row});
+    }
+    data.stages.push_back(std::move(stage));
+}
+
 class FightScene {
 public:
     static constexpr float kFrame = 1.f / 30.f;
 
-    FightScene() {
+    // perSide 0: the shipped stage with the most units against a full 24-slot army.
+    explicit FightScene(int perSide = 0) {
         engine::Log::SetEnabled(false);
         char tmpl[] = "/tmp/slotfront-bench-fight-XXXXXX";
         m_dir = ::mkdtemp(tmpl);
@@ -82,6 +101,8 @@ public:
         if (!loaded.data)
             throw std::runtime_error(loaded.error);
         world.data = std::move(*loaded.data);
+        if (perSide > 0)
+            MakeScaleField(world.data, perSide);
         world.scene = std::make_unique<engine::Scene>();
         engine::Scene& scene = *world.scene;
         scene.MakeCurrent();
@@ -93,7 +114,7 @@ public:
         world.combat = BuildCombat(world.context, world.data, world.army);
         scene.AddSubsystem<ProbeAfter>(physics);
 
-        // The stage with the most units (the later one on a tie).
+        // The stage with the most units (the later one on a tie; the made-up one when there).
         for (size_t i = 0; i < world.data.stages.size(); ++i)
             if (world.data.stages[i].units.size() >= world.data.stages[size_t(stage)].units.size())
                 stage = int(i);
@@ -101,6 +122,7 @@ public:
         record.level = stage;
         Velmo::Data::SlotArray slots;
         const std::vector<std::string> army = FullArmy();
+        // The made-up field fills every slot; the shipped one fills its 24 with the army.
         for (size_t i = 0; i < world.army.slots.size(); ++i)
             slots.emplace_back(Velmo::Data::SlotData{world.army.slots[i]->IsActive, army[i % army.size()]});
         record.Slots = std::move(slots);
@@ -128,6 +150,10 @@ public:
         Velmo::Data::GameData::current->level = stage;
         game().InitLevel();
         world.scene->Frame(kFrame);
+    }
+
+    int units() const {
+        return int(world.army.slots.size() + world.data.stages[size_t(stage)].units.size());
     }
 
     GameWorld world;

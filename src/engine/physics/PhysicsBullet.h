@@ -1,0 +1,86 @@
+#pragma once
+
+// What the physics world's source files share: its Bullet objects and a few helpers. Only
+// those files include this.
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <cstdint>
+
+namespace engine::physics_detail {
+
+inline Collider* Owner(const btCollisionObject* o) {
+    return static_cast<Collider*>(o->getUserPointer());
+}
+
+// The object or one of its ancestors is inactive: the disable calls of its components are
+// on the way (a deactivation in progress reaches children after their parent).
+inline bool GoingAway(const Transform& object) {
+    for (const Transform* t = &object; t; t = t->parent())
+        if (!t->gameObject().activeInHierarchy())
+            return true;
+    return false;
+}
+
+inline bool SameShape(const shape::Geometry& a, const shape::Geometry& b) {
+    return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius &&
+           a.halfSegment == b.halfSegment && a.axis == b.axis;
+}
+
+inline int FilterBits(std::uint32_t bits) {
+    return static_cast<int>(bits);
+}
+
+} // namespace engine::physics_detail
+
+namespace engine {
+
+struct PhysicsWorld::Bullet {
+    // Layers first (as the groups and masks say), then never parts of the same rigidbody.
+    struct Filter final : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+                !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+                return false;
+            const Collider* a = physics_detail::Owner(static_cast<btCollisionObject*>(p0->m_clientObject));
+            const Collider* b = physics_detail::Owner(static_cast<btCollisionObject*>(p1->m_clientObject));
+            return !(a->attachedRigidbody() && a->attachedRigidbody() == b->attachedRigidbody());
+        }
+    };
+
+    // The solver's work arrays grow to the largest step seen and keep that capacity; sized up
+    // front, a fight with more touching pairs than any before it does not allocate either.
+    struct Solver final : btSequentialImpulseConstraintSolver {
+        explicit Solver(size_t colliders) {
+            const int bodies = int(colliders);
+            const int contacts = int(colliders) * 4;
+            m_tmpSolverBodyPool.reserve(bodies + 1);
+            m_tmpSolverContactConstraintPool.reserve(contacts);
+            m_tmpSolverNonContactConstraintPool.reserve(bodies);
+            m_tmpSolverContactFrictionConstraintPool.reserve(2 * contacts);
+            m_tmpSolverContactRollingFrictionConstraintPool.reserve(contacts);
+            m_orderTmpConstraintPool.reserve(contacts);
+            m_orderNonContactConstraintPool.reserve(bodies);
+            m_orderFrictionConstraintPool.reserve(2 * contacts);
+            m_tmpConstraintSizesPool.reserve(bodies);
+        }
+    };
+
+    explicit Bullet(size_t colliders) : solver(colliders) {
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        // Static colliders get their bounds refreshed when they move, not every step.
+        world.setForceUpdateAllAabbs(false);
+    }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    Solver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Filter filter;
+};
+
+} // namespace engine

@@ -1,0 +1,122 @@
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsBullet.h"
+#include "engine/physics/Rigidbody.h"
+
+// One physics step: pending moves and moved transforms into the world, Bullet's step, the
+// moved bodies back onto their transforms, then the step's contacts.
+namespace engine {
+
+using physics_detail::SameShape;
+
+void PhysicsWorld::PlaceFromTransform(Collider& c, Entry& e, bool force) {
+    const Transform& t = c.transform();
+    const Vec3 p = t.position();
+    const Quat r = t.rotation();
+    const Vec3 s = t.lossyScale();
+    if (!force && p == c.m_syncedPosition && r == c.m_syncedRotation && s == c.m_syncedScale)
+        return;
+    if (s != c.m_syncedScale) {
+        shape::Geometry g;
+        c.FillShape(g, s);
+        if (!SameShape(g, c.m_geometry)) {
+            Rebuild(c);
+            return;
+        }
+    }
+    c.m_syncedPosition = p;
+    c.m_syncedRotation = r;
+    c.m_syncedScale = s;
+    shape::Place(c.m_geometry, p + r * (c.m_center * s), r);
+    e.box = shape::Padded(shape::Bounds(c.m_geometry));
+    // Moves by transform are teleports, for every role: the velocity is left alone.
+    c.m_body->setCenterOfMassTransform(bt::From(c.m_geometry.position, r));
+    if (c.m_inSimulation && c.m_role == Collider::Role::Static)
+        m_bullet->world.updateSingleAabb(c.m_body.get());
+}
+
+void PhysicsWorld::SyncTransforms() {
+    for (Entry& e : m_entries) {
+        Collider& c = *e.collider;
+        if (c.gameObject().layer != c.m_layer) {
+            c.m_layer = c.gameObject().layer;
+            e.layerBit = 1u << CollisionMatrix::Index(c.m_layer);
+            RemoveFromSimulation(c);
+            AddToSimulation(c);
+        }
+        PlaceFromTransform(c, e, false);
+    }
+}
+
+void PhysicsWorld::ApplyPendingMoves() {
+    for (Rigidbody* rb : m_rigidbodies) {
+        if (rb->m_pendingPosition) {
+            rb->transform().SetPosition(*rb->m_pendingPosition);
+            rb->m_pendingPosition.reset();
+        }
+        if (rb->m_pendingRotation) {
+            rb->transform().SetRotation(*rb->m_pendingRotation);
+            rb->m_pendingRotation.reset();
+        }
+    }
+}
+
+void PhysicsWorld::WriteBack() {
+    bool anyFollower = false;
+    for (Entry& e : m_entries) {
+        Collider& c = *e.collider;
+        if (c.m_role == Collider::Role::Follower)
+            anyFollower = true;
+        if (c.m_role != Collider::Role::Body || c.m_rb->m_kinematic)
+            continue;
+        const btTransform& xf = c.m_body->getWorldTransform();
+        const Quat r = glm::normalize(bt::To(xf.getRotation()));
+        const Vec3 shapePos = bt::To(xf.getOrigin());
+        const Quat objectRotation = glm::normalize(r * glm::inverse(c.m_bodyOffsetRotation));
+        Transform& moved = c.m_rb->transform();
+        moved.SetPosition(shapePos - objectRotation * c.m_bodyOffsetPosition);
+        moved.SetRotation(objectRotation);
+        const Transform& t = c.transform();
+        c.m_syncedPosition = t.position();
+        c.m_syncedRotation = t.rotation();
+        shape::Place(c.m_geometry, shapePos, r);
+        e.box = shape::Padded(shape::Bounds(c.m_geometry));
+    }
+    if (!anyFollower)
+        return;
+    // Parts of a moving body follow it at once, so queries see them in place.
+    for (Entry& e : m_entries)
+        if (e.collider->m_role == Collider::Role::Follower && !e.collider->m_rb->m_kinematic)
+            PlaceFromTransform(*e.collider, e, false);
+}
+
+void PhysicsWorld::Simulate(float step) {
+    if (step != m_step) {
+        m_step = step;
+        for (Rigidbody* rb : m_rigidbodies)
+            if (rb->m_primary && !rb->m_kinematic)
+                ApplyBodyParameters(*rb->m_primary, *rb);
+    }
+    ApplyPendingMoves();
+    SyncTransforms();
+    m_bullet->world.stepSimulation(step, 0);
+    WriteBack();
+    CollectContacts();
+}
+
+void PhysicsWorld::OnSimulate(Scene& /*scene*/, float step) {
+    if (step > 0.f)
+        Simulate(step);
+}
+
+void PhysicsWorld::OnContacts(Scene& /*scene*/) {
+    Deliver();
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (dt <= 0.f)
+        return;
+    Simulate(dt);
+    Deliver();
+}
+
+} // namespace engine
