@@ -8,6 +8,7 @@
 
 class btCollisionShape;
 class btRigidBody;
+struct btDbvtNode;
 
 namespace engine {
 
@@ -66,6 +67,11 @@ private:
     std::unique_ptr<btCollisionShape> m_shape;
     std::unique_ptr<btRigidBody> m_body;
     shape::Geometry m_geometry;
+    // What queries test: the layer's bit, padded bounds of the geometry, and the leaf that
+    // holds them (slightly fattened) in the world's query tree.
+    std::uint32_t m_layerBit = 1;
+    shape::Aabb m_box;
+    btDbvtNode* m_leaf = nullptr;
     // The object's world pose when the world last read or wrote it.
     Vec3 m_syncedPosition{0.f};
     Quat m_syncedRotation{1.f, 0.f, 0.f, 0.f};

@@ -90,6 +90,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (c.m_world != this)
         return;
     RemoveFromSimulation(c);
+    DropQueryBox(c);
     if (Entry* e = FindEntry(c.m_id))
         m_entries.erase(m_entries.begin() + (e - m_entries.data()));
     m_contacts.Forget(c.m_id);
@@ -140,8 +141,6 @@ void PhysicsWorld::SaveVelocity(const Collider& c, Rigidbody& rb) {
 }
 
 void PhysicsWorld::TriggerChanged(Collider& c) {
-    if (Entry* e = FindEntry(c.m_id))
-        e->trigger = c.m_trigger;
     int flags = c.m_body->getCollisionFlags();
     flags = c.m_trigger ? (flags | btCollisionObject::CF_NO_CONTACT_RESPONSE)
                         : (flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -224,11 +223,8 @@ void PhysicsWorld::Configure(Collider& c) {
     b.setInterpolationLinearVelocity(b.getLinearVelocity());
     b.setInterpolationAngularVelocity(b.getAngularVelocity());
 
-    if (Entry* e = FindEntry(c.m_id)) {
-        e->box = shape::Padded(shape::Bounds(g));
-        e->layerBit = 1u << CollisionMatrix::Index(c.m_layer);
-        e->trigger = c.m_trigger;
-    }
+    c.m_layerBit = 1u << CollisionMatrix::Index(c.m_layer);
+    SetQueryBox(c);
     AddToSimulation(c);
 }
 

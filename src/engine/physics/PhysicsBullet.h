@@ -7,8 +7,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
+#include <vector>
 
 namespace engine::physics_detail {
 
@@ -70,10 +72,20 @@ struct PhysicsWorld::Bullet {
     };
 
     explicit Bullet(size_t colliders) : solver(colliders) {
+        queryStack.reserve(256);
+        queryFound.reserve(colliders);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         // Static colliders get their bounds refreshed when they move, not every step.
         world.setForceUpdateAllAabbs(false);
     }
+
+    // Every registered collider's query bounds, static or moving, simulated or not: the
+    // queries walk this tree instead of every collider. Its leaves are fattened, so a body
+    // that moves a little stays in its leaf; moving one out reuses the tree's spare node.
+    btDbvt queryTree;
+    // Scratch of the queries (never shrunk, so a warm world does not allocate).
+    std::vector<const btDbvtNode*> queryStack;
+    std::vector<Collider*> queryFound;
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};

@@ -1,14 +1,72 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsBullet.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <algorithm>
 #include <cmath>
 
-// Queries walk the id-ordered collider table: a mask and bounds test per collider, the exact
-// shape test only for those that pass. The order of the table is the order of the results.
+// Queries walk the world's query tree: only colliders whose fattened bounds the ray or sphere
+// reaches are tested (layer mask, trigger rule, padded bounds, then the exact shape). Results
+// do not depend on the walk's order: a ray keeps the nearest hit and, of equally near ones,
+// the lowest collider id; an overlap reports its colliders in id order.
 namespace engine {
+namespace {
+
+// How far a leaf's bounds reach beyond the collider's, so that a unit moving a few
+// centimetres per step stays in its leaf for several steps.
+constexpr float kLeafMargin = 0.1f;
+
+shape::Aabb ToAabb(const btDbvtVolume& v) {
+    return {bt::To(v.Mins()), bt::To(v.Maxs())};
+}
+
+// Depth-first over the nodes whose bounds pass `enter`, leaves to `visit`.
+template <class Enter, class Visit>
+void Walk(const btDbvt& tree, std::vector<const btDbvtNode*>& stack, Enter&& enter, Visit&& visit) {
+    const btDbvtNode* root = tree.m_root;
+    if (!root)
+        return;
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty()) {
+        const btDbvtNode* n = stack.back();
+        stack.pop_back();
+        if (!enter(ToAabb(n->volume)))
+            continue;
+        if (n->isleaf()) {
+            visit(*static_cast<Collider*>(n->data));
+        } else {
+            stack.push_back(n->childs[1]);
+            stack.push_back(n->childs[0]);
+        }
+    }
+}
+
+} // namespace
+
+void PhysicsWorld::SetQueryBox(Collider& c) {
+    c.m_box = shape::Padded(shape::Bounds(c.m_geometry));
+    btDbvtVolume volume = btDbvtVolume::FromMM(bt::From(c.m_box.min), bt::From(c.m_box.max));
+    btDbvt& tree = m_bullet->queryTree;
+    if (!c.m_leaf) {
+        volume.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
+        c.m_leaf = tree.insert(volume, &c);
+    } else {
+        // Re-inserted (expanded by the margin) only when it has left its leaf.
+        tree.update(c.m_leaf, volume, kLeafMargin);
+    }
+}
+
+void PhysicsWorld::DropQueryBox(Collider& c) {
+    if (!c.m_leaf)
+        return;
+    m_bullet->queryTree.remove(c.m_leaf);
+    c.m_leaf = nullptr;
+}
 
 bool PhysicsWorld::QueryHitsTriggers(QueryTriggers t) const {
     return t == QueryTriggers::UseGlobal ? m_settings.queriesHitTriggers : t == QueryTriggers::Collide;
@@ -24,25 +82,29 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     for (int i = 0; i < 3; ++i)
         inv[i] = dir[i] != 0.f ? 1.f / dir[i] : PhysicsWorld::kInfinity;
 
-    const Entry* best = nullptr;
+    Collider* best = nullptr;
     shape::Hit bestHit;
     float reach = maxDistance;
-    for (const Entry& e : m_entries) {
-        if (!(e.layerBit & layerMask) || (e.trigger && !withTriggers))
-            continue;
-        if (!shape::RayHitsAabb(e.box, origin, inv, reach))
-            continue;
-        const auto h = shape::RayCast(e.collider->m_geometry, origin, dir, reach);
-        // Strictly nearer only: of two equally near colliders the lower id wins.
-        if (h && (!best || h->distance < bestHit.distance)) {
-            best = &e;
-            bestHit = *h;
-            reach = h->distance;
-        }
-    }
+    Walk(
+        m_bullet->queryTree, m_bullet->queryStack,
+        [&](const shape::Aabb& box) { return shape::RayHitsAabb(box, origin, inv, reach); },
+        [&](Collider& c) {
+            if (!(c.m_layerBit & layerMask) || (c.m_trigger && !withTriggers))
+                return;
+            if (!shape::RayHitsAabb(c.m_box, origin, inv, reach))
+                return;
+            const auto h = shape::RayCast(c.m_geometry, origin, dir, reach);
+            // Of two equally near colliders the lower id wins.
+            if (h && (!best || h->distance < bestHit.distance ||
+                      (h->distance == bestHit.distance && c.m_id < best->m_id))) {
+                best = &c;
+                bestHit = *h;
+                reach = h->distance;
+            }
+        });
     if (!best)
         return std::nullopt;
-    Collider& c = *best->collider;
+    Collider& c = *best;
     RaycastHit out;
     out.point = bestHit.point;
     out.normal = bestHit.normal;
@@ -67,18 +129,24 @@ int PhysicsWorld::OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Col
     if (buffer.empty() || !(radius >= 0.f))
         return 0;
     const bool withTriggers = QueryHitsTriggers(triggers);
-    size_t count = 0;
-    for (const Entry& e : m_entries) {
-        if (!(e.layerBit & layerMask) || (e.trigger && !withTriggers))
-            continue;
-        if (!shape::AabbOverlapsSphere(e.box, center, radius))
-            continue;
-        if (!shape::OverlapsSphere(e.collider->m_geometry, center, radius))
-            continue;
-        buffer[count++] = e.collider;
-        if (count == buffer.size())
-            break;
-    }
+    std::vector<Collider*>& found = m_bullet->queryFound;
+    found.clear();
+    Walk(
+        m_bullet->queryTree, m_bullet->queryStack,
+        [&](const shape::Aabb& box) { return shape::AabbOverlapsSphere(box, center, radius); },
+        [&](Collider& c) {
+            if (!(c.m_layerBit & layerMask) || (c.m_trigger && !withTriggers))
+                return;
+            if (!shape::AabbOverlapsSphere(c.m_box, center, radius))
+                return;
+            if (shape::OverlapsSphere(c.m_geometry, center, radius))
+                found.push_back(&c);
+        });
+    // In id order, as many as the buffer takes.
+    std::sort(found.begin(), found.end(),
+              [](const Collider* a, const Collider* b) { return a->m_id < b->m_id; });
+    const size_t count = std::min(found.size(), buffer.size());
+    std::copy_n(found.begin(), count, buffer.begin());
     return int(count);
 }
 

@@ -8,7 +8,7 @@ namespace engine {
 
 using physics_detail::SameShape;
 
-void PhysicsWorld::PlaceFromTransform(Collider& c, Entry& e, bool force) {
+void PhysicsWorld::PlaceFromTransform(Collider& c, bool force) {
     const Transform& t = c.transform();
     const Vec3 p = t.position();
     const Quat r = t.rotation();
@@ -27,7 +27,7 @@ void PhysicsWorld::PlaceFromTransform(Collider& c, Entry& e, bool force) {
     c.m_syncedRotation = r;
     c.m_syncedScale = s;
     shape::Place(c.m_geometry, p + r * (c.m_center * s), r);
-    e.box = shape::Padded(shape::Bounds(c.m_geometry));
+    SetQueryBox(c);
     // Moves by transform are teleports, for every role: the velocity is left alone.
     c.m_body->setCenterOfMassTransform(bt::From(c.m_geometry.position, r));
     if (c.m_inSimulation && c.m_role == Collider::Role::Static)
@@ -39,11 +39,11 @@ void PhysicsWorld::SyncTransforms() {
         Collider& c = *e.collider;
         if (c.gameObject().layer != c.m_layer) {
             c.m_layer = c.gameObject().layer;
-            e.layerBit = 1u << CollisionMatrix::Index(c.m_layer);
+            c.m_layerBit = 1u << CollisionMatrix::Index(c.m_layer);
             RemoveFromSimulation(c);
             AddToSimulation(c);
         }
-        PlaceFromTransform(c, e, false);
+        PlaceFromTransform(c, false);
     }
 }
 
@@ -79,14 +79,14 @@ void PhysicsWorld::WriteBack() {
         c.m_syncedPosition = t.position();
         c.m_syncedRotation = t.rotation();
         shape::Place(c.m_geometry, shapePos, r);
-        e.box = shape::Padded(shape::Bounds(c.m_geometry));
+        SetQueryBox(c);
     }
     if (!anyFollower)
         return;
     // Parts of a moving body follow it at once, so queries see them in place.
     for (Entry& e : m_entries)
         if (e.collider->m_role == Collider::Role::Follower && !e.collider->m_rb->m_kinematic)
-            PlaceFromTransform(*e.collider, e, false);
+            PlaceFromTransform(*e.collider, false);
 }
 
 void PhysicsWorld::Simulate(float step) {

@@ -117,11 +117,8 @@ private:
     friend class Rigidbody;
     struct Bullet;
     struct Entry {
-        shape::Aabb box;
         std::uint32_t id = 0;
-        std::uint32_t layerBit = 1;
         Collider* collider = nullptr;
-        bool trigger = false;
     };
 
     void Register(Collider& c);
@@ -140,7 +137,10 @@ private:
     void ApplyBodyParameters(Collider& c, Rigidbody& rb);
     void AddToSimulation(Collider& c);
     void RemoveFromSimulation(Collider& c);
-    void PlaceFromTransform(Collider& c, Entry& e, bool force);
+    void PlaceFromTransform(Collider& c, bool force);
+    // The collider's query bounds from its placed geometry, and its leaf in the query tree.
+    void SetQueryBox(Collider& c);
+    void DropQueryBox(Collider& c);
     void SaveVelocity(const Collider& c, Rigidbody& rb);
     void Simulate(float step);
     void ApplyPendingMoves();

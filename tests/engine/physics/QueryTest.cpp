@@ -1,7 +1,9 @@
 #include "PhysicsFixture.h"
 #include "engine/physics/Layers.h"
 
+#include <algorithm>
 #include <array>
+#include <random>
 
 namespace physics_test {
 namespace {
@@ -252,6 +254,106 @@ TEST(LayerNames, NameToLayerAndMasks) {
     EXPECT_EQ(LayerMask::GetMask({"Ground", "PlayerUnit", "Nowhere"}), (1u << 8) | (1u << 10));
     LayerMask::ResetNames();
     EXPECT_EQ(LayerMask::NameToLayer("Ground"), -1);
+}
+
+// Every collider tested one by one, as a plain reference for the queries' answers.
+struct Reference {
+    std::vector<Collider*> all;
+    std::optional<std::pair<Collider*, float>> Ray(Vec3 o, Vec3 d, float reach, std::uint32_t mask) const {
+        std::optional<std::pair<Collider*, float>> best;
+        for (Collider* c : all) {
+            if (!(mask & (1u << c->gameObject().layer)))
+                continue;
+            const auto h = shape::RayCast(c->geometry(), o, math::Normalize(d), reach);
+            if (h && (!best || h->distance < best->second ||
+                      (h->distance == best->second && c->id() < best->first->id())))
+                best = std::pair{c, h->distance};
+        }
+        return best;
+    }
+    std::vector<Collider*> Overlap(Vec3 center, float radius, std::uint32_t mask) const {
+        std::vector<Collider*> out;
+        for (Collider* c : all)
+            if ((mask & (1u << c->gameObject().layer)) &&
+                shape::OverlapsSphere(c->geometry(), center, radius))
+                out.push_back(c);
+        std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->id() < b->id(); });
+        return out;
+    }
+};
+
+TEST_F(PhysicsQueries, AnswersMatchTestingEveryColliderWhileBodiesMove) {
+    // Moving bodies (leaving their tree leaves), static boxes, pairs of identical colliders
+    // at the same spot (equal distances: the lower id must win), some left and re-entered.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(-4.f, 4.f), size(0.1f, 0.8f), speed(-2.f, 2.f);
+    Reference ref;
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> twins;
+    for (int i = 0; i < 90; ++i) {
+        const Vec3 at(pos(rng), 0.5f * pos(rng), pos(rng));
+        const int layer = 8 + i % 3;
+        Collider* c = nullptr;
+        Collider* twin = nullptr;
+        const std::string name = std::to_string(i);
+        // Every tenth has a twin of the same shape at the same spot, created later: an equal
+        // distance and a higher id.
+        const bool twinned = i % 10 == 9;
+        if (i % 3 == 0) {
+            const Vec3 s(size(rng), size(rng), size(rng));
+            c = &Box("b" + name, at, s, layer);
+            if (twinned)
+                twin = &Box("twin" + name, at, s, layer);
+        } else {
+            const float r = 0.5f * size(rng);
+            c = &Sphere("s" + name, at, r, layer);
+            if (twinned)
+                twin = &Sphere("twin" + name, at, r, layer);
+        }
+        ref.all.push_back(c);
+        if (twin) {
+            ref.all.push_back(twin);
+            twins.push_back(c);
+        }
+        if (i % 2 == 0) {
+            Rigidbody& rb = Body(c->gameObject());
+            rb.SetVelocity({speed(rng), 0.f, speed(rng)});
+            bodies.push_back(&rb);
+        }
+    }
+    for (int i = 0; i < 90; i += 7) {
+        ref.all[size_t(i)]->gameObject().SetActive(false);
+        ref.all[size_t(i)]->gameObject().SetActive(true);
+    }
+    std::array<Collider*, 6> buffer{};
+    int hits = 0, ties = 0;
+    for (int step = 0; step < 40; ++step) {
+        Steps(1);
+        for (int q = 0; q < 20; ++q) {
+            const Vec3 o(pos(rng), 0.5f * pos(rng), pos(rng));
+            // Every fourth ray aims straight at a twin pair.
+            const Collider* aim = q % 4 == 0 ? twins[size_t(q / 4) % twins.size()] : nullptr;
+            const Vec3 d = aim ? aim->geometry().position - o : Vec3(speed(rng), speed(rng), speed(rng));
+            const std::uint32_t mask = q % 5 == 0 ? kAllLayers : (1u << (8 + q % 3)) | (1u << 9);
+            const float reach = q % 3 == 0 ? PhysicsWorld::kInfinity : 6.f;
+            const auto want = ref.Ray(o, d, reach, mask);
+            const auto got = world.Raycast(o, d, reach, mask);
+            ASSERT_EQ(got.has_value(), want.has_value()) << "step " << step << " ray " << q;
+            if (want) {
+                ++hits;
+                ties += aim && want->first == aim;
+                EXPECT_EQ(got->collider, want->first) << "step " << step << " ray " << q;
+                EXPECT_EQ(got->distance, want->second);
+            }
+            const float radius = 0.2f + 0.1f * float(q);
+            const std::vector<Collider*> all = ref.Overlap(o, radius, mask);
+            const int n = world.OverlapSphereNonAlloc(o, radius, buffer, mask);
+            ASSERT_EQ(size_t(n), std::min(all.size(), buffer.size())) << "step " << step << " sphere " << q;
+            for (int k = 0; k < n; ++k)
+                EXPECT_EQ(buffer[size_t(k)], all[size_t(k)])
+                    << "step " << step << " sphere " << q << " #" << k;
+        }
+    }
 }
 
 } // namespace
