@@ -192,6 +192,7 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
     engine::Scene& scene = *world.scene;
     std::vector<std::uint8_t> pixels;
     bool captured = false;
+    float shotTime = 0.f;
     auto capture = [&] {
         engine::Camera* camera = engine::Camera::main(scene);
         if (!camera)
@@ -199,6 +200,7 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
         camera->UseScreenSize();
         renderer->Render(scene, *camera, *window);
         window->ReadPixels(pixels);
+        shotTime = scene.time().time();
         captured = true;
     };
     int status = RunScriptOnWorld(world, script, stdout, stderr, [&](PlayDriver&) {
@@ -222,7 +224,8 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
         std::fprintf(stderr, "slotfront: screenshot: %s\n", error.c_str());
         return 1;
     }
-    std::fprintf(stderr, "slotfront: screenshot: wrote %s (%dx%d, %d draw calls)\n", output.c_str(),
-                 drawn.width, drawn.height, renderer->backend().drawCalls());
+    std::fprintf(stderr, "slotfront: screenshot: wrote %s (%dx%d at %.2f s of game time, %d draw calls)\n",
+                 output.c_str(), drawn.width, drawn.height, double(shotTime),
+                 renderer->backend().drawCalls());
     return 0;
 }

@@ -72,6 +72,7 @@ MaterialLibrary BuildMaterials(const ModelStyle& style) {
         Material m = Make(p.id, ShaderKind::Unlit, Pass::Opaque, BlendMode::Opaque);
         m.defaults.color = Vec4(p.color, 1.f);
         m.meshScale = {2.f * p.radius, 2.f * p.radius, p.length};
+        m.glow = 5.f * p.radius;
         lib.Add(std::move(m));
     }
     lib.Add(Make("sky", ShaderKind::Sky, Pass::Background, BlendMode::Opaque));

@@ -31,6 +31,7 @@ struct Material {
     bool billboard = false; // the quad turns to the camera in the vertex shader
     InstanceData defaults;  // color, color2 and params before the property block
     Vec3 meshScale{1.f};    // applied under the object's transform (projectile sizes)
+    float glow = 0.f;       // > 0: a soft additive halo of this diameter around the object (shots)
 };
 
 class MaterialLibrary {

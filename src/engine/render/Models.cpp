@@ -116,8 +116,8 @@ Mesh DroneBody(const UnitModelDef& u, const ModelStyle& s) {
     const Vec3 body = LevelColor(pal, u.level);
     const Vec3 b = u.body;
     MeshBuilder m;
-    m.TaperedBox({0.f, 0.f, 0.f}, {0.42f * b.x, 0.5f * b.y, 0.55f * b.z}, {0.75f, 0.8f}, body);
-    m.Box({0.f, 0.22f * b.y, 0.05f * b.z}, {0.25f * b.x, 0.12f * b.y, 0.25f * b.z}, pal.accent);
+    m.TaperedBox({0.f, 0.f, 0.f}, {0.6f * b.x, 0.6f * b.y, 0.7f * b.z}, {0.75f, 0.8f}, body);
+    m.Box({0.f, 0.3f * b.y, 0.08f * b.z}, {0.3f * b.x, 0.14f * b.y, 0.3f * b.z}, pal.accent);
     for (float x : {-0.5f, 0.5f})
         for (float z : {-0.5f, 0.5f}) {
             const Vec3 hub(x * b.x, 0.5f * b.y, z * b.z);
@@ -125,7 +125,7 @@ Mesh DroneBody(const UnitModelDef& u, const ModelStyle& s) {
             const float len = std::sqrt(hub.x * hub.x + hub.z * hub.z);
             m.transform = glm::translate(glm::mat4(1.f), {mid.x, 0.2f * b.y, mid.z}) *
                           glm::rotate(glm::mat4(1.f), std::atan2(hub.x, hub.z), {0.f, 1.f, 0.f});
-            m.Box({0.f, 0.f, 0.f}, {0.04f, 0.035f, len}, pal.track * 1.5f);
+            m.Box({0.f, 0.f, 0.f}, {0.05f, 0.04f, len}, body * 0.8f);
             m.transform = glm::mat4(1.f);
             m.Cylinder({hub.x, 0.15f * b.y, hub.z}, 0.05f, 0.35f * b.y, 6, pal.track);
             // Rotor guards from level 3.
@@ -145,9 +145,9 @@ Mesh DroneBody(const UnitModelDef& u, const ModelStyle& s) {
 
 Mesh Rotor() {
     MeshBuilder m;
-    const Vec3 c(0.12f);
-    m.Box({0.f, 0.02f, 0.f}, {0.34f, 0.01f, 0.04f}, c);
-    m.Box({0.f, 0.02f, 0.f}, {0.04f, 0.01f, 0.34f}, c);
+    const Vec3 c(0.78f, 0.8f, 0.82f);
+    m.Box({0.f, 0.02f, 0.f}, {0.3f, 0.008f, 0.045f}, c);
+    m.Box({0.f, 0.02f, 0.f}, {0.045f, 0.008f, 0.3f}, c);
     m.Cylinder({0.f, 0.f, 0.f}, 0.025f, 0.035f, 6, Vec3(0.3f));
     return m.Take("rotor");
 }

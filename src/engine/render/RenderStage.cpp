@@ -154,12 +154,19 @@ void RenderStage::Build(const Scene& scene, const Camera& camera, PixelSize view
                 const Mesh& m = m_assets.meshes.Get(mesh);
                 if (!m.vertices.empty())
                     add(matId, mesh, d, depthOf(p));
+                if (mat.glow > 0.f) {
+                    InstanceData g;
+                    g.model = glm::scale(glm::translate(glm::mat4(1.f), p), Vec3(mat.glow));
+                    g.color = Vec4(Vec3(d.color), 0.8f);
+                    g.params = {0.f, 1.f, 0.f, 0.f};
+                    add(m_particleAdd, m_quad, g, depthOf(p));
+                }
                 if (m.shadowRadius > 0.f) {
                     // Fainter and wider the higher the object flies.
                     const float h = std::max(0.f, p.y);
-                    const float fade = std::clamp(1.f - h / 4.f, 0.2f, 1.f);
+                    const float fade = std::clamp(1.f - h / 2.5f, 0.3f, 1.f);
                     InstanceData s = m_assets.materials.Get(m_shadow).defaults;
-                    const float size = 2.f * m.shadowRadius * (1.f + 0.25f * h);
+                    const float size = 2.f * m.shadowRadius * (1.f + 0.15f * h);
                     s.model =
                         glm::scale(glm::translate(glm::mat4(1.f), {p.x, 0.012f, p.z}), {size, 1.f, size});
                     s.color.w *= fade;
