@@ -41,8 +41,11 @@ constexpr float kPanelDelay = PlayDriver::kWinPanelDelay;
 class TempDir {
 public:
     TempDir() {
-        char tmpl[] = "/tmp/slotfront-autoplay-XXXXXX";
-        if (const char* made = ::mkdtemp(tmpl))
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(ec); // $TMPDIR, else /tmp
+        std::string tmpl =
+            ((ec ? std::filesystem::path("/tmp") : base) / "slotfront-autoplay-XXXXXX").string();
+        if (const char* made = ::mkdtemp(tmpl.data()))
             m_path = made;
     }
     ~TempDir() {
