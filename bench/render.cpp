@@ -82,22 +82,14 @@ void BM_RenderFullFight(benchmark::State& state) {
         return;
     }
     benchfight::FightScene fight;
-    designer::ModelsResult models = designer::LoadModels(designer::DefaultDataDir(), fight.world.data);
-    if (!models.style) {
-        state.SkipWithError(models.error.c_str());
-        g_missed = true;
-        return;
-    }
-    engine::text::FontDef fontDef;
-    fontDef.path = engine::text::Font::DefaultPath();
-    const std::optional<engine::text::Font> font = engine::text::Font::Load(fontDef);
-    auto renderer = engine::render::RenderSystem::CreateGl(BuildRenderAssets(fight.world.data, *models.style),
-                                                           font ? &*font : nullptr, error);
-    if (!renderer) {
+    std::unique_ptr<GameRenderer> game =
+        CreateGameRenderer(fight.world.data, designer::DefaultDataDir(), error);
+    if (!game) {
         state.SkipWithError(error.c_str());
         g_missed = true;
         return;
     }
+    engine::render::RenderSystem* renderer = game->system.get();
     engine::Scene& scene = *fight.world.scene;
     engine::Camera* camera = engine::Camera::main(scene);
     camera->UseScreenSize();

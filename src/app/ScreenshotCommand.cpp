@@ -171,23 +171,14 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
         return 1;
     }
     GameWorld& world = *built.world;
-    designer::ModelsResult models = designer::LoadModels(designer::DefaultDataDir(), world.data);
-    if (!models.style) {
-        std::fprintf(stderr, "slotfront: %s\n", models.error.c_str());
+    std::unique_ptr<GameRenderer> game = CreateGameRenderer(world.data, designer::DefaultDataDir(), error);
+    if (!game) {
+        std::fprintf(stderr, "slotfront: %s\n", error.c_str());
         return 1;
     }
-    engine::text::FontDef fontDef;
-    fontDef.path = engine::text::Font::DefaultPath();
-    std::string fontError;
-    const std::optional<engine::text::Font> font = engine::text::Font::Load(fontDef, &fontError);
-    if (!font)
-        std::fprintf(stderr, "slotfront: screenshot: no floating texts (%s)\n", fontError.c_str());
-    auto renderer = engine::render::RenderSystem::CreateGl(
-        BuildRenderAssets(world.data, std::move(*models.style)), font ? &*font : nullptr, error);
-    if (!renderer) {
-        std::fprintf(stderr, "slotfront: screenshot: %s\n", error.c_str());
-        return 1;
-    }
+    if (!game->font)
+        std::fprintf(stderr, "slotfront: screenshot: no floating texts (%s)\n", game->fontError.c_str());
+    engine::render::RenderSystem* renderer = game->system.get();
 
     engine::Scene& scene = *world.scene;
     std::vector<std::uint8_t> pixels;

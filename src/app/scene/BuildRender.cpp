@@ -1,6 +1,9 @@
 #include "app/scene/BuildRender.h"
 
+#include "app/data/ModelsData.h"
 #include "combat/Flag.h"
+#include "engine/render/gl/RenderSystem.h"
+#include "engine/text/Font.h"
 
 #include <algorithm>
 
@@ -45,4 +48,26 @@ std::unique_ptr<engine::render::RenderAssets> BuildRenderAssets(const designer::
     }
     assets->style = std::move(style);
     return assets;
+}
+
+GameRenderer::GameRenderer() = default;
+GameRenderer::~GameRenderer() = default;
+
+std::unique_ptr<GameRenderer> CreateGameRenderer(const designer::DesignerData& data,
+                                                 const std::filesystem::path& dataDir, std::string& error) {
+    designer::ModelsResult models = designer::LoadModels(dataDir, data);
+    if (!models.style) {
+        error = models.error;
+        return nullptr;
+    }
+    auto out = std::make_unique<GameRenderer>();
+    engine::text::FontDef fontDef;
+    fontDef.path = engine::text::Font::DefaultPath();
+    if (std::optional<engine::text::Font> font = engine::text::Font::Load(fontDef, &out->fontError))
+        out->font = std::make_unique<engine::text::Font>(std::move(*font));
+    out->system = engine::render::RenderSystem::CreateGl(BuildRenderAssets(data, std::move(*models.style)),
+                                                         out->font.get(), error);
+    if (!out->system)
+        return nullptr;
+    return out;
 }
