@@ -8,6 +8,7 @@ SLOTFRONT_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   mono-mcs mono-runtime libmono-system-runtime-serialization4.0-cil
   xvfb xauth xdotool python3
+  help2man dpkg-dev desktop-file-utils
 )
 
 slotfront_install_deps() {

@@ -6,6 +6,7 @@
 #include "app/PlayCommand.h"
 #include "app/SaveCommand.h"
 #include "app/ScreenshotCommand.h"
+#include "app/data/DataDirectory.h"
 #include "app/scene/BuildAds.h"
 #include "engine/core/Application.h"
 #include "engine/core/Paths.h"
@@ -35,7 +36,7 @@ void ApplyCommon(const CommonOptions& o) {
 
 int RunSlotfront(int argc, char** argv) {
     const ParsedCommandLine cl =
-        ParseCommandLine(argc, argv, {"--script", "--levels", "--at", "--window", "--ads"});
+        ParseCommandLine(argc, argv, {"--script", "--levels", "--at", "--window", "--ads", "--icon"});
     // Every command that plays saves on SIGINT, SIGTERM and SIGHUP; the handlers go in
     // before the designer data or a save is touched.
     if (cl.positional.empty() || cl.positional[0] == "play" || cl.positional[0] == "autoplay")
@@ -44,6 +45,12 @@ int RunSlotfront(int argc, char** argv) {
         return UsageError(cl.error);
     if (!cl.positional.empty() && cl.positional[0] == "save")
         return RunSaveCommand(cl); // before --help: it has its own
+    // Every other command reads the designer data; without it nothing can start.
+    const designer::DataDirectory data = designer::FindDataDirectory();
+    if (!data.found && !cl.help && !cl.version) {
+        std::fprintf(stderr, "slotfront: %s\n", designer::DataDirectoryProblem(data).c_str());
+        return 1;
+    }
     if (!cl.positional.empty() && cl.positional[0] == "play")
         return RunPlayCommand(cl); // likewise
     if (!cl.positional.empty() && cl.positional[0] == "screenshot")
@@ -53,7 +60,8 @@ int RunSlotfront(int argc, char** argv) {
         return 0;
     }
     if (cl.version) {
-        std::printf("slotfront %s\n", SLOTFRONT_VERSION);
+        const std::string where = data.found ? data.dir.string() : designer::DataDirectoryProblem(data);
+        std::printf("slotfront %s\ndata: %s\n", SLOTFRONT_VERSION, where.c_str());
         return 0;
     }
     ApplyCommon(cl.common);

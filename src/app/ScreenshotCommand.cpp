@@ -7,7 +7,10 @@
 #include "app/PlayScript.h"
 #include "app/data/ModelsData.h"
 #include "app/scene/BuildRender.h"
+#include "army/PlayerBase.h"
+#include "army/Slot.h"
 #include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -70,17 +73,31 @@ bool ParseSeconds(const std::string& text, float& out) {
     return true;
 }
 
+// Close up on the unit of slot 1, seen from in front and a little above.
+void FrameIconUnit(GameWorld& world, engine::Camera& camera) {
+    const auto& slots = world.army.playerBase->Slots;
+    if (slots.size() < 2)
+        return;
+    const engine::Vec3 target = slots[1]->transform().position() + engine::Vec3(0.f, 0.2f, 0.f);
+    const engine::Vec3 eye = target + engine::Vec3(0.75f, 0.7f, 1.05f);
+    camera.fieldOfView = 38.f;
+    camera.transform().SetPosition(eye);
+    camera.transform().SetRotation(engine::math::LookRotation(target - eye));
+}
+
 } // namespace
 
 const char* ScreenshotUsageText() {
     return "Usage: slotfront screenshot FILE.png [--script FILE] [--at SECONDS] [--window WxH]\n"
            "                             [--seed N] [--data-dir DIR]\n"
+           "       slotfront screenshot --icon FILE.png\n"
            "Plays a command script (see slotfront play --help) on the game scene and writes one\n"
            "frame, rendered offscreen, as a PNG.\n"
            "  --script FILE   the script to play first ('-' reads standard input); none: the\n"
            "                  first level as it starts\n"
            "  --at SECONDS    the frame at this game time (0 to 3600); default: after the script\n"
            "  --window WxH    picture size in pixels (default 540x960)\n"
+           "  --icon FILE.png the game's 256x256 icon: a merged tank, close up\n"
            "Saves go to a temporary directory unless --data-dir is given.\n"
            "Status: 0 when written, 1 for bad data, no GL or an unwritable file, 2 for a bad\n"
            "command line or script.\n";
@@ -95,16 +112,19 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
         std::fprintf(stderr, "slotfront: screenshot: %s\n%s", message.c_str(), ScreenshotUsageText());
         return 2;
     };
-    if (cl.positional.size() < 2)
-        return usage("FILE.png is required");
-    if (cl.positional.size() > 2)
-        return usage("unexpected argument '" + cl.positional[2] + "'");
-    const std::string output = cl.positional[1];
+    std::string output;
     std::string scriptPath;
     std::optional<float> at;
     engine::PixelSize size{540, 960};
+    bool icon = false;
     for (const auto& [name, value] : cl.extra) {
-        if (name == "--script") {
+        if (name == "--icon") {
+            if (cl.extra.size() > 1)
+                return usage("--icon goes alone: the icon is always the same picture");
+            icon = true;
+            output = value;
+            size = {256, 256};
+        } else if (name == "--script") {
             scriptPath = value;
         } else if (name == "--at") {
             float s = 0.f;
@@ -118,8 +138,20 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
             return usage("unknown option " + name);
         }
     }
+    if (icon) {
+        if (cl.positional.size() > 1)
+            return usage("unexpected argument '" + cl.positional[1] + "'");
+    } else {
+        if (cl.positional.size() < 2)
+            return usage("FILE.png is required");
+        if (cl.positional.size() > 2)
+            return usage("unexpected argument '" + cl.positional[2] + "'");
+        output = cl.positional[1];
+    }
 
-    std::string scriptText;
+    // Coins from the developer key, then two level-1 tanks merged into one of level 2 in slot 1, which the
+    // icon's camera frames.
+    std::string scriptText = icon ? "key Space\nbuy tank\nbuy tank\ndrag 0 1\n" : "";
     if (!scriptPath.empty()) {
         std::ostringstream s;
         if (scriptPath == "-") {
@@ -189,6 +221,8 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
         if (!camera)
             return;
         camera->UseScreenSize();
+        if (icon)
+            FrameIconUnit(world, *camera);
         renderer->Render(scene, *camera, *window);
         window->ReadPixels(pixels);
         shotTime = scene.time().time();

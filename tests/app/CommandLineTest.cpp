@@ -94,11 +94,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    RunResult Run(const std::string& args) {
+    RunResult Run(const std::string& args, const std::string& env = "",
+                  const std::string& binary = SLOTFRONT_BINARY) {
         const fs::path out = m_dir / "out.txt";
         const fs::path err = m_dir / "err.txt";
-        const std::string cmd = "'" + std::string(SLOTFRONT_BINARY) + "' " + args + " > '" + out.string() +
-                                "' 2> '" + err.string() + "'";
+        const std::string cmd =
+            env + "'" + binary + "' " + args + " > '" + out.string() + "' 2> '" + err.string() + "'";
         RunResult r;
         const int raw = std::system(cmd.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -107,6 +108,7 @@ protected:
         return r;
     }
     fs::path saves() const { return m_dir / "saves"; }
+    const fs::path& dir() const { return m_dir; }
 
 private:
     static std::string Slurp(const fs::path& p) {
@@ -129,7 +131,42 @@ TEST_F(SlotfrontBinary, HelpAndVersionPrintAndExitWithZero) {
 
     const RunResult version = Run("--version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string("slotfront ") + SLOTFRONT_VERSION + "\n");
+    EXPECT_EQ(version.out, std::string("slotfront ") + SLOTFRONT_VERSION +
+                               "\ndata: " + (fs::path(SLOTFRONT_SOURCE_DIR) / "data").string() + "\n");
+}
+
+// The designer data is found beside an installed binary first, then in the source tree; the
+// environment variable overrides both, and a folder without data is reported, not used.
+TEST_F(SlotfrontBinary, DesignerDataIsFoundWhereverTheGameIs) {
+    const fs::path source = fs::path(SLOTFRONT_SOURCE_DIR) / "data";
+    const fs::path prefix = dir() / "prefix";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "slotfront");
+    fs::copy_file(SLOTFRONT_BINARY, prefix / "bin" / "slotfront");
+    fs::copy(source, prefix / "share" / "slotfront" / "data", fs::copy_options::recursive);
+    const std::string installed = (prefix / "bin" / "slotfront").string();
+
+    RunResult r = Run("--version", "", installed);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("data: " + (prefix / "share" / "slotfront" / "data").string() + "\n"),
+              std::string::npos)
+        << r.out;
+
+    r = Run("--version", "SLOTFRONT_DATA_DIR='" + source.string() + "' ", installed);
+    EXPECT_NE(r.out.find("data: " + source.string() + "\n"), std::string::npos) << r.out;
+
+    // Without data next to it, an installed binary falls back to the tree it was built from.
+    fs::remove_all(prefix / "share");
+    r = Run("--version", "", installed);
+    EXPECT_NE(r.out.find("data: " + source.string() + "\n"), std::string::npos) << r.out;
+
+    const fs::path empty = dir() / "empty";
+    fs::create_directories(empty);
+    r = Run("--headless --frames 1 --data-dir '" + saves().string() + "'",
+            "SLOTFRONT_DATA_DIR='" + empty.string() + "' ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "slotfront: no designer data found (tried " + empty.string() + ")\n");
+    EXPECT_FALSE(fs::exists(saves())) << "nothing is written without data";
 }
 
 TEST_F(SlotfrontBinary, ProblemsGetOneLineAndTheUsageWithStatusTwo) {

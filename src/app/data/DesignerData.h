@@ -152,8 +152,7 @@ struct LoadResult {
 // Reads every file of `dir`. The file names in messages are `dir` joined with the file.
 LoadResult LoadDesignerData(const std::filesystem::path& dir);
 
-// The designer data shipped with the game, or the directory named by the environment
-// variable SLOTFRONT_DATA_DIR when it is set.
+// The designer data folder FindDataDirectory settles on (see DataDirectory.h).
 std::filesystem::path DefaultDataDir();
 
 } // namespace designer

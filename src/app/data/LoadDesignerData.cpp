@@ -1,8 +1,7 @@
+#include "app/data/DataDirectory.h"
 #include "app/data/DataParsers.h"
 #include "app/data/DesignerData.h"
 #include "engine/core/SafeFile.h"
-
-#include <cstdlib>
 
 namespace designer {
 
@@ -13,10 +12,7 @@ constexpr std::size_t kMaxDataFileBytes = std::size_t{4} << 20;
 } // namespace
 
 std::filesystem::path DefaultDataDir() {
-    // Designers try new data without a rebuild; tests point the game at broken copies.
-    if (const char* dir = std::getenv("SLOTFRONT_DATA_DIR"); dir && *dir)
-        return dir;
-    return std::filesystem::path(SLOTFRONT_SOURCE_DIR) / "data";
+    return FindDataDirectory().dir;
 }
 
 LoadResult LoadDesignerData(const std::filesystem::path& dir) {
