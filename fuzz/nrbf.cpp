@@ -1,6 +1,12 @@
 // Save files are shared between players, so the reader sees hostile bytes. Besides the
 // sanitizers this checks that errors point inside the input and that whatever is accepted
 // writes and reads back to the same bytes.
+//
+// Each input is checked twice: as the raw bytes libFuzzer mutates, and as the choices of a
+// structure-aware generator (NrbfGrammar.h) that builds streams record by record, so that
+// inline objects, reordered records, shared strings, cycles and dangling references occur
+// far more often than byte mutation makes them.
+#include "NrbfGrammar.h"
 #include "engine/nrbf/Reader.h"
 #include "game/save/SaveFormat.h"
 
@@ -24,11 +30,8 @@ std::vector<std::uint8_t> Encode(const save::AnyRecord& r) {
     return out;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::span<const std::uint8_t> bytes(data, size);
-
+void CheckStream(std::span<const std::uint8_t> bytes) {
+    const std::size_t size = bytes.size();
     engine::nrbf::Graph graph;
     engine::nrbf::Error error;
     engine::nrbf::Limits tight;
@@ -40,11 +43,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto record = save::DecodeAnyRecord(bytes, &error);
     if (!record) {
         Check(error.offset <= size && !error.message.empty());
-        return 0;
+        return;
     }
     const auto once = Encode(*record);
     const auto again = save::DecodeAnyRecord(once);
     Check(again.has_value());
     Check(Encode(*again) == once);
+    // The progress loader's fast path and the general reader give the same record.
+    if (const auto* gd = std::get_if<Velmo::Data::GameData>(&*record)) {
+        Velmo::Data::GameData fast;
+        Check(save::DecodeGameData(bytes, fast));
+        Check(Encode(save::AnyRecord(fast)) == once);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    CheckStream(bytes);
+    const std::vector<std::uint8_t> generated = nrbfgrammar::Generate(bytes);
+    CheckStream(generated);
     return 0;
 }
