@@ -22,6 +22,7 @@
 #include "game/save/GameData.h"
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -32,6 +33,14 @@
 namespace benchfight {
 
 using Clock = std::chrono::steady_clock;
+
+// This thread's CPU seconds: on a machine shared with other work, the wall clock also counts
+// the time the thread waited for its core, CPU time does not.
+inline double ThreadCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
 
 // Registered before and after the physics world: the stages between them are its work.
 struct PhysicsClock {
@@ -152,9 +161,7 @@ public:
         world.scene->Frame(kFrame);
     }
 
-    int units() const {
-        return int(world.army.slots.size() + world.data.stages[size_t(stage)].units.size());
-    }
+    int units() const { return int(world.army.slots.size() + world.data.stages[size_t(stage)].units.size()); }
 
     GameWorld world;
     PhysicsClock physics;

@@ -1,6 +1,7 @@
 // Speed of a whole fight, headless: the largest stage against a full 24-slot army, game
 // seconds simulated per wall second on one core, and how the wall time splits between the
-// physics world and everything else (the game's components, timers, tweens).
+// physics world and everything else (the game's components, timers, tweens). Target: at
+// least 1,000x real time on one core (game_s_per_cpu_s where the machine is shared).
 #include "FightScene.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -12,6 +13,7 @@ void BM_LargestStageAgainstFullArmy(benchmark::State& state) {
     benchfight::FightScene fight;
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
+    double cpuSeconds = 0.0;
     double physicsSeconds = 0.0;
     long frames = 0;
     long fights = 0;
@@ -26,6 +28,7 @@ void BM_LargestStageAgainstFullArmy(benchmark::State& state) {
         const double physicsBefore = fight.physics.seconds;
         state.ResumeTiming();
         const auto start = benchfight::Clock::now();
+        const double cpuStart = benchfight::ThreadCpuSeconds();
         fight.StartFight();
         long n = 0;
         while (fight.fighting() && n < 30 * 600) {
@@ -34,12 +37,14 @@ void BM_LargestStageAgainstFullArmy(benchmark::State& state) {
             ++n;
         }
         wallSeconds += std::chrono::duration<double>(benchfight::Clock::now() - start).count();
+        cpuSeconds += benchfight::ThreadCpuSeconds() - cpuStart;
         physicsSeconds += fight.physics.seconds - physicsBefore;
         gameSeconds += double(n) * benchfight::FightScene::kFrame;
         frames += n;
         ++fights;
     }
     state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+    state.counters["game_s_per_cpu_s"] = gameSeconds / cpuSeconds;
     state.counters["fight_game_s"] = gameSeconds / double(fights);
     state.counters["physics_share"] = physicsSeconds / wallSeconds;
     state.counters["physics_us_per_step"] = 1e6 * physicsSeconds / (gameSeconds / 0.02);

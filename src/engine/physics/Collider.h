@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/physics/ShapeMath.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -72,6 +73,9 @@ private:
     std::uint32_t m_layerBit = 1;
     shape::Aabb m_box;
     btDbvtNode* m_leaf = nullptr;
+    // Body only: the simulated pose last written to the transform (basis rows, origin).
+    std::array<float, 12> m_writtenPose{};
+    bool m_writtenValid = false;
     // The object's world pose when the world last read or wrote it.
     Vec3 m_syncedPosition{0.f};
     Quat m_syncedRotation{1.f, 0.f, 0.f, 0.f};

@@ -186,6 +186,7 @@ void PhysicsWorld::Configure(Collider& c) {
     c.m_syncedPosition = p;
     c.m_syncedRotation = r;
     c.m_syncedScale = s;
+    c.m_writtenValid = false;
 
     if (!c.m_body) {
         c.m_body = std::make_unique<btRigidBody>(

@@ -87,11 +87,20 @@ struct PhysicsWorld::Bullet {
     std::vector<const btDbvtNode*> queryStack;
     std::vector<Collider*> queryFound;
 
+    // No swept (predictive) contacts: game bodies move a few centimetres per step and
+    // projectiles find their hits with line casts of their own, so nothing needs contacts
+    // ahead of the step; predicting every body's motion for them cost a third of the
+    // integration. Continuous collision stays off (no body sets a motion threshold).
+    struct World final : btDiscreteDynamicsWorld {
+        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+        void createPredictiveContacts(btScalar /*timeStep*/) override { releasePredictiveContacts(); }
+    };
+
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     Solver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    World world{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
 };
 

@@ -2,6 +2,8 @@
 #include "engine/physics/PhysicsBullet.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <array>
+
 // One physics step: pending moves and moved transforms into the world, Bullet's step, the
 // moved bodies back onto their transforms, then the step's contacts.
 namespace engine {
@@ -69,6 +71,18 @@ void PhysicsWorld::WriteBack() {
         if (c.m_role != Collider::Role::Body || c.m_rb->m_kinematic)
             continue;
         const btTransform& xf = c.m_body->getWorldTransform();
+        // A body the step left where it was (standing, or engaged) keeps its transform and
+        // bounds: nothing to write, nothing to re-place.
+        std::array<float, 12> pose;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                pose[size_t(row * 3 + col)] = xf.getBasis()[row][col];
+        for (int i = 0; i < 3; ++i)
+            pose[size_t(9 + i)] = xf.getOrigin()[i];
+        if (c.m_writtenValid && pose == c.m_writtenPose)
+            continue;
+        c.m_writtenPose = pose;
+        c.m_writtenValid = true;
         const Quat r = glm::normalize(bt::To(xf.getRotation()));
         const Vec3 shapePos = bt::To(xf.getOrigin());
         const Quat objectRotation = glm::normalize(r * glm::inverse(c.m_bodyOffsetRotation));
