@@ -32,6 +32,8 @@ using Velmo::Data::GameData;
 // Claims pay at once up to this level; beyond it they wait for a rewarded ad: the bot claims
 // when the ads network has one ready (with --ads) and declines otherwise.
 constexpr int kFreeClaimLevel = 5;
+// Frames the bot waits for a tutorial step to show the Fight button again.
+constexpr int kTutorialPatienceFrames = 300;
 // Moves per arrangement, a guard against a bot that keeps finding "something to do".
 constexpr int kMaxMovesPerLevel = 64;
 // The bot answers a result once the win panel would show, after a loss too.
@@ -108,7 +110,8 @@ private:
             return false;
         const bool droneFirst = economy->CurrentDronePrice() < economy->CurrentTankPrice();
         for (bool drone : {droneFirst, !droneFirst})
-            if (drone ? economy->CanBuyDrone() : economy->CanBuyTank())
+            if (m_driver.ButtonShowing(drone ? "BuyDrone" : "BuyTank") &&
+                (drone ? economy->CanBuyDrone() : economy->CanBuyTank()))
                 return m_driver.BuyUnit(drone) == PlayDriver::Buy::Bought;
         return false;
     }
@@ -147,6 +150,7 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
     GameSceneOptions sceneOptions;
     sceneOptions.headless = true;
     sceneOptions.ads = options.ads;
+    sceneOptions.tutorial = options.tutorial;
     GameSceneResult built = BuildGameScene(sceneOptions);
     if (!built.world) {
         std::fprintf(progress, "slotfront: %s\n", built.error.c_str());
@@ -170,8 +174,17 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
         const size_t playerUnits = bot->player().UnitList.size();
         const size_t enemyUnits = bot->enemy() ? bot->enemy()->UnitList.size() : 0;
 
+        // A tutorial step may hide the Fight button until its own task is done.
+        for (int frames = 0; !driver.ButtonShowing("Fight") && frames < kTutorialPatienceFrames; ++frames) {
+            bot->Arrange();
+            driver.Frame();
+        }
         const float start = world.scene->time().timeSinceLevelLoad();
-        driver.Fight();
+        if (!driver.Fight()) {
+            std::fprintf(progress, "slotfront: autoplay: level %d: the Fight button does not show\n", level);
+            status = 1;
+            break;
+        }
         while (game.GameState() == GameState::Fight && !quit() &&
                world.scene->time().timeSinceLevelLoad() - start < options.fightLimitSeconds)
             driver.Frame();
@@ -195,7 +208,8 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
             ++wins;
         // The next level's set-up runs, and rewards are paid, in the answer's frame.
         if (record.level <= kFreeClaimLevel) {
-            driver.Claim();
+            if (!driver.Claim())
+                driver.NoThanks(); // a tutorial step may hide the claim
         } else if (driver.AdsOn() && driver.RewardedReady()) {
             driver.Claim();
             driver.AnswerAd(PlayDriver::AdAnswer::Watch); // the claim is paid once it closes
@@ -265,6 +279,7 @@ int RunAutoplayCommand(const ParsedCommandLine& cl) {
     if (!haveLevels)
         return fail("--levels N is required");
     options.seed = cl.common.seed.value_or(0);
+    options.tutorial = cl.common.tutorial;
     std::string adsError;
     if (const auto mode = ResolveAdsMode(adsOption, adsError))
         options.ads = AdsOptions{*mode, options.seed};

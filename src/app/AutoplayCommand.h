@@ -28,6 +28,8 @@ struct AutoplayOptions {
     float fightLimitSeconds = 600.f;
     // The simulated ads network; none without it.
     std::optional<AdsOptions> ads;
+    // Plays through the tutorial (`--tutorial`): the bot skips what a step hides.
+    bool tutorial = false;
 };
 
 struct ParsedCommandLine;

@@ -79,6 +79,8 @@ int RunSlotfront(int argc, char** argv) {
     GameRunOptions run;
     run.headless = cl.common.headless;
     run.frames = cl.common.frames;
+    // The window always guides a new player; a headless run only when asked.
+    run.tutorial = !run.headless || cl.common.tutorial;
     // The window plays with the simulated ads network unless told otherwise; headless runs
     // only when asked.
     if (!adsOption && !run.headless && !std::getenv("SLOTFRONT_ADS"))

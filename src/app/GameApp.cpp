@@ -13,6 +13,7 @@ int RunGame(const GameRunOptions& options) {
     GameSceneOptions sceneOptions;
     sceneOptions.headless = true;
     sceneOptions.ads = options.ads;
+    sceneOptions.tutorial = options.tutorial;
     GameSceneResult built = BuildGameScene(sceneOptions);
     if (!built.world) {
         std::fprintf(stderr, "slotfront: %s\n", built.error.c_str());

@@ -9,6 +9,7 @@ struct GameRunOptions {
     long frames = -1;
     // The simulated ads network; none without it.
     std::optional<AdsOptions> ads;
+    bool tutorial = true;
 };
 
 // Builds the game scene from designer data and runs it until quit or the frame budget.

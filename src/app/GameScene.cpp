@@ -23,6 +23,11 @@ GameSceneResult BuildGameScene(const GameSceneOptions& options) {
     BuildGameFlow(world->context);
     world->army = BuildArmy(world->context, world->data);
     world->combat = BuildCombat(world->context, world->data, world->army);
+    if (options.tutorial) {
+        result.error = BuildTutorial(world->context, world->army, world->tutorial, options.preferences);
+        if (!result.error.empty())
+            return result;
+    }
     if (options.ads) {
         result.error = BuildAds(world->context, *options.ads, world->ads);
         if (!result.error.empty())

@@ -7,6 +7,7 @@
 #include "app/scene/BuildAds.h"
 #include "app/scene/BuildArmy.h"
 #include "app/scene/BuildCombat.h"
+#include "app/scene/BuildTutorial.h"
 #include "engine/core/Scene.h"
 #include "foundation/GameChannels.h"
 
@@ -15,11 +16,19 @@
 #include <optional>
 #include <string>
 
+namespace engine {
+class PreferenceStore;
+}
+
 struct GameSceneOptions {
     std::filesystem::path dataDir = designer::DefaultDataDir();
     bool headless = true;
     // The simulated ads network and the ad controller; none without it.
     std::optional<AdsOptions> ads;
+    // The tutorial of data/tutorial.json, resumed at the stored step.
+    bool tutorial = false;
+    // Where the tutorial keeps its step (the game's preference store when null).
+    engine::PreferenceStore* preferences = nullptr;
 };
 
 struct GameWorld {
@@ -31,6 +40,7 @@ struct GameWorld {
     ArmyObjects army;
     CombatObjects combat;
     AdsObjects ads;
+    TutorialObjects tutorial;
 
     GameWorld() = default;
     GameWorld(const GameWorld&) = delete;

@@ -73,7 +73,9 @@ const char* UsageText() {
            "                    else ~/.local/share/slotfront)\n"
            "  --ads MODE        play with the simulated ads network: ok, nofill, fail,\n"
            "                    offline or slow (also SLOTFRONT_ADS=MODE); the window\n"
-           "                    plays with ok, headless runs without ads unless asked\n";
+           "                    plays with ok, headless runs without ads unless asked\n"
+           "  --tutorial        guide through the first levels (the window always does;\n"
+           "                    play and autoplay only with it); resumes at the stored step\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv, const std::vector<std::string>& valueOptions) {
@@ -93,6 +95,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, const std::vector<std:
             r.help = true;
         } else if (a == "--version") {
             r.version = true;
+        } else if (a == "--tutorial") {
+            r.common.tutorial = true;
         } else if (a == "--headless") {
             r.common.headless = true;
         } else if (a == "--frames") {

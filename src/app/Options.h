@@ -12,6 +12,8 @@ struct CommonOptions {
     long frames = -1;
     std::optional<std::uint64_t> seed;
     std::optional<std::string> dataDir;
+    // Run the tutorial (the window always does; play and autoplay only when asked).
+    bool tutorial = false;
 };
 
 struct ParsedCommandLine {

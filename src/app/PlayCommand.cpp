@@ -127,6 +127,8 @@ private:
         const PlayDriver::Buy result = m_driver.BuyUnit(c.drone);
         if (result == PlayDriver::Buy::NotShowing)
             return Ignored(what, "the shop buttons show only before the fight");
+        if (result == PlayDriver::Buy::Hidden)
+            return Ignored(what, "the tutorial hides this button now");
         if (result != PlayDriver::Buy::Bought)
             std::fprintf(m_err, "slotfront: script line %d: %s: %s (toast \"%s\")\n", m_line, what,
                          result == PlayDriver::Buy::NoEmptySlot ? "no free usable slot" : "not enough coins",
@@ -163,6 +165,10 @@ private:
     }
 
     int Do(const play::Fight&) {
+        if (!m_driver.ButtonShowing("Fight")) {
+            m_driver.Frame();
+            return Ignored("fight", "the tutorial hides this button now");
+        }
         if (!m_driver.Fight())
             return Ignored("fight", "the Fight button shows only before the fight");
         return 0;
@@ -174,9 +180,17 @@ private:
     }
 
     int Do(const play::Claim&) {
+        if (!m_driver.ButtonShowing("Claim")) {
+            m_driver.Frame();
+            return Ignored("claim", "the tutorial hides this button now");
+        }
         return m_driver.Claim() ? 0 : Ignored("claim", "no result panel is showing");
     }
     int Do(const play::NoThanks&) {
+        if (!m_driver.ButtonShowing("NoThanks")) {
+            m_driver.Frame();
+            return Ignored("nothanks", "the tutorial hides this button now");
+        }
         return m_driver.NoThanks() ? 0 : Ignored("nothanks", "no result panel is showing");
     }
 
@@ -269,6 +283,7 @@ int ReadScript(const std::string& path, std::string& text) {
 
 const char* PlayUsageText() {
     return "Usage: slotfront play --headless --script FILE [--seed N] [--data-dir DIR] [--ads MODE]\n"
+           "                     [--tutorial]\n"
            "Plays the game headless from a command script ('-' reads standard input).\n"
            "One command a line; blank lines and '#' comments are allowed:\n"
            "  buy tank | buy drone   press a buy button\n"
@@ -293,6 +308,8 @@ const char* PlayUsageText() {
            "                         (a rewarded ad pays) and close it, close it early, or let\n"
            "                         it break off; two frames pass\n"
            "  net off|on             take the device's internet access away, or give it back\n"
+           "--tutorial runs the guided first levels from the stored step: buttons a step hides\n"
+           "are ignored, and state adds tutorial {index, step}.\n"
            "--ads MODE (or SLOTFRONT_ADS=MODE) plays with the simulated ads network:\n"
            "  ok       every ad loads after 0.5 to 1.5 s     nofill  no ad ever fills\n"
            "  fail     ads load, every show fails             offline no internet until 'net on'\n"
@@ -326,6 +343,7 @@ int RunPlayScript(const std::string& text, std::FILE* out, std::FILE* err, const
     GameSceneOptions sceneOptions;
     sceneOptions.headless = true;
     sceneOptions.ads = options.ads;
+    sceneOptions.tutorial = options.tutorial;
     GameSceneResult built = BuildGameScene(sceneOptions);
     if (!built.world) {
         std::fprintf(err, "slotfront: %s\n", built.error.c_str());
@@ -375,6 +393,7 @@ int RunPlayCommand(const ParsedCommandLine& cl) {
     }
     std::string adsError;
     PlayRunOptions options;
+    options.tutorial = cl.common.tutorial;
     if (const auto mode = ResolveAdsMode(adsOption, adsError))
         options.ads = AdsOptions{*mode, cl.common.seed.value_or(0)};
     if (!adsError.empty())

@@ -11,10 +11,9 @@
 #include "app/scene/BuildAds.h"
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
-
-#include <functional>
 
 struct ParsedCommandLine;
 struct GameWorld;
@@ -26,6 +25,8 @@ struct ParsedScript;
 struct PlayRunOptions {
     // The simulated ads network (`--ads MODE`); none without it.
     std::optional<AdsOptions> ads;
+    // The guided first levels (`--tutorial`).
+    bool tutorial = false;
 };
 
 // Runs `text` (the script named `name` in messages) on a fresh game scene.

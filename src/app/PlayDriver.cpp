@@ -23,6 +23,9 @@
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
 #include "presentation/ToastMessage.h"
+#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialButtonBoard.h"
+#include "tutorial/TutorialManager.h"
 
 #include <cmath>
 #include <memory>
@@ -132,14 +135,27 @@ std::string_view PlayDriver::ToastText(Buy result) {
         return GameConstants::NO_SLOT;
     case Buy::Bought:
     case Buy::NotShowing:
+    case Buy::Hidden:
         break;
     }
     return {};
 }
 
+bool PlayDriver::ButtonShowing(std::string_view name) const {
+    return !m_world.tutorial.buttons || m_world.tutorial.buttons->Showing(name);
+}
+
+void PlayDriver::Pressed(std::string_view name) {
+    if (m_world.tutorial.buttons)
+        m_world.tutorial.buttons->Press(name);
+}
+
 PlayDriver::Buy PlayDriver::BuyUnit(bool drone) {
     Buy result = Buy::NotShowing;
-    if (CurrentState() == GameState::Idle) {
+    const std::string_view button = drone ? "BuyDrone" : "BuyTank";
+    if (CurrentState() == GameState::Idle && !ButtonShowing(button)) {
+        result = Buy::Hidden;
+    } else if (CurrentState() == GameState::Idle) {
         EconomyManager& economy = *EconomyManager::Instance();
         const double price = drone ? economy.CurrentDronePrice() : economy.CurrentTankPrice();
         if (!economy.CanSpend(price)) {
@@ -149,6 +165,7 @@ PlayDriver::Buy PlayDriver::BuyUnit(bool drone) {
         } else {
             result = (drone ? economy.AddDrone() : economy.AddTank()) ? Buy::Bought : Buy::NoEmptySlot;
         }
+        Pressed(button);
     }
     if (const std::string_view toast = ToastText(result); !toast.empty())
         if (ToastMessage* message = ToastMessage::Instance())
@@ -204,11 +221,12 @@ void PlayDriver::SetPopUp(bool showing) {
 }
 
 bool PlayDriver::Fight() {
-    if (CurrentState() != GameState::Idle) {
+    if (CurrentState() != GameState::Idle || !ButtonShowing("Fight")) {
         Frame();
         return false;
     }
     GameManager::Instance()->GameStateChange(GameState::Fight);
+    Pressed("Fight");
     Frame();
     return true;
 }
@@ -267,7 +285,7 @@ bool PlayDriver::ResultPanelShowing() const {
 }
 
 bool PlayDriver::Answer(bool claim) {
-    if (!ResultPanelShowing()) {
+    if (!ResultPanelShowing() || !ButtonShowing(claim ? "Claim" : "NoThanks")) {
         Frame();
         return false;
     }
@@ -277,6 +295,7 @@ bool PlayDriver::Answer(bool claim) {
         game.ClaimReward();
     else
         game.NoThanks();
+    Pressed(claim ? "Claim" : "NoThanks");
     Frame();
     return true;
 }
@@ -312,6 +331,11 @@ std::string PlayDriver::StateJson() const {
               {"slots", slots},
               {"player", UnitsJson(base.UnitList, fight)},
               {"enemy", enemy ? UnitsJson(enemy->UnitList, fight) : Json::array()}};
+    if (const TutorialManager* tutorial = m_world.tutorial.manager) {
+        const Tutorial* step = tutorial->currentTutorial;
+        json["tutorial"] =
+            Json{{"index", tutorial->tutorialIndex()}, {"step", step ? Json(step->stepName) : Json(nullptr)}};
+    }
     if (AdsOn()) {
         const std::string showing = AdShowing();
         json["ads"] = Json{{"rewardedReady", m_rewardedReady},

@@ -27,7 +27,7 @@ public:
     // The win panel opens this long after the win is announced; the lose panel at once.
     static constexpr float kWinPanelDelay = 1.f;
 
-    enum class Buy { Bought, NotShowing, NotEnoughCoins, NoEmptySlot };
+    enum class Buy { Bought, NotShowing, NotEnoughCoins, NoEmptySlot, Hidden };
     enum class Drag { Done, NoSuchSlot, NoCamera };
 
     explicit PlayDriver(GameWorld& world);
@@ -62,6 +62,10 @@ public:
     // Marks a pop-up as showing (touches on the battlefield do nothing) or gone. Stands in
     // for the pop-ups of the user interface; the interface's own answer still counts.
     void SetPopUp(bool showing);
+
+    // With the tutorial on: a button the current step hides (buy, fight, claim, no thanks)
+    // is not there to press.
+    bool ButtonShowing(std::string_view name) const;
 
     // The Fight button; false (and nothing happens) when it is not showing.
     bool Fight();
@@ -105,6 +109,8 @@ private:
     bool Answer(bool claim);
     void OnWin();
     void OnLose();
+    // The tutorial hears the press of a button (after the button's own action).
+    void Pressed(std::string_view name);
     void OnRewardedAvailable(bool available) { m_rewardedReady = available; }
     void OnRewardedReturn(bool earned) { m_rewardsPaid += earned; }
 

@@ -1,0 +1,11 @@
+#include "tutorial/Tutorial.h"
+
+void Tutorial::OnEnter() {
+    IsCompleted = false;
+    SetEnabled(true);
+}
+
+void Tutorial::OnExit() {
+    SetEnabled(false);
+    IsCompleted = false;
+}

@@ -1,0 +1,166 @@
+// The tutorial of data/tutorial.json on the whole game scene, from a fresh save, pressed the
+// way play --script presses: buy, merge, fight, claim, and a restart in the middle.
+#include "app/GameScene.h"
+#include "app/PlayDriver.h"
+#include "army/PlayerBase.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "foundation/Team.h"
+#include "game/GameManager.h"
+#include "game/save/GameData.h"
+#include "tutorial/FingerController.h"
+#include "tutorial/GameSteps.h"
+#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialButtonBoard.h"
+#include "tutorial/TutorialManager.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using Velmo::Data::GameData;
+
+class TutorialGameTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    std::unique_ptr<engine::PreferenceStore> prefs;
+    std::unique_ptr<GameWorld> world;
+    std::unique_ptr<PlayDriver> driver;
+
+    void SetUp() override {
+        engine::Log::SetEnabled(false);
+        engine::Random::Seed(3);
+        dir = std::filesystem::temp_directory_path() /
+              ("slotfront-tutorial-game-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::Paths::SetPersistentDataPath(dir);
+        Start();
+    }
+    void TearDown() override {
+        Stop();
+        std::filesystem::remove_all(dir);
+    }
+    // A run of the game: the scene from the files in `dir`.
+    void Start() {
+        GameData::current.reset();
+        prefs = std::make_unique<engine::PreferenceStore>(dir / "prefs.json");
+        GameSceneOptions options;
+        options.tutorial = true;
+        options.preferences = prefs.get();
+        GameSceneResult built = BuildGameScene(options);
+        ASSERT_TRUE(built.world) << built.error;
+        world = std::move(built.world);
+        driver = std::make_unique<PlayDriver>(*world);
+        driver->Frame();
+    }
+    // The end of a run: pause, then the scene goes (its save points).
+    void Stop() {
+        driver.reset();
+        if (world)
+            world->scene->SendPause(true);
+        world.reset();
+        prefs.reset();
+    }
+    std::string Step() const {
+        const Tutorial* t = world->tutorial.manager->currentTutorial;
+        return t ? t->stepName : "none";
+    }
+    int Index() const { return world->tutorial.manager->tutorialIndex(); }
+    bool Showing(std::string_view b) const { return world->tutorial.buttons->Showing(b); }
+};
+
+TEST_F(TutorialGameTest, GuidesANewPlayerThroughBuyMergeFightAndClaimAndResumesAfterARestart) {
+    // Buy: only the tank button shows, and the finger points at it.
+    EXPECT_EQ(Step(), "BuyTank");
+    EXPECT_FALSE(Showing("Fight"));
+    EXPECT_FALSE(Showing("BuyDrone"));
+    EXPECT_FALSE(driver->Fight()) << "a hidden button is not there to press";
+    EXPECT_EQ(driver->BuyUnit(true), PlayDriver::Buy::Hidden);
+    driver->Wait(1.2f);
+    EXPECT_TRUE(world->tutorial.finger->IsVisible());
+    EXPECT_EQ(driver->BuyUnit(false), PlayDriver::Buy::Bought);
+    driver->Frame();
+    EXPECT_EQ(Step(), "MergeTanks");
+    EXPECT_FALSE(Showing("BuyTank"));
+    EXPECT_FALSE(Showing("Fight"));
+
+    // Merge: the finger drags between the two tanks until they are merged.
+    driver->Wait(1.2f);
+    ASSERT_EQ(world->army.playerBase->UnitList.size(), 2u);
+    EXPECT_FALSE(world->tutorial.finger->IsVisible() && world->tutorial.finger->lineSize.x == 0.f &&
+                 world->tutorial.finger->alpha == 0.f);
+    ASSERT_EQ(driver->DragSlots(1, 0), PlayDriver::Drag::Done);
+    EXPECT_EQ(GameData::current->MaxUnLockedTankLevel, 2);
+    driver->Frame();
+    EXPECT_EQ(Step(), "FirstFight");
+    EXPECT_FALSE(Showing("BuyTank"));
+    EXPECT_TRUE(Showing("Fight"));
+
+    // A restart here resumes at the fight.
+    Stop();
+    Start();
+    EXPECT_EQ(Step(), "FirstFight");
+    EXPECT_EQ(Index(), 2);
+
+    // Fight: won by the enemy's flag; the step completes at the announcement.
+    ASSERT_TRUE(driver->Fight());
+    world->channels.FlagCapturedChannel.RaiseEvent(Team::Enemy);
+    for (int i = 0; i < 300 && !driver->ResultPanelShowing(); ++i)
+        driver->Frame();
+    ASSERT_TRUE(driver->ResultPanelShowing());
+    EXPECT_EQ(Step(), "ClaimReward");
+    EXPECT_FALSE(Showing("NoThanks"));
+    EXPECT_FALSE(driver->NoThanks());
+    const double coin = GameData::current->coin;
+    EXPECT_TRUE(driver->Claim());
+    EXPECT_GT(GameData::current->coin, coin);
+    driver->Frame();
+    EXPECT_EQ(Step(), "BuyDrone");
+    EXPECT_EQ(driver->BuyUnit(true), PlayDriver::Buy::Bought);
+    driver->Frame();
+    EXPECT_EQ(Step(), "none");
+    EXPECT_EQ(Index(), 5);
+    for (std::string_view b : TutorialButtonBoard::kNames)
+        EXPECT_TRUE(Showing(b)) << b;
+
+    // Done for good: the next run runs no step, and ClearSaves' reset would start it again.
+    Stop();
+    Start();
+    EXPECT_EQ(Step(), "none");
+    driver->Frame();
+    EXPECT_FALSE(world->tutorial.manager->gameObject().activeSelf());
+}
+
+TEST_F(TutorialGameTest, MergeDrawsFromTheFartherUnitAndWaitsForTheMerge) {
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> lines;
+    struct Lines {
+        std::vector<std::pair<engine::Vec3, engine::Vec3>>* out;
+        void On(engine::Vec3 a, engine::Vec3 b) { out->emplace_back(a, b); }
+    } sink{&lines};
+    world->channels.DrawLineEventChannel.Subscribe(&sink, &Lines::On);
+    driver->BuyUnit(false);
+    driver->Frame();
+    ASSERT_EQ(Step(), "MergeTanks");
+    driver->Wait(1.1f);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_GE(lines[0].first.z, lines[0].second.z) << "from the unit farther from the camera";
+    // A drag that moves a tank to an empty slot merges nothing: the line comes back 1 s later.
+    ASSERT_EQ(driver->DragSlots(1, 2), PlayDriver::Drag::Done);
+    EXPECT_EQ(Step(), "MergeTanks");
+    driver->Wait(0.8f);
+    EXPECT_EQ(lines.size(), 1u);
+    driver->Wait(0.3f);
+    EXPECT_EQ(lines.size(), 2u);
+    ASSERT_EQ(driver->DragSlots(2, 0), PlayDriver::Drag::Done);
+    driver->Frame();
+    EXPECT_EQ(Step(), "FirstFight");
+    world->channels.DrawLineEventChannel.Unsubscribe(&sink, &Lines::On);
+}
+
+} // namespace
