@@ -10,6 +10,7 @@
 #include "foundation/Team.h"
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
+#include "tutorial/EarlierTutorial.h"
 #include "tutorial/FingerController.h"
 #include "tutorial/GameSteps.h"
 #include "tutorial/Tutorial.h"
@@ -161,6 +162,54 @@ TEST_F(TutorialGameTest, MergeDrawsFromTheFartherUnitAndWaitsForTheMerge) {
     driver->Frame();
     EXPECT_EQ(Step(), "FirstFight");
     world->channels.DrawLineEventChannel.Unsubscribe(&sink, &Lines::On);
+}
+
+} // namespace
+
+namespace {
+
+class TutorialKeysTest : public TutorialGameTest {};
+
+TEST_F(TutorialKeysTest, KeypadKeysChangeTheLevelAndSetItUpAgain) {
+    int setUps = 0;
+    struct Count {
+        int* n;
+        void On() { ++*n; }
+    } count{&setUps};
+    world->channels.InitializeStateChannel.Subscribe(&count, &Count::On);
+    ASSERT_EQ(GameData::current->level, 0);
+    driver->PressKey(engine::Key::KeypadMinus);
+    EXPECT_EQ(GameData::current->level, 0) << "never below 0";
+    EXPECT_EQ(setUps, 1) << "the set-up runs all the same";
+    driver->PressKey(engine::Key::KeypadPlus);
+    driver->PressKey(engine::Key::KeypadPlus);
+    EXPECT_EQ(GameData::current->level, 2);
+    EXPECT_EQ(setUps, 3);
+    world->channels.InitializeStateChannel.Unsubscribe(&count, &Count::On);
+}
+
+TEST_F(TutorialKeysTest, HandMergeStepCompletesAtOnceUnlessTheBaseHoldsExactlyTwoUnits) {
+    auto makeStep = [&] {
+        engine::GameObject& hand = world->scene->CreateObject("Hand");
+        auto& step = world->scene->CreateObject("MergeASD").AddComponent<MergeTutorialASD>();
+        step.SetEnabled(false);
+        step.playerBase = world->army.playerBase;
+        step.handImage = &hand;
+        return &step;
+    };
+    ASSERT_EQ(world->army.playerBase->UnitList.size(), 1u);
+    MergeTutorialASD* one = makeStep();
+    one->OnEnter();
+    EXPECT_TRUE(one->IsCompleted);
+    GameData::current->coin = 10000.0;
+    driver->BuyUnit(false); // the tutorial's first step asks for exactly this
+    ASSERT_EQ(world->army.playerBase->UnitList.size(), 2u);
+    MergeTutorialASD* two = makeStep();
+    two->OnEnter();
+    EXPECT_FALSE(two->IsCompleted);
+    driver->Wait(1.f); // faded in, then the drag loop runs
+    EXPECT_EQ(two->handColor, two->visibleWhite);
+    two->OnExit();
 }
 
 } // namespace

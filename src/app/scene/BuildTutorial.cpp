@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "foundation/GameChannels.h"
+#include "tutorial/EarlierTutorial.h"
 #include "tutorial/FingerController.h"
 #include "tutorial/GameSteps.h"
 #include "tutorial/GenericSteps.h"
@@ -206,6 +207,10 @@ std::string BuildTutorial(GameContext& ctx, const ArmyObjects& army, TutorialObj
         step->stepName = d.name;
         out.steps.push_back(step);
     }
+
+    // The developer level keys come with the tutorial (the window has both; headless runs
+    // only with --tutorial, so older scripts' keys do what they did).
+    scene.CreateObject("ManuelController").AddComponent<ManuelController>();
 
     engine::GameObject& managerObject = scene.CreateObject("TutorialManager");
     managerObject.SetActive(false);
