@@ -61,7 +61,9 @@ TEST(AdsThreadRulesTest, CallbackListsTakeSubscriptionsWhileFiring) {
         while (!stop)
             list.Invoke();
     });
-    for (int i = 0; i < 2000; ++i) {
+    // At least 2000 rounds, and on until the other thread has fired a few times (on a busy
+    // machine it may start late).
+    for (int i = 0; i < 2000 || a.n.load() < 10; ++i) {
         list.Subscribe(&b, &Counter::Hit);
         list.Unsubscribe(&b, &Counter::Hit);
     }
