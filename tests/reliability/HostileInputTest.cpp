@@ -186,6 +186,21 @@ TEST(HostileFiles, TheGameSavesOnSighupToo) {
     EXPECT_TRUE(e.Progress());
 }
 
+// A signal in the first milliseconds killed the game before its handlers existed; they now
+// go in right after the command line is read, so even a signal at once quits through the
+// save points.
+TEST(HostileFiles, ASignalRightAtTheStartStillSaves) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        Env e;
+        RunSpec spec = RunSpec().Signal(signal, 0);
+        spec.args = {"--headless", "--data-dir", e.data().string()};
+        const RunResult r = RunBinary(spec, e.dir.path());
+        EXPECT_FALSE(r.signalled) << "killed by signal " << signal;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(e.Progress()) << "signal " << signal;
+    }
+}
+
 struct PlantCase {
     const char* name;
     const char* where; // relative to the data dir
