@@ -167,13 +167,13 @@ ParsedScript ParseScript(std::string_view text, bool (*keyKnown)(std::string_vie
                 else if (w[1] == "fail")
                     a.answer = AdAnswer::Fail;
                 else
-                    problem = "ad takes 'watch', 'close' or 'fail', not '" + std::string(w[1]) + "'";
+                    problem = "ad takes 'watch', 'close' or 'fail', not " + Quoted(w[1]);
             }
             command = a;
         } else if (verb == "net") {
             problem = arity(1, "usage: net off|on");
             if (problem.empty() && w[1] != "off" && w[1] != "on")
-                problem = "net takes 'off' or 'on', not '" + std::string(w[1]) + "'";
+                problem = "net takes 'off' or 'on', not " + Quoted(w[1]);
             command = Net{w.size() > 1 && w[1] == "on"};
         } else if (verb == "state") {
             problem = arity(0, "state takes no argument");

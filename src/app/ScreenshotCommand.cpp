@@ -18,7 +18,6 @@
 #include "engine/render/gl/RenderSystem.h"
 #include "engine/text/Font.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,10 +52,8 @@ bool ParseSize(const std::string& text, engine::PixelSize& out) {
     if (x == std::string::npos)
         return false;
     int w = 0, h = 0;
-    const char* b = text.data();
-    const auto r1 = std::from_chars(b, b + x, w);
-    const auto r2 = std::from_chars(b + x + 1, b + text.size(), h);
-    if (r1.ec != std::errc() || r1.ptr != b + x || r2.ec != std::errc() || r2.ptr != b + text.size())
+    const std::string_view t(text);
+    if (!ParseNumber(t.substr(0, x), w) || !ParseNumber(t.substr(x + 1), h))
         return false;
     if (w < 16 || h < 16 || w > 8192 || h > 8192)
         return false;
@@ -65,11 +62,10 @@ bool ParseSize(const std::string& text, engine::PixelSize& out) {
 }
 
 bool ParseSeconds(const std::string& text, float& out) {
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0.0 || v > 3600.0)
+    float v = 0.f; // read as every option number is: no sign, no spaces
+    if (!ParseNumber(text, v) || v < 0.f || v > 3600.f)
         return false;
-    out = float(v);
+    out = v;
     return true;
 }
 
@@ -129,23 +125,23 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
         } else if (name == "--at") {
             float s = 0.f;
             if (!ParseSeconds(value, s))
-                return usage("--at: '" + value + "' is not a number of seconds from 0 to 3600");
+                return usage("--at: " + Quoted(value) + " is not a number of seconds from 0 to 3600");
             at = s;
         } else if (name == "--window") {
             if (!ParseSize(value, size))
-                return usage("--window: '" + value + "' is not WIDTHxHEIGHT (16 to 8192 each)");
+                return usage("--window: " + Quoted(value) + " is not WIDTHxHEIGHT (16 to 8192 each)");
         } else {
             return usage("unknown option " + name);
         }
     }
     if (icon) {
         if (cl.positional.size() > 1)
-            return usage("unexpected argument '" + cl.positional[1] + "'");
+            return usage("unexpected argument " + Quoted(cl.positional[1]));
     } else {
         if (cl.positional.size() < 2)
             return usage("FILE.png is required");
         if (cl.positional.size() > 2)
-            return usage("unexpected argument '" + cl.positional[2] + "'");
+            return usage("unexpected argument " + Quoted(cl.positional[2]));
         output = cl.positional[1];
     }
 

@@ -1,5 +1,7 @@
 #include "app/data/JsonReader.h"
 
+#include "app/Options.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -165,7 +167,7 @@ int Node::OneOf(std::initializer_list<std::string_view> names) const {
             return i;
         ++i;
     }
-    Fail("must be one of " + list + ", not '" + s + "'");
+    Fail("must be one of " + list + ", not " + Quoted(s));
 }
 
 } // namespace designer

@@ -3,6 +3,7 @@
 #include "ads/AdController.h"
 #include "ads/AdNetworkAdapter.h"
 #include "app/GameContext.h"
+#include "app/Options.h"
 #include "app/data/JsonReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -46,7 +47,7 @@ std::optional<ads::sim::NetworkMode> ResolveAdsMode(const std::optional<std::str
     }
     const auto mode = ads::sim::ParseNetworkMode(value);
     if (!mode)
-        error = source + " takes " + std::string(ads::sim::NetworkModeNames()) + ", not '" + value + "'";
+        error = source + " takes " + std::string(ads::sim::NetworkModeNames()) + ", not " + Quoted(value);
     return mode;
 }
 
