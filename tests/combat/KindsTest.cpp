@@ -1,11 +1,14 @@
 #include "CombatArena.h"
+#include "army/UnitDataSO.h"
 #include "combat/Drone.h"
 #include "combat/Tank.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/Animation.h"
+#include "engine/fx/ParticleEffect.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
 
 using namespace arena;
 using engine::Vec3;
@@ -151,6 +154,83 @@ TEST(Tank, LaneClampedAimPointAndStraightTurretWhenDisabled) {
     t->SetEnabled(false);
     EXPECT_EQ(t->tankTurret->localRotation(), engine::math::Identity());
     EXPECT_FALSE(t->CanFight);
+}
+
+// Aiming turns a kind's aiming part towards a point, part of the way each frame: the tank's
+// turret stays level and ignores the height of the deviation, at twice its turn speed; the
+// drone's body pitches, takes all of the deviation, at its turn speed. Both start straight,
+// so after one call the turn is that fraction of the whole angle.
+TEST(Kinds, AimingTurnsPartOfTheWayAtEachKindsRate) {
+    const float kTurn = 3.f;
+    std::vector<UnitParams> units = DefaultUnits();
+    for (UnitParams& u : units)
+        u.rotateSpeed = kTurn;
+    Arena a(units);
+    Tank* t = a.Spawn<Tank>("tank", {0.f, 0.f, 0.f});
+    Drone* d = a.Spawn<Drone>("drone", {4.f, 0.f, 0.f});
+    a.Frame(); // sets the frame time the aiming reads
+    ASSERT_FLOAT_EQ(t->time().deltaTime(), Arena::kFrame);
+
+    // Tank: the point (0, 3, 2) with deviation (1, 5, 0) is aimed at as (1, level, 2).
+    t->deviation = {1.f, 5.f, 0.f};
+    t->Aiming({0.f, 3.f, 2.f}, true);
+    const float tankYaw = std::atan2(1.f, 2.f) * (2.f * kTurn * Arena::kFrame);
+    const Vec3 tf = t->tankTurret->forward();
+    EXPECT_NEAR(tf.x, std::sin(tankYaw), 1e-4f);
+    EXPECT_NEAR(tf.y, 0.f, 1e-5f);
+    EXPECT_NEAR(tf.z, std::cos(tankYaw), 1e-4f);
+    // Without deviation the same call aims at the point itself, straight ahead: no turn.
+    t->tankTurret->SetLocalRotation(engine::math::Identity());
+    t->Aiming({0.f, 3.f, 2.f}, false);
+    EXPECT_NEAR(t->tankTurret->forward().x, 0.f, 1e-5f);
+
+    // Drone: the point one ahead with deviation (0, 1, 0) is 45 degrees up.
+    d->deviation = {0.f, 1.f, 0.f};
+    d->Aiming({4.f, 0.f, 1.f}, true);
+    const float pitch = (std::numbers::pi_v<float> / 4.f) * (kTurn * Arena::kFrame);
+    const Vec3 df = d->droneGFX->forward();
+    EXPECT_NEAR(df.x, 0.f, 1e-5f);
+    EXPECT_NEAR(df.y, std::sin(pitch), 1e-4f);
+    EXPECT_NEAR(df.z, std::cos(pitch), 1e-4f);
+}
+
+// ShootX fires like Shoot with a shorter line of fire for the tank (range + 1, muzzle and
+// animation) and the usual one for the drone (range + 10, muzzle flash only). A target just
+// inside range + 1 of the muzzle is shot by both; one a few units further only by the drone.
+TEST(Kinds, ShootXReachesRangePlusOneForATankAndPlusTenForADrone) {
+    struct Case {
+        UnitType kind;
+        float beyondRange; // target centre past attackRange from the muzzle
+        bool fires;
+    };
+    const Case cases[] = {
+        {UnitType::Tank, 0.5f, true},
+        {UnitType::Tank, 3.f, false},
+        {UnitType::Drone, 0.5f, true},
+        {UnitType::Drone, 3.f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind == UnitType::Tank ? "tank" : "drone") + " target " +
+                     std::to_string(c.beyondRange) + " past its range");
+        Arena a;
+        Unit* u =
+            c.kind == UnitType::Tank ? a.Spawn("tank", {0.f, 0.f, -3.f}) : a.Spawn("drone", {0.f, 0.f, -3.f});
+        a.Frame();
+        const float muzzleZ = u->firePoint->position().z;
+        Unit* target = a.Spawn("enemy_tank", {0.f, 0.f, muzzleZ + u->Data().attackRange + c.beyondRange});
+        a.Frame(); // the target's body is in the world
+        u->currentTarget = TargetRef(target, target);
+        const float before = u->nextAttackTime;
+        if (auto* t = dynamic_cast<Tank*>(u))
+            t->ShootX();
+        else
+            dynamic_cast<Drone*>(u)->ShootX();
+        EXPECT_EQ(a.sound->CountOf("shoot_small"), c.fires ? 1u : 0u);
+        EXPECT_EQ(u->nextAttackTime != before, c.fires);
+        EXPECT_EQ(u->vfxMuzzle->isPlaying(), c.fires);
+        // Only the tank plays its firing animation.
+        EXPECT_EQ(u->anim->isPlaying(), c.fires && c.kind == UnitType::Tank);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -47,6 +48,54 @@ TEST(Math, SlerpClampsItsFactor) {
     const Quat b = math::Euler(0.f, 90.f, 0.f);
     EXPECT_NEAR(std::fabs(glm::dot(math::Slerp(a, b, 3.f), b)), 1.f, 1e-6f);
     EXPECT_NEAR(std::fabs(glm::dot(math::Slerp(a, b, -1.f), a)), 1.f, 1e-6f);
+}
+
+// Interpolation clamps its factor; the inverse gives the factor back, clamped, and 0 for a
+// range of no width.
+TEST(Math, LerpAndInverseLerpClampToTheirEnds) {
+    struct Case {
+        float a, b, t, lerp;
+    };
+    const Case cases[] = {
+        {2.f, 6.f, 0.25f, 3.f}, {2.f, 6.f, 0.f, 2.f},   {2.f, 6.f, 1.f, 6.f},    {2.f, 6.f, -1.f, 2.f},
+        {2.f, 6.f, 3.f, 6.f},   {6.f, 2.f, 0.25f, 5.f}, {-4.f, 4.f, 0.75f, 2.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " to " << c.b << " at " << c.t);
+        EXPECT_FLOAT_EQ(math::Lerp(c.a, c.b, c.t), c.lerp);
+        ExpectVec(math::Lerp(Vec3(c.a, 0.f, -c.a), Vec3(c.b, 1.f, -c.b), c.t),
+                  {c.lerp, std::clamp(c.t, 0.f, 1.f), -c.lerp});
+        EXPECT_FLOAT_EQ(math::InverseLerp(c.a, c.b, c.lerp), std::clamp(c.t, 0.f, 1.f));
+    }
+    EXPECT_FLOAT_EQ(math::InverseLerp(2.f, 6.f, 9.f), 1.f);
+    EXPECT_FLOAT_EQ(math::InverseLerp(2.f, 6.f, -9.f), 0.f);
+    EXPECT_EQ(math::InverseLerp(3.f, 3.f, 3.f), 0.f);
+    EXPECT_EQ(math::InverseLerp(3.f, 3.f, 7.f), 0.f);
+}
+
+// Turning towards a rotation goes at most the given angle, lands exactly on it when it is
+// close enough, and takes the short way round.
+TEST(Math, RotateTowardsStepsAtMostTheGivenAngle) {
+    const Quat from = math::Identity();
+    const Quat to = math::Euler(0.f, 90.f, 0.f);
+    struct Case {
+        float maxDegrees;
+        float yaw; // expected heading afterwards
+    };
+    for (const Case c :
+         {Case{30.f, 30.f}, Case{0.f, 0.f}, Case{89.f, 89.f}, Case{90.f, 90.f}, Case{500.f, 90.f}}) {
+        SCOPED_TRACE(c.maxDegrees);
+        const Quat q = math::RotateTowards(from, to, c.maxDegrees);
+        ExpectVec(q * math::kForward, {std::sin(glm::radians(c.yaw)), 0.f, std::cos(glm::radians(c.yaw))});
+        EXPECT_NEAR(math::QuatAngle(from, q), c.yaw, 1e-2f);
+    }
+    // -q is the same rotation as q: already there.
+    const Quat flipped = -to;
+    EXPECT_NEAR(math::QuatAngle(to, flipped), 0.f, 1e-4f);
+    EXPECT_NEAR(std::fabs(glm::dot(math::RotateTowards(to, flipped, 1.f), to)), 1.f, 1e-6f);
+    // From a heading of 170 to -170 degrees is 20 degrees through 180, not 340 back.
+    const Quat q = math::RotateTowards(math::Euler(0.f, 170.f, 0.f), math::Euler(0.f, -170.f, 0.f), 10.f);
+    ExpectVec(q * math::kForward, {0.f, 0.f, -1.f}, 1e-4f);
 }
 
 TEST(Transform, ParentingConvertsBetweenLocalAndWorld) {
