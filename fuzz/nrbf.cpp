@@ -10,6 +10,7 @@
 #include "engine/nrbf/Reader.h"
 #include "game/save/SaveFormat.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <variant>
@@ -30,6 +31,15 @@ std::vector<std::uint8_t> Encode(const save::AnyRecord& r) {
     return out;
 }
 
+// Equal field for field; a NaN coin matches a NaN coin.
+bool Same(save::AnyRecord a, save::AnyRecord b) {
+    auto* ga = std::get_if<Velmo::Data::GameData>(&a);
+    auto* gb = std::get_if<Velmo::Data::GameData>(&b);
+    if (ga && gb && std::isnan(ga->coin) && std::isnan(gb->coin))
+        ga->coin = gb->coin = 0.0;
+    return a == b;
+}
+
 void CheckStream(std::span<const std::uint8_t> bytes) {
     const std::size_t size = bytes.size();
     engine::nrbf::Graph graph;
@@ -45,9 +55,13 @@ void CheckStream(std::span<const std::uint8_t> bytes) {
         Check(error.offset <= size && !error.message.empty());
         return;
     }
+    // What was accepted is written so that it reads back as the same record (a writer that
+    // dropped or mangled a field would still be stable from the second write on, so the
+    // bytes alone do not tell), and writes again to the same bytes.
     const auto once = Encode(*record);
     const auto again = save::DecodeAnyRecord(once);
     Check(again.has_value());
+    Check(Same(*again, *record));
     Check(Encode(*again) == once);
     // The progress loader's fast path and the general reader give the same record.
     if (const auto* gd = std::get_if<Velmo::Data::GameData>(&*record)) {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -82,9 +83,14 @@ void PreferenceStore::Load() {
         }
     }
     if (auto floats = root.find("floats"); floats != root.end() && floats->is_object()) {
+        // A number beyond a float's range would read as infinity, which Save() cannot write
+        // back: it is skipped like an int out of range.
         for (const auto& [key, v] : floats->items())
-            if (v.is_number())
-                m_values[key] = v.get<float>();
+            if (v.is_number()) {
+                const double d = v.get<double>();
+                if (std::isfinite(d) && std::fabs(d) <= double(std::numeric_limits<float>::max()))
+                    m_values[key] = float(d);
+            }
     }
     if (auto strings = root.find("strings"); strings != root.end() && strings->is_object()) {
         for (const auto& [key, v] : strings->items())

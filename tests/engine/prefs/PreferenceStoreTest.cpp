@@ -142,6 +142,8 @@ TEST_F(Prefs, CorruptOrOddFilesGiveAnEmptyStoreOrTheirSoundPart) {
         {"binary", std::string("\x00\xff\xfe{\x01", 5), -1},
         {"wrong section type", R"({"ints": "a"})", -1},
         {"wrong value types", R"({"ints": {"a": "1", "b": 1.5, "c": 99999999999, "d": -5}})", -1},
+        // Beyond a float's range: such a value could not be saved again, so it is not taken.
+        {"floats out of range", R"({"ints": {"a": 3}, "floats": {"b": 1e39, "c": -1e300}})", 3},
         {"sound", R"({"ints": {"a": 9}, "floats": {"f": 2.5}, "strings": {"s": "t"}})", 9},
     };
     for (const Case& c : cases) {
