@@ -116,7 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::visit(Writer{again}, l.command);
         again += '\n';
     }
-    const play::ParsedScript back = play::ParseScript(again, KnownKey);
+    // Written out, a number may take a character or two more than it was given with, so
+    // the second reading allows longer lines.
+    play::ScriptLimits roomy;
+    roomy.maxLineBytes = std::size_t{1} << 20;
+    roomy.maxBytes = std::size_t{1} << 30;
+    const play::ParsedScript back = play::ParseScript(again, KnownKey, roomy);
     Check(back.error.empty() && back.lines.size() == script.lines.size());
     for (std::size_t i = 0; i < back.lines.size(); ++i) {
         Check(back.lines[i].line == int(i) + 1);
