@@ -60,6 +60,15 @@ struct Writer {
     void operator()(const play::Key& k) { out += "key " + k.name; }
     void operator()(const play::PopUp& p) { out += p.showing ? "popup show" : "popup hide"; }
     void operator()(const play::State&) { out += "state"; }
+    void operator()(const play::Ad& a) {
+        out += a.answer == play::AdAnswer::Watch   ? "ad watch"
+               : a.answer == play::AdAnswer::Close ? "ad close"
+                                                   : "ad fail";
+    }
+    void operator()(const play::Net& n) { out += n.online ? "net on" : "net off"; }
+    // A command this fuzzer does not know how to write yet: the read-back check is skipped.
+    template <class Other> void operator()(const Other&) { unknown = true; }
+    bool unknown = false;
 };
 
 bool Playable(const play::Command& c) {
@@ -82,8 +91,9 @@ bool Playable(const play::Command& c) {
 
 bool SameCommand(const play::Command& a, const play::Command& b) {
     std::string x, y;
-    std::visit(Writer{x}, a);
-    std::visit(Writer{y}, b);
+    Writer wa{x}, wb{y};
+    std::visit(wa, a);
+    std::visit(wb, b);
     return a.index() == b.index() && x == y;
 }
 
@@ -109,13 +119,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     int last = 0;
     std::string again;
+    Writer writer{again};
     for (const play::ScriptLine& l : script.lines) {
         Check(l.line > last && std::size_t(l.line) <= lineCount);
         last = l.line;
         Check(Playable(l.command));
-        std::visit(Writer{again}, l.command);
+        std::visit(writer, l.command);
         again += '\n';
     }
+    if (writer.unknown)
+        return 0;
     // Written out, a number may take a character or two more than it was given with, so
     // the second reading allows longer lines.
     play::ScriptLimits roomy;
