@@ -42,9 +42,14 @@ void Drone::OnDisable() {
 
 void Drone::OnUpdate() {
     Unit::OnUpdate();
-    // Per frame, not per second: the rotors spin faster at a higher frame rate.
+    // Per frame, not per second: the rotors spin faster at a higher frame rate. The spin's
+    // rotation is worked out again only when RotorSpeed changes.
+    if (RotorSpeed != m_spinOf) {
+        m_spinOf = RotorSpeed;
+        m_spin = engine::math::Euler(RotorSpeed);
+    }
     for (int i = 0; i < rotorCount; ++i)
-        Rotors[size_t(i)]->Rotate(RotorSpeed);
+        Rotors[size_t(i)]->SetLocalRotation(Rotors[size_t(i)]->localRotation() * m_spin);
     const float y = transform().position().y;
     if (std::abs(y - targetAltitude) < kAltitudeBand) {
         if (!inAir)

@@ -34,4 +34,9 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdate() override;
+
+private:
+    // RotorSpeed as a rotation, and the RotorSpeed it was made from.
+    engine::Quat m_spin{1.f, 0.f, 0.f, 0.f};
+    engine::Vec3 m_spinOf{0.f};
 };

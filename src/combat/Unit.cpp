@@ -116,9 +116,14 @@ void Unit::OnUpdate() {
     FindTarget();
     const engine::Vec3 forward = transform().forward();
     if (unitGFX) {
-        const engine::Quat home = engine::math::LookRotation(engine::math::Normalize(forward));
+        // The body does not turn in a fight: its look rotation is worked out again only when
+        // its forward direction changes.
+        if (forward != m_homeOf) {
+            m_homeOf = forward;
+            m_home = engine::math::LookRotation(engine::math::Normalize(forward));
+        }
         unitGFX->SetRotation(
-            engine::math::Slerp(unitGFX->rotation(), home, Data().rotateSpeed * time().deltaTime()));
+            engine::math::Slerp(unitGFX->rotation(), m_home, Data().rotateSpeed * time().deltaTime()));
     }
     combat::Hit hit;
     const bool blocked =

@@ -115,4 +115,7 @@ protected:
 
 private:
     bool m_dead = false;
+    // The look rotation of the body's forward direction, and the direction it was made from.
+    engine::Quat m_home{1.f, 0.f, 0.f, 0.f};
+    engine::Vec3 m_homeOf{0.f};
 };
