@@ -77,6 +77,9 @@ struct PhysicsWorld::Bullet {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         // Static colliders get their bounds refreshed when they move, not every step.
         world.setForceUpdateAllAabbs(false);
+        // No continuous collision: a body's bounds cover where it is, not also where its
+        // velocity would take it (a second bounds computation per body and step).
+        world.getDispatchInfo().m_useContinuous = false;
     }
 
     // Every registered collider's query bounds, static or moving, simulated or not: the
