@@ -97,6 +97,13 @@ struct PhysicsWorld::Bullet {
     struct World final : btDiscreteDynamicsWorld {
         using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
         void createPredictiveContacts(btScalar /*timeStep*/) override { releasePredictiveContacts(); }
+        // Damping only: the predicted pose Bullet also works out here feeds continuous
+        // collision and motion states, neither of which this world uses.
+        void predictUnconstraintMotion(btScalar timeStep) override {
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+                if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject())
+                    m_nonStaticRigidBodies[i]->applyDamping(timeStep);
+        }
     };
 
     btDefaultCollisionConfiguration config;
