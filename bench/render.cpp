@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <epoxy/gl.h>
 #include <execinfo.h>
 #include <link.h>
@@ -106,7 +107,15 @@ void BM_RenderFullFight(benchmark::State& state) {
         frame();
 
     using Clock = std::chrono::steady_clock;
-    std::vector<double> renderMs, frameMs, drawCalls;
+    // Process CPU time (every thread, llvmpipe's rasteriser threads too): unlike wall time it
+    // does not grow when other programs share the machine.
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    };
+    std::vector<double> renderMs, frameMs, drawCalls, renderCpuMs;
+    renderCpuMs.reserve(30 * 600);
     renderMs.reserve(30 * 600);
     frameMs.reserve(30 * 600);
     drawCalls.reserve(30 * 600);
@@ -120,12 +129,14 @@ void BM_RenderFullFight(benchmark::State& state) {
             const auto t0 = Clock::now();
             scene.Frame(benchfight::FightScene::kFrame);
             const auto t1 = Clock::now();
+            const double c0 = cpuMs();
             const long a = bench::Allocations();
             renderer->Render(scene, *camera, *window);
             const long b = bench::Allocations();
             glFinish();
             const long c = bench::Allocations();
             const auto t2 = Clock::now();
+            renderCpuMs.push_back(cpuMs() - c0);
             ourAllocations += b - a;
             driverAllocations += c - b;
             framesThatAllocated += c != a;
@@ -165,6 +176,8 @@ void BM_RenderFullFight(benchmark::State& state) {
     state.counters["units"] = double(fight.units());
     state.counters["render_ms_median"] = medianRender;
     state.counters["render_ms_p95"] = Percentile(renderMs, 0.95);
+    state.counters["render_cpu_ms_median"] = Percentile(renderCpuMs, 0.5);
+    state.counters["render_cpu_ms_p95"] = Percentile(renderCpuMs, 0.95);
     state.counters["frame_ms_median"] = Percentile(frameMs, 0.5);
     state.counters["frame_ms_p95"] = Percentile(frameMs, 0.95);
     state.counters["draw_calls_median"] = Percentile(drawCalls, 0.5);

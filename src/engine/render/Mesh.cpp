@@ -43,7 +43,8 @@ void MeshBuilder::Box(Vec3 center, Vec3 size, Vec3 color) {
     TaperedBox(center, size, {1.f, 1.f}, color);
 }
 
-void MeshBuilder::Cylinder(Vec3 base, float radius, float height, int sides, Vec3 color, float topRadius) {
+void MeshBuilder::Cylinder(Vec3 base, float radius, float height, int sides, Vec3 color, float topRadius,
+                           bool bottomCap) {
     const float rt = topRadius < 0.f ? radius : topRadius;
     const Vec3 top = base + Vec3(0.f, height, 0.f);
     for (int i = 0; i < sides; ++i) {
@@ -52,7 +53,8 @@ void MeshBuilder::Cylinder(Vec3 base, float radius, float height, int sides, Vec
         const Vec3 d0(std::cos(a0), 0.f, std::sin(a0)), d1(std::cos(a1), 0.f, std::sin(a1));
         QuadFace(base + d1 * radius, base + d0 * radius, top + d0 * rt, top + d1 * rt, color);
         Triangle(top, top + d1 * rt, top + d0 * rt, color);
-        Triangle(base, base + d0 * radius, base + d1 * radius, color * 0.6f);
+        if (bottomCap)
+            Triangle(base, base + d0 * radius, base + d1 * radius, color * 0.6f);
     }
 }
 
@@ -61,7 +63,8 @@ void MeshBuilder::CylinderZ(Vec3 start, float radius, float length, int sides, V
     // Local +Y turned onto +Z: a quarter turn about X.
     const glm::mat4 turn(Vec4(1, 0, 0, 0), Vec4(0, 0, 1, 0), Vec4(0, -1, 0, 0), Vec4(start, 1));
     transform = saved * turn;
-    Cylinder(Vec3(0.f), radius, length, sides, color);
+    // Barrels and wheels turned onto their side: both ends can show.
+    Cylinder(Vec3(0.f), radius, length, sides, color, -1.f, true);
     transform = saved;
 }
 

@@ -34,10 +34,12 @@ public:
 
     // An axis-aligned box around `center` before the transform.
     void Box(Vec3 center, Vec3 size, Vec3 color);
-    // A box whose top face is `topScale` (x, z) of its bottom: hulls, turrets, plinths.
+    // A box whose top face is `topScale` (x, z) of its bottom: hulls, turrets, plinths. Boxes
+    // and upright cylinders have no bottom face: the camera always looks down on the field.
     void TaperedBox(Vec3 center, Vec3 size, Vec2 topScale, Vec3 color);
     // A cylinder along local +Y from `base`, with `sides` facets.
-    void Cylinder(Vec3 base, float radius, float height, int sides, Vec3 color, float topRadius = -1.f);
+    void Cylinder(Vec3 base, float radius, float height, int sides, Vec3 color, float topRadius = -1.f,
+                  bool bottomCap = false);
     // A cylinder along +Z (barrels, wheels turned by the transform).
     void CylinderZ(Vec3 start, float radius, float length, int sides, Vec3 color);
     // A flat quad in the XZ plane (y up), centred.

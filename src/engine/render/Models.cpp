@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
 
 namespace engine::render {
 
@@ -49,7 +50,7 @@ Mesh TankHull(const UnitModelDef& u, const ModelStyle& s) {
             const float z = -0.4f * b.z + 0.8f * b.z * float(i) / float(wheels - 1);
             m.transform = glm::translate(glm::mat4(1.f), {x + side * 0.5f * trackW, 0.45f * trackH, z}) *
                           glm::rotate(glm::mat4(1.f), glm::radians(90.f), {0.f, 0.f, 1.f});
-            m.Cylinder({0.f, -0.01f, 0.f}, 0.36f * trackH, 0.02f, 8, pal.track * 1.8f);
+            m.Cylinder({0.f, -0.01f, 0.f}, 0.36f * trackH, 0.02f, 6, pal.track * 1.8f);
             m.transform = glm::mat4(1.f);
         }
     }
@@ -165,11 +166,16 @@ Mesh Projectile() {
 Mesh Ground(const ModelStyle& s, Vec3 size) {
     MeshBuilder m;
     // The field's top is y = 0; stripes across it help the eye judge depth.
-    const int stripes = 8;
+    // Each stripe is cut into tiles: the fog is worked out at their corners.
+    const int stripes = 8, tiles = 6;
     for (int i = 0; i < stripes; ++i) {
         const float z0 = -0.5f * size.z + size.z * float(i) / float(stripes);
-        m.QuadXZ({0.f, 0.f, z0 + 0.5f * size.z / float(stripes)}, {size.x, size.z / float(stripes)},
-                 i % 2 ? s.fieldColor : s.fieldStripeColor);
+        for (int j = 0; j < tiles; ++j) {
+            const float x0 = -0.5f * size.x + size.x * float(j) / float(tiles);
+            m.QuadXZ({x0 + 0.5f * size.x / float(tiles), 0.f, z0 + 0.5f * size.z / float(stripes)},
+                     {size.x / float(tiles), size.z / float(stripes)},
+                     i % 2 ? s.fieldColor : s.fieldStripeColor);
+        }
     }
     // A low kerb around the field.
     const float k = 0.12f;
@@ -184,8 +190,16 @@ Mesh Ground(const ModelStyle& s, Vec3 size) {
 }
 
 Mesh Terrain(const ModelStyle& s) {
+    // Tiles small enough for the per-corner fog, finer near the field.
     MeshBuilder m;
-    m.QuadXZ({0.f, -0.06f, 0.f}, {240.f, 240.f}, s.terrainColor);
+    const float edges[] = {-120.f, -60.f, -30.f, -20.f, -14.f, -10.f, -7.f, -4.f, 0.f,
+                           4.f,    7.f,   10.f,  14.f,  20.f,  30.f,  40.f, 60.f, 120.f};
+    const int n = int(std::size(edges));
+    for (int i = 0; i + 1 < n; ++i)
+        for (int j = 0; j + 1 < n; ++j) {
+            const Vec2 lo(edges[i], edges[j]), hi(edges[i + 1], edges[j + 1]);
+            m.QuadXZ({0.5f * (lo.x + hi.x), -0.06f, 0.5f * (lo.y + hi.y)}, hi - lo, s.terrainColor);
+        }
     return m.Take("terrain");
 }
 

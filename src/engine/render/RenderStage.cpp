@@ -103,7 +103,15 @@ void RenderStage::Build(const Scene& scene, const Camera& camera, PixelSize view
         out.Add(SortKey::Make(m_assets.materials.Get(mat).pass, mat, mesh, depth), d);
     };
 
-    add(m_sky, m_quad, InstanceData{}, 0.f);
+    // The sky only when the view reaches above the horizon (the top edge's middle is the
+    // highest point the camera sees): the game's poses look down at the field, and a full
+    // screen of sky that the terrain covers again costs a software rasteriser a third of
+    // its frame.
+    {
+        const Vec3 top = glm::normalize(forward + out.cameraUp * std::tan(glm::radians(fov) * 0.5f));
+        if (top.y > -0.01f)
+            add(m_sky, m_quad, InstanceData{}, 0.f);
+    }
     add(m_terrain, m_terrainMesh, InstanceData{}, 1e4f);
     for (const SceneryItem& s : m_assets.scenery) {
         const MeshId mesh = m_assets.meshes.Find(s.mesh);

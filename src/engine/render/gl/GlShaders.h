@@ -5,6 +5,9 @@ namespace engine::render::gl::shaders {
 
 // Per-vertex attributes 0..3, per-instance 4..10 (model matrix columns, colour, colour 2,
 // parameters): the layout of MeshVertex and InstanceData.
+// Faces are flat (every triangle carries its own normal), so lighting per vertex gives the
+// same picture as per pixel at a fraction of a software rasteriser's cost. The fog is per
+// vertex too: the big ground pieces are cut into tiles small enough for it.
 inline constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,42 +17,36 @@ layout(location = 4) in mat4 iModel;
 layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProjection;
 uniform float uTime;
-out vec3 vNormal;
+uniform vec3 uLightDirection;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
 out vec3 vColor;
-out vec3 vWorld;
 void main() {
     vec3 p = aPosition;
     // Cloth in the wind: the free end moves most.
     p.z += sin(uTime * 5.0 + aPosition.x * 7.0) * 0.12 * aSway;
     p.y += sin(uTime * 3.0 + aPosition.x * 5.0) * 0.03 * aSway;
     vec4 world = iModel * vec4(p, 1.0);
-    vNormal = mat3(iModel) * aNormal;
-    vColor = aColor * iColor.rgb;
-    vWorld = world.xyz;
+    vec3 n = normalize(mat3(iModel) * aNormal);
+    // Both sides of a face are lit as the side the camera sees.
+    if (dot(n, uEye - world.xyz) < 0.0)
+        n = -n;
+    float sun = max(dot(n, -uLightDirection), 0.0);
+    vec3 ambient = mix(vec3(0.36, 0.33, 0.30), vec3(0.60, 0.66, 0.76), 0.5 + 0.5 * n.y);
+    vec3 lit = aColor * iColor.rgb * (ambient + sun * vec3(0.78, 0.74, 0.66));
+    float fog = clamp((length(uEye - world.xyz) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    vColor = mix(lit, uFogColor, fog);
     gl_Position = uViewProjection * world;
 }
 )";
 
 inline constexpr const char* kLitFragment = R"(#version 330 core
 precision highp float;
-in vec3 vNormal;
 in vec3 vColor;
-in vec3 vWorld;
-uniform vec3 uLightDirection;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toEye = normalize(uEye - vWorld);
-    if (dot(n, toEye) < 0.0)
-        n = -n;
-    float sun = max(dot(n, -uLightDirection), 0.0);
-    vec3 ambient = mix(vec3(0.36, 0.33, 0.30), vec3(0.60, 0.66, 0.76), 0.5 + 0.5 * n.y);
-    vec3 c = vColor * (ambient + sun * vec3(0.78, 0.74, 0.66));
-    float fog = clamp((length(uEye - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, fog), 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
