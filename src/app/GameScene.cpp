@@ -1,5 +1,6 @@
 #include "app/GameScene.h"
 
+#include "app/scene/BuildCameraController.h"
 #include "app/scene/BuildGameFlow.h"
 
 GameSceneResult BuildGameScene(const GameSceneOptions& options) {
@@ -23,6 +24,7 @@ GameSceneResult BuildGameScene(const GameSceneOptions& options) {
     BuildGameFlow(world->context);
     world->army = BuildArmy(world->context, world->data);
     world->combat = BuildCombat(world->context, world->data, world->army);
+    BuildCameraController(world->context, world->data.camera, world->combat, world->army);
     if (options.tutorial) {
         result.error = BuildTutorial(world->context, world->army, world->tutorial, options.preferences);
         if (!result.error.empty())

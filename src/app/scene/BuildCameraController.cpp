@@ -1,0 +1,45 @@
+#include "app/scene/BuildCameraController.h"
+
+#include "app/GameContext.h"
+#include "app/data/DesignerData.h"
+#include "app/scene/BuildArmy.h"
+#include "app/scene/BuildCombat.h"
+#include "army/PlayerController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "foundation/GameChannels.h"
+#include "presentation/CameraController.h"
+
+void BuildCameraController(GameContext& ctx, const designer::CameraSetup& setup, const CombatObjects& combat,
+                           const ArmyObjects& army) {
+    if (!combat.cameraPivot || !combat.cameraHolder)
+        return;
+    engine::Scene& scene = *ctx.scene;
+    engine::Transform& pivot = *combat.cameraPivot;
+    const auto marker = [&](const char* name, const designer::CameraPose& pose) {
+        engine::Transform& t = scene.CreateObject(name, &pivot).transform();
+        t.SetLocalPosition(pose.position);
+        t.SetLocalEulerAngles(pose.rotation);
+        return &t;
+    };
+    // Added to the live rig (deactivating it would switch the camera off and on), then
+    // switched off and on once wired, so that it subscribes with its channels set.
+    CameraController& controller = pivot.gameObject().AddComponent<CameraController>();
+    controller.SetEnabled(false);
+    controller.InitializeStateChannel = &ctx.channels->InitializeStateChannel;
+    controller.FightStateChannel = &ctx.channels->FightStateChannel;
+    controller.cameraHolder = combat.cameraHolder;
+    controller.camDefaultPos = marker("CamDefaultPos", setup.defaultPose);
+    controller.camFightPos = marker("CamFightPos", setup.fightPose);
+    controller.cam = combat.camera;
+    controller.defaultFov = setup.defaultFov;
+    controller.fightFov = setup.fightFov;
+    controller.SetEnabled(true);
+    if (army.playerController)
+        army.playerController->hooks.cameraRotate = [](float delta) {
+            // Looked up at each call: a controller that outlives the rig only loses the turn.
+            if (CameraController* camera = CameraController::Instance())
+                camera->Rotate(delta);
+        };
+}
