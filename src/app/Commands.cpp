@@ -7,6 +7,7 @@
 #include "app/SaveCommand.h"
 #include "app/ScreenshotCommand.h"
 #include "app/data/DataDirectory.h"
+#include "app/WindowedGame.h"
 #include "app/scene/BuildAds.h"
 #include "engine/core/Application.h"
 #include "engine/core/Paths.h"
@@ -69,14 +70,18 @@ int RunSlotfront(int argc, char** argv) {
         return RunAutoplayCommand(cl);
     if (!cl.positional.empty())
         return UsageError("unknown command " + Quoted(cl.positional[0]));
+    GameRunOptions run;
     std::optional<std::string> adsOption;
     for (const auto& [name, value] : cl.extra) {
-        if (name != "--ads")
+        if (name == "--ads") {
+            adsOption = value;
+        } else if (name == "--window") {
+            if (!ParseWindowSize(value, run.windowSize))
+                return UsageError("--window: " + Quoted(value) + " is not WIDTHxHEIGHT (16 to 8192 each)");
+        } else {
             return UsageError("option " + name + " belongs to a sub-command");
-        adsOption = value;
+        }
     }
-
-    GameRunOptions run;
     run.headless = cl.common.headless;
     run.frames = cl.common.frames;
     // The window always guides a new player; a headless run only when asked.

@@ -1,14 +1,21 @@
 #include "app/GameApp.h"
 
 #include "app/GameScene.h"
+#include "app/WindowedGame.h"
 #include "engine/core/Application.h"
 #include "engine/prefs/PreferenceStore.h"
 
 #include <cstdio>
 
 int RunGame(const GameRunOptions& options) {
-    if (!options.headless)
-        std::fprintf(stderr, "slotfront: the window is not built yet; running headless.\n");
+    if (!options.headless) {
+        WindowedGameOptions windowed;
+        windowed.size = options.windowSize;
+        windowed.frames = options.frames;
+        windowed.ads = options.ads;
+        windowed.tutorial = options.tutorial;
+        return RunWindowedGame(windowed);
+    }
     engine::Application::InstallSignalHandlers();
     GameSceneOptions sceneOptions;
     sceneOptions.headless = true;

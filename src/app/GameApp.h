@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/scene/BuildAds.h"
+#include "engine/render/Camera.h"
 
 #include <optional>
 
@@ -10,6 +11,7 @@ struct GameRunOptions {
     // The simulated ads network; none without it.
     std::optional<AdsOptions> ads;
     bool tutorial = true;
+    engine::PixelSize windowSize{540, 960}; // --window WxH
 };
 
 // Builds the game scene from designer data and runs it until quit or the frame budget.

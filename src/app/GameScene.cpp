@@ -18,6 +18,8 @@ GameSceneResult BuildGameScene(const GameSceneOptions& options) {
     world->context.channels = &world->channels;
     world->context.dataDir = options.dataDir;
     world->context.headless = options.headless;
+    if (options.addOutputs)
+        options.addOutputs(*world->scene);
 
     // Start-up order: the game manager first (it loads or makes the progress record that
     // everything after it reads), then the army, then combat and presentation.

@@ -12,6 +12,7 @@
 #include "foundation/GameChannels.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct GameSceneOptions {
     bool tutorial = false;
     // Where the tutorial keeps its step (the game's preference store when null).
     engine::PreferenceStore* preferences = nullptr;
+    // Called on the new scene before anything is built in it: the window puts its device
+    // outputs (sound, rumble, input) there; without it the builders add recording ones.
+    std::function<void(engine::Scene&)> addOutputs;
 };
 
 struct GameWorld {

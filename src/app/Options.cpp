@@ -75,7 +75,17 @@ const char* UsageText() {
            "                    offline or slow (also SLOTFRONT_ADS=MODE); the window\n"
            "                    plays with ok, headless runs without ads unless asked\n"
            "  --tutorial        guide through the first levels (the window always does;\n"
-           "                    play and autoplay only with it); resumes at the stored step\n";
+           "                    play and autoplay only with it); resumes at the stored step\n"
+           "  --window WxH      the window's size (default 540x960)\n"
+           "\n"
+           "In the window: drag units with the mouse (or a finger on a touch screen).\n"
+           "  B / D             buy a tank / a drone\n"
+           "  Enter             fight; on a result, claim the reward (N: no thanks)\n"
+           "  Left/Right, A/D   turn the camera (a game pad's left stick too)\n"
+           "  F11               fullscreen on/off\n"
+           "  Space             add coins (developer key)\n"
+           "  Keypad + / -      next / previous level (developer keys)\n"
+           "  Q                 reset the finger guide (developer key)\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv, const std::vector<std::string>& valueOptions) {

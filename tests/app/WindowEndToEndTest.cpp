@@ -1,0 +1,248 @@
+// The real window under an X server (Xvfb, SDL's x11 driver): a unit is dragged onto an
+// equal one with xdotool's mouse, the window is closed the way a window manager closes it,
+// and the save file shows the merge. Starts its own Xvfb when no display is set.
+#include "WindowClose.h"
+#include "app/data/DesignerData.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Output(const std::string& cmd) {
+    std::string out;
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, f))
+            out += buf;
+        pclose(f);
+    }
+    return out;
+}
+
+const designer::DesignerData& Shipped() {
+    static const designer::DesignerData data = [] {
+        auto r = designer::LoadDesignerData(designer::DefaultDataDir());
+        EXPECT_TRUE(r.data) << r.error;
+        return r.data ? std::move(*r.data) : designer::DesignerData{};
+    }();
+    return data;
+}
+
+// Where slot i's centre is in the window, in X's pixels (origin top-left), with the camera
+// at its pose between fights.
+std::pair<int, int> SlotInWindow(int i) {
+    const designer::CameraSetup& c = Shipped().camera;
+    engine::Scene scene;
+    engine::GameObject& o = scene.CreateObject("Camera");
+    o.transform().SetPosition(c.pivot + c.defaultPose.position);
+    o.transform().SetRotation(engine::math::Euler(c.defaultPose.rotation));
+    auto& cam = o.AddComponent<engine::Camera>();
+    cam.fieldOfView = c.defaultFov;
+    cam.nearClipPlane = c.nearClip;
+    cam.farClipPlane = c.farClip;
+    cam.SetPixelSize({kWidth, kHeight});
+    const engine::Vec3 p = Shipped().base.slots.at(size_t(i)).position;
+    const engine::Vec3 s = cam.WorldToScreenPoint({p.x, 0.f, p.z});
+    return {int(std::lround(s.x)), int(std::lround(kHeight - s.y))};
+}
+
+// The X server the test talks to: the one in DISPLAY, or an Xvfb of its own.
+class XServer {
+public:
+    XServer() {
+        if (const char* d = std::getenv("DISPLAY"); d && *d) {
+            m_display = d;
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1024x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buf[32] = {};
+        const ssize_t n = read(fds[0], buf, sizeof buf - 1); // the display number, once it listens
+        close(fds[0]);
+        if (n > 0)
+            m_display = ":" + std::string(buf, size_t(n - (buf[n - 1] == '\n' ? 1 : 0)));
+    }
+    ~XServer() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return m_display; }
+
+private:
+    std::string m_display;
+    pid_t m_pid = -1;
+};
+
+std::string SaveJson(const std::vector<std::string>& ids) {
+    Json slots = Json::array();
+    for (size_t i = 0; i < Shipped().base.slots.size(); ++i)
+        slots.push_back(Json{{"IsActive", Shipped().base.slots[i].IsActive},
+                             {"unitID", i < ids.size() ? ids[i] : std::string()}});
+    return Json{{"IsPremium", false},
+                {"MaxUnLockedDroneLevel", 1},
+                {"MaxUnLockedTankLevel", 1},
+                {"Slots", slots},
+                {"TotalDrone", 0},
+                {"TotalLevelsPlayed", 0},
+                {"TotalTank", 2},
+                {"coin", 100.0},
+                {"level", 0}}
+        .dump();
+}
+
+TEST(WindowEndToEnd, AMouseDragMergesTwoTanksAndClosingTheWindowSavesIt) {
+    XServer x;
+    ASSERT_FALSE(x.display().empty()) << "no X server (Xvfb) could be started";
+    char tmpl[] = "/tmp/slotfront-window-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    const fs::path save = dir / "bin" / "400.dat";
+    const fs::path err = dir / "err.txt";
+    const std::string bin = SLOTFRONT_BINARY;
+    {
+        fs::create_directories(save.parent_path());
+        std::ofstream(dir / "record.json") << SaveJson({"tank_01", "tank_01"});
+        const std::string write =
+            "'" + bin + "' save write '" + save.string() + "' < '" + (dir / "record.json").string() + "'";
+        ASSERT_EQ(std::system(write.c_str()), 0);
+    }
+
+    const std::string env =
+        "DISPLAY=" + x.display() +
+        " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" SLOTFRONT_FIXTURES
+        "/lsan-x11.supp ";
+    const pid_t game = fork();
+    if (game == 0) {
+        const std::string cmd = "exec env " + env + "'" + bin + "' --data-dir '" + dir.string() +
+                                "' --window 540x960 2> '" + err.string() + "'";
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(game, 0);
+    // The first frame is on screen when the game says where it plays.
+    const auto start = Clock::now();
+    while (Slurp(err).find("playing in a") == std::string::npos &&
+           Clock::now() - start < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_NE(Slurp(err).find("playing in a 540x960 window (x11"), std::string::npos) << Slurp(err);
+    const std::string xdo = "DISPLAY=" + x.display() + " xdotool ";
+    const unsigned long window = std::stoul("0" + Output(xdo + "search --name '^Slotfront$' | head -1"));
+    ASSERT_NE(window, 0u) << "no window named Slotfront";
+
+    // Slot 0 onto slot 1, as a hand would: press, move along the line, release.
+    const auto [x0, y0] = SlotInWindow(0);
+    const auto [x1, y1] = SlotInWindow(1);
+    const std::string w = std::to_string(window);
+    std::ostringstream drag;
+    drag << xdo << "mousemove --window " << w << ' ' << x0 << ' ' << y0 << " sleep 0.4 mousedown 1 sleep 0.4";
+    for (int step = 1; step <= 4; ++step)
+        drag << " mousemove --window " << w << ' ' << x0 + (x1 - x0) * step / 4 << ' '
+             << y0 + (y1 - y0) * step / 4 << " sleep 0.15";
+    drag << " sleep 0.4 mouseup 1 sleep 0.6";
+    ASSERT_EQ(std::system(drag.str().c_str()), 0);
+
+    ASSERT_TRUE(SendWindowClose(x.display(), window));
+    int status = -1;
+    const auto closing = Clock::now();
+    while (waitpid(game, &status, WNOHANG) == 0) {
+        if (Clock::now() - closing > std::chrono::seconds(30)) {
+            kill(game, SIGKILL);
+            waitpid(game, &status, 0);
+            FAIL() << "the game did not quit after the window's close";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << Slurp(err);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(err);
+
+    const Json record =
+        Json::parse(Output("'" + bin + "' save show '" + save.string() + "'"), nullptr, false);
+    ASSERT_TRUE(record.is_object()) << Slurp(err);
+    const Json& slots = record["Slots"];
+    EXPECT_EQ(slots[0]["unitID"], "") << record.dump();
+    EXPECT_EQ(slots[1]["unitID"], "tank_02") << record.dump();
+    EXPECT_EQ(record["MaxUnLockedTankLevel"], 2);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// Without a display the game says so in one line and stops before touching anything: no
+// save directory is made. A bad --window is a usage error.
+TEST(WindowedGame, NoDisplayIsOneLineAndStatusOneWithNothingWritten) {
+    char tmpl[] = "/tmp/slotfront-nodisplay-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    const fs::path saves = dir / "saves";
+    const std::string bin = SLOTFRONT_BINARY;
+    struct Case {
+        std::string args;
+        int status;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"", 1, "slotfront: cannot open a window ("},
+        {"--window 800x600", 1, "slotfront: cannot open a window ("},
+        {"--window 800by600", 2, "slotfront: --window: '800by600' is not WIDTHxHEIGHT"},
+        {"--window 8x8", 2, "slotfront: --window: '8x8' is not WIDTHxHEIGHT"},
+    };
+    for (const Case& c : cases) {
+        const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen '" + bin +
+                                "' --data-dir '" + saves.string() + "' " + c.args + " 2> '" +
+                                (dir / "err").string() + "' > /dev/null";
+        const int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.args;
+        const std::string err = Slurp(dir / "err");
+        EXPECT_EQ(err.rfind(c.line, 0), 0u) << err;
+        if (c.status == 1) {
+            EXPECT_TRUE(err.ends_with("; use --headless\n")) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+        EXPECT_FALSE(fs::exists(saves)) << c.args << ": something was written";
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+} // namespace
