@@ -1,6 +1,6 @@
 // The real window under an X server (Xvfb, SDL's x11 driver): a unit is dragged onto an
 // equal one with xdotool's mouse, the window is closed the way a window manager closes it,
-// and the save file shows the merge. Starts its own Xvfb when no display is set.
+// and the save file shows the merge. Starts its own Xvfb unless ./test gives it one.
 #include "WindowClose.h"
 #include "app/data/DesignerData.h"
 #include "engine/core/GameObject.h"
@@ -77,11 +77,12 @@ std::pair<int, int> SlotInWindow(int i) {
     return {int(std::lround(s.x)), int(std::lround(kHeight - s.y))};
 }
 
-// The X server the test talks to: the one in DISPLAY, or an Xvfb of its own.
+// The X server the test talks to: the one ./test started (SLOTFRONT_TEST_DISPLAY), or an
+// Xvfb of its own.
 class XServer {
 public:
     XServer() {
-        if (const char* d = std::getenv("DISPLAY"); d && *d) {
+        if (const char* d = std::getenv("SLOTFRONT_TEST_DISPLAY"); d && *d) {
             m_display = d;
             return;
         }
