@@ -2,7 +2,6 @@
 
 #include "app/DesktopKeys.h"
 #include "app/GameScene.h"
-#include "app/data/ModelsData.h"
 #include "app/data/SoundData.h"
 #include "app/scene/BuildRender.h"
 #include "engine/audio/AudioSystem.h"
@@ -19,7 +18,6 @@
 #include "engine/platform/Window.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/gl/RenderSystem.h"
-#include "engine/text/Font.h"
 #include "foundation/GameChannels.h"
 
 #include <SDL.h>
@@ -244,23 +242,14 @@ int RunWindowedGame(const WindowedGameOptions& options) {
         o.SetActive(true);
     }
 
-    designer::ModelsResult models = designer::LoadModels(designer::DefaultDataDir(), world.data);
-    if (!models.style) {
-        std::fprintf(stderr, "slotfront: %s\n", models.error.c_str());
-        return 1;
-    }
-    engine::text::FontDef fontDef;
-    fontDef.path = engine::text::Font::DefaultPath();
-    std::string fontError;
-    const std::optional<engine::text::Font> font = engine::text::Font::Load(fontDef, &fontError);
-    if (!font)
-        std::fprintf(stderr, "slotfront: no floating texts (%s)\n", fontError.c_str());
-    auto renderer = engine::render::RenderSystem::CreateGl(
-        BuildRenderAssets(world.data, std::move(*models.style)), font ? &*font : nullptr, error);
-    if (!renderer) {
+    std::unique_ptr<GameRenderer> game = CreateGameRenderer(world.data, designer::DefaultDataDir(), error);
+    if (!game) {
         std::fprintf(stderr, "slotfront: %s\n", error.c_str());
         return 1;
     }
+    if (!game->fontError.empty())
+        std::fprintf(stderr, "slotfront: no floating texts (%s)\n", game->fontError.c_str());
+    engine::render::RenderSystem& renderer = *game->system;
     if (engine::Camera* camera = engine::Camera::main(scene))
         camera->UseScreenSize(); // the window's drawable size, set by the renderer each frame
 
@@ -283,7 +272,7 @@ int RunWindowedGame(const WindowedGameOptions& options) {
         if (mixer)
             mixer->EndFrame();
         if (engine::Camera* camera = engine::Camera::main(scene))
-            renderer->Render(scene, *camera, *window);
+            renderer.Render(scene, *camera, *window);
         window->Swap();
         if (++frames == 1) {
             const engine::PixelSize d = window->drawableSize();
@@ -294,7 +283,7 @@ int RunWindowedGame(const WindowedGameOptions& options) {
         }
     }
     scene.SendPause(true);
-    renderer.reset();
+    game.reset();
     // Destroying the scene runs the destruction save point.
     built.world.reset();
     engine::PreferenceStore::Default().Save();
