@@ -1,21 +1,18 @@
 #include "app/AutoplayCommand.h"
 
+#include "app/AutoplayBot.h"
 #include "app/GameScene.h"
 #include "app/Options.h"
 #include "app/PlayDriver.h"
+#include "app/TempDir.h"
 #include "army/EnemyBase.h"
-#include "army/EnemyController.h"
 #include "army/PlayerBase.h"
-#include "army/Slot.h"
-#include "army/UnitIdentitySO.h"
-#include "combat/Unit.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "game/EconomyManager.h"
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
 
@@ -34,91 +31,8 @@ using Velmo::Data::GameData;
 constexpr int kFreeClaimLevel = 5;
 // Frames the bot waits for a tutorial step to show the Fight button again.
 constexpr int kTutorialPatienceFrames = 300;
-// Moves per arrangement, a guard against a bot that keeps finding "something to do".
-constexpr int kMaxMovesPerLevel = 64;
 // The bot answers a result once the win panel would show, after a loss too.
 constexpr float kPanelDelay = PlayDriver::kWinPanelDelay;
-
-// A temporary data directory that goes away with the run.
-class TempDir {
-public:
-    TempDir() {
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(ec); // $TMPDIR, else /tmp
-        std::string tmpl =
-            ((ec ? std::filesystem::path("/tmp") : base) / "slotfront-autoplay-XXXXXX").string();
-        if (const char* made = ::mkdtemp(tmpl.data()))
-            m_path = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-class Bot {
-public:
-    explicit Bot(GameWorld& world) : m_world(world), m_driver(world) {}
-
-    PlayDriver& driver() { return m_driver; }
-
-    // Merges, then buys, until neither is possible.
-    void Arrange() {
-        for (int moves = 0; moves < kMaxMovesPerLevel; ++moves)
-            if (!MergeOnePair() && !BuyOne())
-                return;
-    }
-
-    PlayerBase& player() const { return *m_world.army.playerBase; }
-    EnemyBase* enemy() const { return m_world.army.enemyController->currentBase.get(); }
-
-private:
-    // Drags one unit of the first mergeable pair (same entry, a next level exists) onto the
-    // other.
-    bool MergeOnePair() {
-        const auto& slots = player().Slots;
-        for (size_t a = 0; a < slots.size(); ++a) {
-            const Unit* ua = slots[a]->Unit();
-            if (!ua || !ua->Identity || !ua->Identity->NextUnitPf)
-                continue;
-            for (size_t b = a + 1; b < slots.size(); ++b) {
-                const Unit* ub = slots[b]->Unit();
-                if (ub && ub->Identity && ub->Identity->id == ua->Identity->id)
-                    return m_driver.DragSlots(int(b), int(a)) == PlayDriver::Drag::Done &&
-                           slots[b]->IsEmpty();
-            }
-        }
-        return false;
-    }
-
-    bool HasFreeSlot() const {
-        for (const Slot* s : player().Slots)
-            if (s->IsActive && s->IsEmpty())
-                return true;
-        return false;
-    }
-
-    // The cheaper kind first; a tank when the prices are equal.
-    bool BuyOne() {
-        EconomyManager* economy = EconomyManager::Instance();
-        if (!economy || !HasFreeSlot())
-            return false;
-        const bool droneFirst = economy->CurrentDronePrice() < economy->CurrentTankPrice();
-        for (bool drone : {droneFirst, !droneFirst})
-            if (m_driver.ButtonShowing(drone ? "BuyDrone" : "BuyTank") &&
-                (drone ? economy->CanBuyDrone() : economy->CanBuyTank()))
-                return m_driver.BuyUnit(drone) == PlayDriver::Buy::Bought;
-        return false;
-    }
-
-    GameWorld& m_world;
-    PlayDriver m_driver;
-};
 
 std::string Fixed(double v, int decimals) {
     char buf[64];
@@ -138,7 +52,7 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
     if (options.dataDir) {
         engine::Paths::SetPersistentDataPath(*options.dataDir);
     } else {
-        temp.emplace();
+        temp.emplace("slotfront-autoplay");
         if (temp->path().empty()) {
             std::fprintf(progress, "slotfront: autoplay: no temporary directory for the run\n");
             return 1;
@@ -157,7 +71,7 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
         return 1;
     }
     GameWorld& world = *built.world;
-    std::optional<Bot> bot(std::in_place, world);
+    std::optional<AutoplayBot> bot(std::in_place, world);
     PlayDriver& driver = bot->driver();
     driver.Frame(); // the first level set-up
 

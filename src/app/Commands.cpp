@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include "app/AutoplayCommand.h"
+#include "app/BalanceCommand.h"
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "app/PlayCommand.h"
@@ -36,8 +37,9 @@ void ApplyCommon(const CommonOptions& o) {
 } // namespace
 
 int RunSlotfront(int argc, char** argv) {
-    const ParsedCommandLine cl =
-        ParseCommandLine(argc, argv, {"--script", "--levels", "--at", "--window", "--ads", "--icon"});
+    const ParsedCommandLine cl = ParseCommandLine(
+        argc, argv,
+        {"--script", "--levels", "--at", "--window", "--ads", "--icon", "--seeds", "--out", "--jobs"});
     // Every command that plays saves on SIGINT, SIGTERM and SIGHUP; the handlers go in
     // before the designer data or a save is touched.
     if (cl.positional.empty() || cl.positional[0] == "play" || cl.positional[0] == "autoplay")
@@ -56,6 +58,10 @@ int RunSlotfront(int argc, char** argv) {
         return RunPlayCommand(cl); // likewise
     if (!cl.positional.empty() && cl.positional[0] == "screenshot")
         return RunScreenshotCommand(cl); // likewise
+    if (!cl.positional.empty() && cl.positional[0] == "balance") {
+        ApplyCommon(cl.common);
+        return RunBalanceCommand(cl); // likewise
+    }
     if (cl.help) {
         std::fputs(UsageText(), stdout);
         return 0;
@@ -68,6 +74,7 @@ int RunSlotfront(int argc, char** argv) {
     ApplyCommon(cl.common);
     if (!cl.positional.empty() && cl.positional[0] == "autoplay")
         return RunAutoplayCommand(cl);
+
     if (!cl.positional.empty())
         return UsageError("unknown command " + Quoted(cl.positional[0]));
     GameRunOptions run;

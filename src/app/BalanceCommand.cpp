@@ -1,0 +1,477 @@
+#include "app/BalanceCommand.h"
+
+#include "app/AutoplayBot.h"
+#include "app/GameScene.h"
+#include "app/Options.h"
+#include "app/PlayDriver.h"
+#include "app/TempDir.h"
+#include "army/EnemyBase.h"
+#include "army/PlayerBase.h"
+#include "army/UnitDatabase.h"
+#include "army/UnitIdentitySO.h"
+#include "combat/Unit.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "foundation/GameChannels.h"
+#include "game/EconomyManager.h"
+#include "game/GameManager.h"
+#include "game/save/GameData.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Velmo::Data::GameData;
+using Velmo::Data::SlotArray;
+
+constexpr int kFreeClaimLevel = 5;    // claims beyond it wait for a rewarded ad
+constexpr int kMaxTriesPerLevel = 10; // a campaign stuck this long at one stage ends
+constexpr float kFightLimitSeconds = 600.f;
+constexpr int kTrialTimeoutSeconds = 120; // a merge-test fight that hangs counts as nothing
+
+struct FlagWatch {
+    bool fell = false;
+    void OnFlagCapture(Team) { fell = true; }
+};
+
+// Plays the fight that was just started; true when the state left Fight in time.
+bool PlayOutFight(GameWorld& world, PlayDriver& driver) {
+    GameManager& game = *GameManager::Instance();
+    const float start = world.scene->time().timeSinceLevelLoad();
+    while (game.GameState() == GameState::Fight &&
+           world.scene->time().timeSinceLevelLoad() - start < kFightLimitSeconds)
+        driver.Frame();
+    return game.GameState() != GameState::Fight;
+}
+
+// The entry two of which merge into `id`, or null (a level-1 unit).
+const UnitIdentitySO* PreviousLevel(const std::string& id) {
+    for (const UnitIdentitySO* u : UnitDatabase::Instance()->units)
+        if (u && u->NextUnitPf && u->NextUnitPf->Identity && u->NextUnitPf->Identity->id == id)
+            return u;
+    return nullptr;
+}
+
+int Depth(const std::string& id) {
+    int depth = 0;
+    for (const UnitIdentitySO* p = PreviousLevel(id); p && depth < 64; p = PreviousLevel(p->id))
+        ++depth;
+    return depth;
+}
+
+// Splits the highest unit into the two it was merged from while a usable slot is free.
+// False when nothing could be split.
+bool SplitArmy(GameData& record) {
+    if (!record.Slots)
+        return false;
+    SlotArray& slots = *record.Slots;
+    bool split = false;
+    for (;;) {
+        std::optional<size_t> freeSlot, highest;
+        int highestDepth = 0;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            const auto& s = slots[i];
+            if (!s || !s->IsActive)
+                continue;
+            const std::string id = s->unitID.value_or("");
+            if (id.empty()) {
+                if (!freeSlot)
+                    freeSlot = i;
+                continue;
+            }
+            if (const int d = Depth(id); d > highestDepth) {
+                highestDepth = d;
+                highest = i;
+            }
+        }
+        if (!freeSlot || !highest)
+            return split;
+        const UnitIdentitySO* prev = PreviousLevel(*slots[*highest]->unitID);
+        slots[*highest]->unitID = prev->id;
+        slots[*freeSlot]->unitID = prev->id;
+        split = true;
+    }
+}
+
+// Runs in a forked copy of the game: the same stage against the split army. Exit status 1 won,
+// 0 lost, 2 nothing to split, 3 undecided.
+[[noreturn]] void UnmergedTrial(GameWorld& world, PlayDriver& driver) {
+    GameData& record = *GameData::current;
+    if (!SplitArmy(record))
+        ::_exit(2);
+    GameManager& game = *GameManager::Instance();
+    game.GameStateChange(GameState::InitLevel);
+    driver.Frame();
+    driver.Fight();
+    if (!PlayOutFight(world, driver))
+        ::_exit(3);
+    ::_exit(game.GameState() == GameState::Win ? 1 : 0);
+}
+
+int ForkUnmergedTrial(GameWorld& world, PlayDriver& driver) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0)
+        UnmergedTrial(world, driver);
+    int status = 0;
+    for (int waited = 0;; ++waited) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            break;
+        if (r < 0 || waited > kTrialTimeoutSeconds * 100) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!WIFEXITED(status))
+        return -1;
+    const int code = WEXITSTATUS(status);
+    return code <= 1 ? code : -1;
+}
+
+nlohmann::json ToJson(const BalanceAttempt& a) {
+    return {{"level", a.level},          {"attempt", a.attempt},      {"won", a.won},
+            {"fight_s", a.fightSeconds}, {"flag", a.byFlag},          {"coin_before", a.coinBefore},
+            {"army_value", a.armyValue}, {"tank_price", a.tankPrice}, {"unmerged_won", a.unmergedWon}};
+}
+
+BalanceAttempt FromJson(const nlohmann::json& j) {
+    BalanceAttempt a;
+    a.level = j.at("level");
+    a.attempt = j.at("attempt");
+    a.won = j.at("won");
+    a.fightSeconds = j.at("fight_s");
+    a.byFlag = j.at("flag");
+    a.coinBefore = j.at("coin_before");
+    a.armyValue = j.at("army_value");
+    a.tankPrice = j.at("tank_price");
+    a.unmergedWon = j.at("unmerged_won");
+    return a;
+}
+
+// One campaign, in a process of its own: one JSON line per fight into `out`. Status 0 when
+// every level was passed.
+int RunCampaign(const BalanceOptions& options, std::uint64_t seed, std::FILE* out) {
+    engine::Log::SetEnabled(false);
+    TempDir temp("slotfront-balance");
+    if (temp.path().empty())
+        return 1;
+    engine::Paths::SetPersistentDataPath(temp.path());
+    engine::Random::Seed(seed);
+
+    GameSceneOptions sceneOptions;
+    sceneOptions.headless = true;
+    if (options.ads) {
+        std::string error;
+        if (const auto mode = ResolveAdsMode(options.ads, error))
+            sceneOptions.ads = AdsOptions{*mode, seed};
+    }
+    GameSceneResult built = BuildGameScene(sceneOptions);
+    if (!built.world) {
+        std::fprintf(stderr, "slotfront: %s\n", built.error.c_str());
+        return 1;
+    }
+    GameWorld& world = *built.world;
+    FlagWatch flag;
+    world.channels.FlagCapturedChannel.Subscribe(&flag, &FlagWatch::OnFlagCapture);
+    AutoplayBot bot(world);
+    PlayDriver& driver = bot.driver();
+    driver.Frame();
+
+    int status = 1;
+    int tries = 0;
+    int lastLevel = -1;
+    GameManager& game = *GameManager::Instance();
+    for (;;) {
+        GameData& record = *GameData::current;
+        if (record.level >= options.levels) {
+            status = 0;
+            break;
+        }
+        tries = record.level == lastLevel ? tries + 1 : 1;
+        lastLevel = record.level;
+        if (tries > kMaxTriesPerLevel)
+            break;
+        bot.Arrange();
+        BalanceAttempt a;
+        a.level = record.level;
+        a.attempt = tries;
+        a.coinBefore = record.coin;
+        a.armyValue = bot.spent();
+        a.tankPrice = EconomyManager::Instance()->CurrentTankPrice();
+        a.unmergedWon = ForkUnmergedTrial(world, driver);
+
+        flag.fell = false;
+        const float start = world.scene->time().timeSinceLevelLoad();
+        driver.Fight();
+        if (!PlayOutFight(world, driver))
+            break;
+        a.fightSeconds = world.scene->time().timeSinceLevelLoad() - start;
+        a.won = game.GameState() == GameState::Win;
+        a.byFlag = flag.fell;
+        while (!driver.ResultAnnounced())
+            driver.Frame();
+        driver.Wait(PlayDriver::kWinPanelDelay);
+        if (record.level <= kFreeClaimLevel) {
+            driver.Claim();
+        } else if (driver.AdsOn() && driver.RewardedReady()) {
+            driver.Claim();
+            driver.AnswerAd(PlayDriver::AdAnswer::Watch);
+        } else {
+            driver.NoThanks();
+            if (!driver.AdShowing().empty())
+                driver.AnswerAd(PlayDriver::AdAnswer::Watch);
+        }
+        std::fprintf(out, "%s\n", ToJson(a).dump().c_str());
+        std::fflush(out);
+    }
+    world.channels.FlagCapturedChannel.Unsubscribe(&flag, &FlagWatch::OnFlagCapture);
+    return status;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// Nearest-rank percentile.
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t rank = size_t(std::ceil(p / 100.0 * double(v.size())));
+    return v[std::clamp<size_t>(rank, 1, v.size()) - 1];
+}
+
+size_t CountLines(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return size_t(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+}
+
+void DrawProgress(size_t fights, int done, int total) {
+    const int width = 30;
+    const int filled = total ? done * width / total : width;
+    std::fprintf(stderr, "\rbalance: [%s%s] %d/%d campaigns, %zu fights",
+                 std::string(size_t(filled), '#').c_str(), std::string(size_t(width - filled), '.').c_str(),
+                 done, total, fights);
+    std::fflush(stderr);
+}
+
+std::string Fixed(double v, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+const char* BalanceUsage() {
+    return "Usage: slotfront balance --levels N --seeds K [--ads MODE] [--out DIR] [--jobs J]\n"
+           "Plays K seeded campaigns of N levels with the autoplay bot, J at a time (default: one\n"
+           "per core), and reports per level: first-try win rate, median and 90th-percentile\n"
+           "fight length, the share of fights ended by a flag, coins and army value before the\n"
+           "fight, and the merge test (the same stage fought by the army split back into the\n"
+           "units it was merged from, where free slots allow). Writes DIR/balance.csv and\n"
+           "DIR/balance.json (DIR defaults to the current folder) and prints a table.\n"
+           "  --ads MODE   claim through the simulated ads network (ok, nofill, fail, offline, slow)\n"
+           "Status: 0 when every campaign passed every level, 1 when one got stuck (10 tries at\n"
+           "one stage) or failed, 2 for a bad command line.\n";
+}
+
+} // namespace
+
+std::vector<BalanceRow> SummariseBalance(const std::vector<std::vector<BalanceAttempt>>& campaigns,
+                                         int levels) {
+    std::vector<BalanceRow> rows(size_t(std::max(levels, 0)));
+    for (int level = 0; level < levels; ++level) {
+        BalanceRow& row = rows[size_t(level)];
+        row.level = level;
+        std::vector<double> fights, coins, values, prices;
+        int firstTries = 0, firstWins = 0, flags = 0, mergedWins = 0, unmergedWins = 0;
+        for (const auto& campaign : campaigns) {
+            bool reached = false;
+            for (const BalanceAttempt& a : campaign) {
+                if (a.level != level)
+                    continue;
+                reached = true;
+                fights.push_back(a.fightSeconds);
+                flags += a.byFlag;
+                if (a.attempt == 1) {
+                    ++firstTries;
+                    firstWins += a.won;
+                    coins.push_back(a.coinBefore);
+                    values.push_back(a.armyValue);
+                    prices.push_back(a.tankPrice);
+                }
+                if (a.won)
+                    row.maxTries = std::max(row.maxTries, a.attempt);
+                if (a.unmergedWon >= 0) {
+                    ++row.mergeSamples;
+                    mergedWins += a.won;
+                    unmergedWins += a.unmergedWon;
+                }
+            }
+            row.campaigns += reached;
+        }
+        row.winRate = firstTries ? double(firstWins) / firstTries : 0.0;
+        row.fightMedian = Median(fights);
+        row.fightP90 = Percentile(fights, 90.0);
+        row.flagShare = fights.empty() ? 0.0 : double(flags) / double(fights.size());
+        row.coinBefore = Median(coins);
+        row.armyValue = Median(values);
+        row.tankPrice = Median(prices);
+        row.mergedWinRate = row.mergeSamples ? double(mergedWins) / row.mergeSamples : 0.0;
+        row.unmergedWinRate = row.mergeSamples ? double(unmergedWins) / row.mergeSamples : 0.0;
+    }
+    return rows;
+}
+
+int RunBalanceCommand(const ParsedCommandLine& cl) {
+    if (cl.help) {
+        std::fputs(BalanceUsage(), stdout);
+        return 0;
+    }
+    auto fail = [](const std::string& message) {
+        std::fprintf(stderr, "slotfront: balance: %s\n%s", message.c_str(), BalanceUsage());
+        return 2;
+    };
+    if (cl.positional.size() > 1)
+        return fail("unexpected argument " + Quoted(cl.positional[1]));
+    BalanceOptions options;
+    options.jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+    bool haveLevels = false;
+    for (const auto& [name, value] : cl.extra) {
+        long n = -1;
+        if (name == "--levels" || name == "--seeds" || name == "--jobs") {
+            if (!ParseNumber(value, n) || n < 1 || n > 100000)
+                return fail(name + " takes a whole number from 1 to 100000, not " + Quoted(value));
+            (name == "--levels" ? options.levels : name == "--seeds" ? options.seeds : options.jobs) = int(n);
+            haveLevels |= name == "--levels";
+        } else if (name == "--out") {
+            options.out = value;
+        } else if (name == "--ads") {
+            std::string error;
+            if (!ResolveAdsMode(value, error))
+                return fail(error.empty() ? "--ads " + Quoted(value) + " is not a mode" : error);
+            options.ads = value;
+        } else {
+            return fail("unknown option " + name);
+        }
+    }
+    if (!haveLevels)
+        return fail("--levels N is required");
+    std::error_code ec;
+    std::filesystem::create_directories(options.out, ec);
+    if (!std::filesystem::is_directory(options.out))
+        return fail("--out " + Quoted(options.out.string()) + " is not a folder that can be made");
+
+    TempDir work("slotfront-balance-runs");
+    if (work.path().empty()) {
+        std::fprintf(stderr, "slotfront: balance: no temporary directory for the runs\n");
+        return 1;
+    }
+    auto linesOf = [&](int seed) { return work.path() / ("seed-" + std::to_string(seed) + ".jsonl"); };
+    std::map<pid_t, int> running;
+    int next = 0, done = 0, failed = 0;
+    while (done < options.seeds) {
+        while (int(running.size()) < options.jobs && next < options.seeds) {
+            std::fflush(nullptr);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                std::FILE* out = std::fopen(linesOf(next).c_str(), "w");
+                const int status = out ? RunCampaign(options, std::uint64_t(next + 1), out) : 1;
+                if (out)
+                    std::fclose(out);
+                std::fflush(nullptr);
+                ::_exit(status);
+            }
+            if (pid < 0) {
+                std::fprintf(stderr, "\nslotfront: balance: cannot start a campaign\n");
+                return 1;
+            }
+            running[pid] = next++;
+        }
+        int status = 0;
+        const pid_t pid = ::waitpid(-1, &status, WNOHANG);
+        if (pid > 0 && running.erase(pid)) {
+            ++done;
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                ++failed;
+            continue;
+        }
+        size_t fights = 0;
+        for (int s = 0; s < next; ++s)
+            fights += CountLines(linesOf(s));
+        DrawProgress(fights, done, options.seeds);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    std::vector<std::vector<BalanceAttempt>> campaigns(size_t(options.seeds));
+    size_t fights = 0;
+    for (int s = 0; s < options.seeds; ++s) {
+        std::ifstream in(linesOf(s));
+        for (std::string line; std::getline(in, line);) {
+            campaigns[size_t(s)].push_back(FromJson(nlohmann::json::parse(line)));
+            ++fights;
+        }
+    }
+    DrawProgress(fights, done, options.seeds);
+    std::fputc('\n', stderr);
+
+    const std::vector<BalanceRow> rows = SummariseBalance(campaigns, options.levels);
+    std::ofstream csv(options.out / "balance.csv");
+    csv << "level,win_rate,fight_median_s,fight_p90_s,flag_share,coin_before,army_value,merged_win_rate,"
+           "unmerged_win_rate,tank_price,merge_samples,max_tries,campaigns\n";
+    nlohmann::json json = nlohmann::json::array();
+    std::printf("level  win  fight(med/p90)  flag  coin_before  army_value  merged/unmerged (n)  tries\n");
+    for (const BalanceRow& r : rows) {
+        // No split army at this level (one unit, or a full grid): the merge test has no answer.
+        const bool merge = r.mergeSamples > 0;
+        csv << r.level << ',' << Fixed(r.winRate, 3) << ',' << Fixed(r.fightMedian, 2) << ','
+            << Fixed(r.fightP90, 2) << ',' << Fixed(r.flagShare, 3) << ',' << Fixed(r.coinBefore, 2) << ','
+            << Fixed(r.armyValue, 2) << ',' << (merge ? Fixed(r.mergedWinRate, 3) : "") << ','
+            << (merge ? Fixed(r.unmergedWinRate, 3) : "") << ',' << Fixed(r.tankPrice, 2) << ','
+            << r.mergeSamples << ',' << r.maxTries << ',' << r.campaigns << '\n';
+        json.push_back({{"level", r.level},
+                        {"win_rate", r.winRate},
+                        {"fight_median_s", r.fightMedian},
+                        {"fight_p90_s", r.fightP90},
+                        {"flag_share", r.flagShare},
+                        {"coin_before", r.coinBefore},
+                        {"army_value", r.armyValue},
+                        {"merged_win_rate", merge ? nlohmann::json(r.mergedWinRate) : nlohmann::json()},
+                        {"unmerged_win_rate", merge ? nlohmann::json(r.unmergedWinRate) : nlohmann::json()},
+                        {"tank_price", r.tankPrice},
+                        {"merge_samples", r.mergeSamples},
+                        {"max_tries", r.maxTries},
+                        {"campaigns", r.campaigns}});
+        std::printf("%5d  %3.0f%%  %6.1f/%6.1f  %3.0f%%  %11.0f  %10.0f  %5.0f%%/%5.0f%% (%3d)  %5d\n",
+                    r.level, 100 * r.winRate, r.fightMedian, r.fightP90, 100 * r.flagShare, r.coinBefore,
+                    r.armyValue, 100 * r.mergedWinRate, 100 * r.unmergedWinRate, r.mergeSamples, r.maxTries);
+    }
+    std::ofstream(options.out / "balance.json") << json.dump(2) << '\n';
+    if (!csv) {
+        std::fprintf(stderr, "slotfront: balance: cannot write %s\n", (options.out / "balance.csv").c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "balance: %zu fights in %d campaigns; wrote %s and %s\n", fights, options.seeds,
+                 (options.out / "balance.csv").c_str(), (options.out / "balance.json").c_str());
+    return failed ? 1 : 0;
+}

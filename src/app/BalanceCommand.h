@@ -1,0 +1,55 @@
+#pragma once
+
+// `slotfront balance --levels N --seeds K [--ads MODE] [--out DIR] [--jobs J]`: K seeded
+// campaigns of the autoplay bot, each in a process of its own (so they run in parallel and
+// stay deterministic), and a report per level: win rate of first tries, fight lengths, how
+// fights end, coins and army value before the fight, and the merge test: before every fight
+// a copy of the game (a forked process) fights the same stage with the army split back into
+// the units it was merged from, as far as free slots allow, so the merged and unmerged win
+// rates compare the same coins. Writes DIR/balance.csv and DIR/balance.json, prints a table.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ParsedCommandLine;
+
+struct BalanceOptions {
+    int levels = 0;
+    int seeds = 1;
+    int jobs = 1;
+    std::filesystem::path out = ".";
+    std::optional<std::string> ads; // a mode name for the simulated ads network
+};
+
+// One fight of one campaign.
+struct BalanceAttempt {
+    int level = 0;
+    int attempt = 0; // 1 for the first try at this level
+    bool won = false;
+    double fightSeconds = 0.0;
+    bool byFlag = false; // a flag fell (else one army was wiped out)
+    double coinBefore = 0.0;
+    double armyValue = 0.0; // coins paid for the units on the field
+    double tankPrice = 0.0;
+    int unmergedWon = -1; // the split army's result: 1 won, 0 lost, -1 nothing to split
+};
+
+struct BalanceRow {
+    int level = 0;
+    double winRate = 0.0; // first tries
+    double fightMedian = 0.0, fightP90 = 0.0;
+    double flagShare = 0.0;
+    double coinBefore = 0.0, armyValue = 0.0, tankPrice = 0.0; // medians of first tries
+    double mergedWinRate = 0.0, unmergedWinRate = 0.0;         // attempts with a split army
+    int mergeSamples = 0;
+    int maxTries = 0; // the most tries any campaign needed here (0: none got past it)
+    int campaigns = 0;
+};
+
+// Rows per level, from every attempt of every campaign (each campaign's attempts in order).
+std::vector<BalanceRow> SummariseBalance(const std::vector<std::vector<BalanceAttempt>>& campaigns,
+                                         int levels);
+
+int RunBalanceCommand(const ParsedCommandLine& commandLine);

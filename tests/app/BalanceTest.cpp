@@ -1,0 +1,112 @@
+// The balance report: how attempts add up per level, and the command end to end on the
+// shipped data.
+#include "app/BalanceCommand.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+BalanceAttempt At(int level, int attempt, bool won, double seconds, bool flag = false, int unmerged = -1) {
+    BalanceAttempt a;
+    a.level = level;
+    a.attempt = attempt;
+    a.won = won;
+    a.fightSeconds = seconds;
+    a.byFlag = flag;
+    a.coinBefore = 100.0 * attempt;
+    a.armyValue = 1000.0 * attempt;
+    a.unmergedWon = unmerged;
+    return a;
+}
+
+TEST(Balance, RowsCountFirstTriesForTheWinRateAndEveryFightForTheRest) {
+    // Two campaigns: the first loses level 1 twice before passing it, the second passes both
+    // levels at once; level 2 is never reached.
+    const std::vector<std::vector<BalanceAttempt>> campaigns = {
+        {At(0, 1, true, 10.0, false, 1), At(1, 1, false, 20.0, true, 1), At(1, 2, false, 30.0, true, 0),
+         At(1, 3, true, 40.0)},
+        {At(0, 1, true, 12.0, false, 0), At(1, 1, true, 14.0)},
+    };
+    const std::vector<BalanceRow> rows = SummariseBalance(campaigns, 3);
+    ASSERT_EQ(rows.size(), 3u);
+
+    EXPECT_DOUBLE_EQ(rows[0].winRate, 1.0);
+    EXPECT_DOUBLE_EQ(rows[0].fightMedian, 11.0);
+    EXPECT_EQ(rows[0].mergeSamples, 2);
+    EXPECT_DOUBLE_EQ(rows[0].mergedWinRate, 1.0);
+    EXPECT_DOUBLE_EQ(rows[0].unmergedWinRate, 0.5);
+    EXPECT_EQ(rows[0].maxTries, 1);
+
+    const BalanceRow& hard = rows[1];
+    EXPECT_DOUBLE_EQ(hard.winRate, 0.5) << "one of two first tries won";
+    EXPECT_DOUBLE_EQ(hard.fightMedian, 25.0) << "median of 20, 30, 40, 14";
+    EXPECT_DOUBLE_EQ(hard.fightP90, 40.0);
+    EXPECT_DOUBLE_EQ(hard.flagShare, 0.5);
+    EXPECT_DOUBLE_EQ(hard.coinBefore, 100.0) << "first tries only";
+    EXPECT_EQ(hard.mergeSamples, 2);
+    EXPECT_DOUBLE_EQ(hard.mergedWinRate, 0.0);
+    EXPECT_DOUBLE_EQ(hard.unmergedWinRate, 0.5);
+    EXPECT_EQ(hard.maxTries, 3);
+    EXPECT_EQ(hard.campaigns, 2);
+
+    EXPECT_EQ(rows[2].campaigns, 0);
+    EXPECT_EQ(rows[2].maxTries, 0);
+    EXPECT_EQ(rows[2].mergeSamples, 0);
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(Balance, ACommandRunWritesOneRowPerLevelInBothFiles) {
+    const fs::path out = fs::temp_directory_path() / ("slotfront-balance-test-" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    const std::string cmd = "'" + std::string(SLOTFRONT_BINARY) +
+                            "' balance --levels 10 --seeds 2 --jobs 2 --out '" + out.string() + "' > '" +
+                            (out.string() + ".txt") + "' 2>/dev/null";
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+
+    std::istringstream csv(Slurp(out / "balance.csv"));
+    std::string header;
+    std::getline(csv, header);
+    EXPECT_EQ(header.rfind("level,win_rate,fight_median_s,fight_p90_s,flag_share,coin_before,army_value,"
+                           "merged_win_rate,unmerged_win_rate",
+                           0),
+              0u)
+        << header;
+    int rows = 0;
+    for (std::string line; std::getline(csv, line);)
+        ++rows;
+    EXPECT_EQ(rows, 10);
+
+    const nlohmann::json json = nlohmann::json::parse(Slurp(out / "balance.json"));
+    ASSERT_EQ(json.size(), 10u);
+    for (const auto& row : json) {
+        EXPECT_EQ(row.at("campaigns"), 2) << row.dump();
+        EXPECT_GE(row.at("win_rate").get<double>(), 0.0);
+        EXPECT_LE(row.at("win_rate").get<double>(), 1.0);
+        EXPECT_GT(row.at("fight_median_s").get<double>(), 0.0) << row.dump();
+        EXPECT_GE(row.at("fight_p90_s").get<double>(), row.at("fight_median_s").get<double>());
+    }
+    // The first level has one unit, so nothing to split: the merge test has no answer there.
+    EXPECT_TRUE(json[0].at("merged_win_rate").is_null());
+    fs::remove_all(out);
+    fs::remove(out.string() + ".txt");
+}
+
+} // namespace
