@@ -2,6 +2,7 @@
 
 #include "app/DesktopKeys.h"
 #include "app/GameScene.h"
+#include "app/WindowEvents.h"
 #include "app/data/SoundData.h"
 #include "app/scene/BuildRender.h"
 #include "engine/audio/AudioSystem.h"
@@ -66,113 +67,6 @@ bool OpenSound(Devices& devices, std::string& error) {
     devices.audio = std::move(mixer);
     return true;
 }
-
-engine::platform::InputViewport ViewportOf(const engine::Window& window) {
-    const engine::PixelSize w = window.size();
-    const engine::PixelSize d = window.drawableSize();
-    return {w.width, w.height, d.width, d.height};
-}
-
-// The window's events of one frame: quit, pause, fullscreen and size are the window's;
-// the rest is input.
-class EventPump {
-public:
-    EventPump(engine::Window& window, engine::Scene& scene, SdlInputBackend& input)
-        : m_window(window), m_scene(scene), m_input(input) {}
-
-    bool paused() const { return m_paused; }
-    // The player closed the window (rather than a signal asking to quit).
-    bool closed() const { return m_closed; }
-
-    void Pump() {
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            Handle(e);
-    }
-    // While paused: sleep until something happens (at most `ms`).
-    void WaitAndPump(int ms) {
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, ms))
-            Handle(e);
-        Pump();
-    }
-
-private:
-    void Handle(const SDL_Event& e) {
-        switch (e.type) {
-        case SDL_QUIT:
-            // The window's close: the same way out as SIGTERM, through the save points.
-            m_closed = true;
-            engine::Application::Quit(SIGTERM);
-            return;
-        case SDL_WINDOWEVENT:
-            if (e.window.windowID != m_window.id())
-                return;
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE:
-                m_closed = true;
-                engine::Application::Quit(SIGTERM);
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                m_focused = false;
-                Pause();
-                break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-                m_minimised = true;
-                Pause();
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                m_focused = true;
-                Resume();
-                break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
-                m_minimised = false;
-                Resume();
-                break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_RESIZED:
-                m_input.SetViewport(ViewportOf(m_window));
-                break;
-            default:
-                break;
-            }
-            return;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                m_window.ToggleFullscreen();
-                m_input.SetViewport(ViewportOf(m_window));
-                return;
-            }
-            break;
-        default:
-            break;
-        }
-        m_input.Translate(e);
-    }
-
-    void Pause() {
-        if (m_paused)
-            return;
-        m_paused = true;
-        m_input.ReleaseAll(); // nothing stays held while away
-        m_scene.SendPause(true);
-    }
-    void Resume() {
-        if (!m_paused || !m_focused || m_minimised)
-            return;
-        m_paused = false;
-        m_scene.SendPause(false);
-    }
-
-    engine::Window& m_window;
-    engine::Scene& m_scene;
-    SdlInputBackend& m_input;
-    bool m_paused = false;
-    bool m_closed = false;
-    bool m_focused = true;
-    bool m_minimised = false;
-};
 
 } // namespace
 
@@ -253,7 +147,7 @@ int RunWindowedGame(const WindowedGameOptions& options) {
     if (engine::Camera* camera = engine::Camera::main(scene))
         camera->UseScreenSize(); // the window's drawable size, set by the renderer each frame
 
-    EventPump pump(*window, scene, input);
+    WindowEvents pump(*window, scene, input);
     engine::platform::FrameLimiter limiter(engine::Application::settings().targetFrameRate);
     long frames = 0;
     while (!engine::Application::quitRequested() && (options.frames < 0 || frames < options.frames)) {

@@ -1,0 +1,100 @@
+#include "app/WindowEvents.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+#include <csignal>
+
+engine::platform::InputViewport ViewportOf(const engine::Window& window) {
+    const engine::PixelSize w = window.size();
+    const engine::PixelSize d = window.drawableSize();
+    return {w.width, w.height, d.width, d.height};
+}
+
+WindowEvents::WindowEvents(engine::Window& window, engine::Scene& scene,
+                           engine::platform::SdlInputBackend& input)
+    : m_window(window), m_scene(scene), m_input(input) {}
+
+void WindowEvents::Pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        Handle(e);
+}
+
+void WindowEvents::WaitAndPump(int ms) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, ms))
+        Handle(e);
+    Pump();
+}
+
+void WindowEvents::Handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        // The window's close: the same way out as SIGTERM, through the save points.
+        m_closed = true;
+        engine::Application::Quit(SIGTERM);
+        return;
+    case SDL_WINDOWEVENT:
+        if (e.window.windowID != m_window.id())
+            return;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            m_closed = true;
+            engine::Application::Quit(SIGTERM);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_focused = false;
+            Pause();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            m_minimised = true;
+            Pause();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m_focused = true;
+            Resume();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            m_minimised = false;
+            Resume();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            m_input.SetViewport(ViewportOf(m_window));
+            break;
+        default:
+            break;
+        }
+        return;
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+            m_window.ToggleFullscreen();
+            m_input.SetViewport(ViewportOf(m_window));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    m_input.Translate(e);
+}
+
+void WindowEvents::Pause() {
+    if (m_paused)
+        return;
+    m_paused = true;
+    m_input.ReleaseAll(); // nothing stays held while away
+    m_scene.SendPause(true);
+}
+
+void WindowEvents::Resume() {
+    // Back only when both have come back: focus and an unminimised window.
+    if (!m_paused || !m_focused || m_minimised)
+        return;
+    m_paused = false;
+    m_scene.SendPause(false);
+}
