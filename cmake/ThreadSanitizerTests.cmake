@@ -1,12 +1,12 @@
 # The thread tests of the ads code under ThreadSanitizer (./test builds this in build/tsan).
-# Only what those tests need is compiled -- the ads code, the engine core it runs on and the
+# Only what those tests need is compiled -- the ads code, the engine core and input it runs on, the
 # progress record it reads -- so the stage stays small; the rest of the game never runs a
 # second thread.
 find_package(GTest REQUIRED)
 
 set(_src ${PROJECT_SOURCE_DIR}/src)
 file(GLOB_RECURSE TSAN_SOURCES CONFIGURE_DEPENDS
-  ${_src}/ads/*.cpp ${_src}/engine/core/*.cpp ${_src}/engine/net/*.cpp
+  ${_src}/ads/*.cpp ${_src}/engine/core/*.cpp ${_src}/engine/net/*.cpp ${_src}/engine/input/*.cpp
   ${PROJECT_SOURCE_DIR}/tests/ads/*.cpp)
 list(APPEND TSAN_SOURCES ${_src}/game/save/GameData.cpp)
 

@@ -2,6 +2,7 @@
 
 #include "ads/AdController.h"
 #include "ads/AdNetworkAdapter.h"
+#include "ads/sim/SimulatedAdScreen.h"
 #include "app/GameContext.h"
 #include "app/Options.h"
 #include "app/data/JsonReader.h"
@@ -92,5 +93,14 @@ std::string BuildAds(GameContext& ctx, const AdsOptions& options, AdsObjects& ou
     out.controller = &controller;
     // Going live subscribes and starts the SDK's initialisation.
     controllerObject.SetActive(true);
+
+    // In the window the person in front of the screen answers the ads; headless, the script
+    // or the bot does (`ad watch|close|fail`).
+    if (!ctx.headless) {
+        engine::GameObject& screen = scene.CreateObject("AdScreen");
+        out.screen = &screen.AddComponent<ads::sim::SimulatedAdScreen>();
+        out.screen->network = out.network;
+        screen.AddComponent<ads::sim::NetworkKey>();
+    }
     return {};
 }

@@ -16,6 +16,9 @@ struct GameContext;
 struct AdNetworkSettings;
 class AdNetworkAdapter;
 class AdController;
+namespace ads::sim {
+class SimulatedAdScreen;
+}
 
 struct AdsOptions {
     ads::sim::NetworkMode mode = ads::sim::NetworkMode::Ok;
@@ -28,6 +31,8 @@ struct AdsObjects {
     ads::sim::AdNetworkSimulator* network = nullptr;
     AdNetworkAdapter* adapter = nullptr;
     AdController* controller = nullptr;
+    // The placeholder ad screen; in the window only.
+    ads::sim::SimulatedAdScreen* screen = nullptr;
 };
 
 // The file of ad unit identifiers and the test device, in the designer data directory.
