@@ -9,7 +9,6 @@
 
 namespace engine {
 class GameObject;
-class Lifetime;
 } // namespace engine
 class BoolEventChannelSO;
 class TapTapEventChannelSO;
