@@ -1,11 +1,13 @@
 #include "app/DesktopKeys.h"
 
+#include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "foundation/EventChannels.h"
 #include "game/EconomyManager.h"
 #include "game/GameConstants.h"
 #include "game/GameManager.h"
 #include "presentation/ToastMessage.h"
+#include "tutorial/TutorialButtonBoard.h"
 
 #include <string_view>
 
@@ -60,25 +62,41 @@ void DesktopKeys::OnUpdate() {
         return;
     const bool enter = Input::GetKeyDown(Key::Return) || Input::GetKeyDown(Key::KeypadEnter);
     const GameState state = game->GameState();
+    // The keys stand for the buttons: the tutorial hears them as presses, and a button that a
+    // tutorial step hides has no key either.
+    TutorialButtonBoard* tutorial = nullptr;
+    auto showing = [&](std::string_view button) {
+        if (!tutorial)
+            tutorial = scene().FindObjectOfType<TutorialButtonBoard>();
+        return !tutorial || tutorial->Showing(button);
+    };
+    auto pressed = [&](std::string_view button) {
+        if (tutorial)
+            tutorial->Press(button);
+    };
     if (state == GameState::Idle) {
-        if (Input::GetKeyDown(Key::B))
+        if (Input::GetKeyDown(Key::B) && showing("BuyTank")) {
             Buy(false);
-        else if (Input::GetKeyDown(Key::D))
+            pressed("BuyTank");
+        } else if (Input::GetKeyDown(Key::D) && showing("BuyDrone")) {
             Buy(true);
-        else if (enter) {
+            pressed("BuyDrone");
+        } else if (enter && showing("Fight")) {
             game->GameStateChange(GameState::Fight);
             m_lastAction = "fight";
+            pressed("Fight");
         }
         return;
     }
     if (!m_result || (state != GameState::Win && state != GameState::Lose))
         return;
-    if (enter || Input::GetKeyDown(Key::N)) {
+    if ((enter && showing("Claim")) || (Input::GetKeyDown(Key::N) && showing("NoThanks"))) {
         m_result = false;
         m_lastAction = enter ? "claim" : "no thanks";
         if (enter)
             game->ClaimReward();
         else
             game->NoThanks();
+        pressed(enter ? "Claim" : "NoThanks");
     }
 }

@@ -64,7 +64,7 @@ void SimulatedAdScreen::OnUpdate() {
 }
 
 void NetworkKey::OnUpdate() {
-    if (engine::InputSystem::For(scene()).GetKeyDown(engine::Key::N))
+    if (engine::InputSystem::For(scene()).GetKeyDown(engine::Key::O))
         engine::Network::SetReachable(!engine::Network::IsReachable());
 }
 

@@ -53,7 +53,7 @@ private:
     bool m_paused = false;
 };
 
-// Developer key of the window: N takes the device's internet access away or gives it back
+// Developer key of the window: O takes the device's internet access away or gives it back
 // (the simulated network's offline mode recovers through it).
 class NetworkKey : public engine::Component {
 protected:
