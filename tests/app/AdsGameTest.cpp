@@ -11,6 +11,7 @@
 #include "game/EconomyManager.h"
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
+#include "game/save/SaveIO.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -88,6 +89,30 @@ TEST_F(AdsGameTest, AClaimFromLevelSixPaysTenTimesOnceTheRewardedAdWasWatched) {
     EXPECT_EQ(driver.RewardsPaid(), 1);
     EXPECT_EQ(driver.AdsShown(), 1);
     EXPECT_TRUE(driver.RewardedReady()) << "the next one has loaded";
+}
+
+// Quitting with the rewarded ad still on screen, after it was watched to its end: the reward is
+// paid once, and it is in the progress file the quit writes.
+TEST_F(AdsGameTest, AQuitAfterTheRewardWasEarnedKeepsTheRewardInTheSave) {
+    Build(ads::sim::NetworkMode::Ok, 5);
+    double expected = 0.0;
+    {
+        PlayDriver driver(*world);
+        driver.Wait(2.f);
+        Win(driver);
+        const double claim = EconomyManager::Instance()->ClaimIncomeCalc(GameState::Win);
+        ASSERT_TRUE(driver.Claim());
+        expected = GameData::current->coin + claim;
+        ASSERT_TRUE(world->ads.network->UserEarnsReward());
+        driver.Frame(); // the earned notification arrives; the ad is still on screen
+        EXPECT_EQ(driver.AdShowing(), "rewarded");
+        world->scene->SendPause(true); // the way out of every run
+        EXPECT_DOUBLE_EQ(GameData::current->coin, expected);
+    }
+    world.reset(); // the destruction save point
+    const auto saved = SaveIO::LoadData<GameData>("400", ".dat");
+    ASSERT_TRUE(saved);
+    EXPECT_DOUBLE_EQ(saved->coin, expected);
 }
 
 TEST_F(AdsGameTest, ClosingTheAdEarlyPaysThePlainReward) {
