@@ -233,13 +233,13 @@ private:
     int m_line = 0;
 };
 
-// Reads the script at `path` ('-': standard input) under the script limits; 0, or 2 after
-// saying why it cannot be used. A FIFO or a terminal may block, as the player chose it.
-int ReadScript(const std::string& path, std::string& text) {
+} // namespace
+
+ScriptRead ReadPlayScript(const std::string& path, std::string& text, std::string& error) {
     const std::string shown = path == "-" ? std::string("standard input") : Quoted(path);
     auto fail = [&](const std::string& why) {
-        std::fprintf(stderr, "slotfront: play: cannot read the script %s: %s\n", shown.c_str(), why.c_str());
-        return 2;
+        error = "cannot read the script " + shown + ": " + why;
+        return ScriptRead::Unreadable;
     };
     int fd = STDIN_FILENO;
     if (path != "-") {
@@ -269,17 +269,15 @@ int ReadScript(const std::string& path, std::string& text) {
             return fail(std::strerror(errno));
         }
         if (n == 0)
-            return 0;
+            return ScriptRead::Ok;
         const std::string_view chunk(buf, static_cast<std::size_t>(n));
         if (!guard.Feed(chunk)) {
-            std::fprintf(stderr, "slotfront: script %s\n", guard.error().c_str());
-            return 2;
+            error = "script " + guard.error();
+            return ScriptRead::TooLong;
         }
         text.append(chunk);
     }
 }
-
-} // namespace
 
 const char* PlayUsageText() {
     return "Usage: slotfront play --headless --script FILE [--seed N] [--data-dir DIR] [--ads MODE]\n"
@@ -408,7 +406,10 @@ int RunPlayCommand(const ParsedCommandLine& cl) {
         engine::Random::Seed(*cl.common.seed);
 
     std::string text;
-    if (const int status = ReadScript(scriptPath, text))
-        return status;
+    std::string error;
+    if (ReadPlayScript(scriptPath, text, error) != ScriptRead::Ok) {
+        std::fprintf(stderr, "slotfront: play: %s\n", error.c_str());
+        return 2;
+    }
     return RunPlayScript(text, stdout, stderr, options);
 }

@@ -35,6 +35,12 @@ int RunPlayScript(const std::string& text, std::FILE* out = stdout, std::FILE* e
 // The sub-command: options, then the script.
 int RunPlayCommand(const ParsedCommandLine& commandLine);
 const char* PlayUsageText();
+// Reads the script at `path` ('-': standard input) under the script limits (see
+// play::ScriptLimits); a directory is refused, a FIFO or terminal may block as the player
+// chose it. `error` says what went wrong: "cannot read the script 'x': ..." or
+// "script line 7: longer than 4096 bytes".
+enum class ScriptRead { Ok, Unreadable, TooLong };
+ScriptRead ReadPlayScript(const std::string& path, std::string& text, std::string& error);
 // The script's commands, or the first problem (with its line) in `error`.
 play::ParsedScript ParsePlayScript(const std::string& text);
 // Runs a parsed script on a world built by the caller, calling `afterFrame` after every frame

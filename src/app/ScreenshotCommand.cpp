@@ -149,16 +149,17 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
     // icon's camera frames.
     std::string scriptText = icon ? "key Space\nbuy tank\nbuy tank\ndrag 0 1\n" : "";
     if (!scriptPath.empty()) {
-        std::ostringstream s;
-        if (scriptPath == "-") {
-            s << std::cin.rdbuf();
-        } else {
-            std::ifstream in(scriptPath, std::ios::binary);
-            if (!in)
-                return usage(scriptPath + ": cannot be read");
-            s << in.rdbuf();
+        scriptText.clear();
+        std::string error;
+        switch (ReadPlayScript(scriptPath, scriptText, error)) {
+        case ScriptRead::Ok:
+            break;
+        case ScriptRead::Unreadable:
+            return usage(scriptPath + ": cannot be read");
+        case ScriptRead::TooLong:
+            std::fprintf(stderr, "slotfront: screenshot: %s\n", error.c_str());
+            return 2;
         }
-        scriptText = s.str();
     }
     const play::ParsedScript script = ParsePlayScript(scriptText);
     if (!script.error.empty()) {

@@ -149,6 +149,10 @@ struct LoadResult {
     std::string error;
 };
 
+// Reads one designer file whole, with the size cap every designer file has (4 MiB). Empty,
+// or "<path>: cannot be read[ (why)]".
+std::string ReadDataFile(const std::filesystem::path& path, std::string& text);
+
 // Reads every file of `dir`. The file names in messages are `dir` joined with the file.
 LoadResult LoadDesignerData(const std::filesystem::path& dir);
 

@@ -15,6 +15,20 @@ std::filesystem::path DefaultDataDir() {
     return FindDataDirectory().dir;
 }
 
+std::string ReadDataFile(const std::filesystem::path& path, std::string& text) {
+    std::string why;
+    switch (
+        engine::SafeFile::ReadRegular(path, kMaxDataFileBytes, text, &why, engine::SafeFile::Links::Follow)) {
+    case engine::SafeFile::Read::Ok:
+        return {};
+    case engine::SafeFile::Read::Missing:
+        return path.string() + ": cannot be read";
+    case engine::SafeFile::Read::Refused:
+        break;
+    }
+    return path.string() + ": cannot be read (" + why + ")";
+}
+
 LoadResult LoadDesignerData(const std::filesystem::path& dir) {
     // Later files refer to earlier ones (units name projectiles, stages name units).
     static constexpr const char* kOrder[] = {kLayersFile, kProjectilesFile, kUnitsFile,  kTeamsFile,
@@ -24,18 +38,10 @@ LoadResult LoadDesignerData(const std::filesystem::path& dir) {
     for (const char* name : kOrder) {
         const std::filesystem::path path = dir / name;
         const std::string display = path.string();
-        std::string text, why;
-        switch (engine::SafeFile::ReadRegular(path, kMaxDataFileBytes, text, &why,
-                                              engine::SafeFile::Links::Follow)) {
-        case engine::SafeFile::Read::Ok:
-            break;
-        case engine::SafeFile::Read::Missing:
-            result.error = display + ": cannot be read";
+        std::string text;
+        result.error = ReadDataFile(path, text);
+        if (!result.error.empty())
             return result;
-        case engine::SafeFile::Read::Refused:
-            result.error = display + ": cannot be read (" + why + ")";
-            return result;
-        }
         result.error = ParseDataFile(name, text, display, data);
         if (!result.error.empty())
             return result;

@@ -1,9 +1,7 @@
 #include "app/data/ModelsData.h"
 
+#include "app/data/DesignerData.h"
 #include "app/data/JsonReader.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace designer {
 namespace {
@@ -194,16 +192,13 @@ ModelsResult ParseModels(std::string_view text, const std::string& displayName, 
 
 ModelsResult LoadModels(const std::filesystem::path& dir, const DesignerData& data) {
     const std::filesystem::path path = dir / kModelsFile;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in || in.bad()) {
+    std::string text;
+    if (std::string error = ReadDataFile(path, text); !error.empty()) {
         ModelsResult r;
-        r.error = path.string() + ": cannot be read";
+        r.error = std::move(error);
         return r;
     }
-    return ParseModels(text.str(), path.string(), data);
+    return ParseModels(text, path.string(), data);
 }
 
 } // namespace designer

@@ -1,9 +1,7 @@
 #include "app/data/SoundData.h"
 
+#include "app/data/DesignerData.h"
 #include "app/data/JsonReader.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace designer {
 namespace {
@@ -95,16 +93,13 @@ SoundLoadResult ParseSounds(std::string_view text, const std::string& displayNam
 
 SoundLoadResult LoadSounds(const std::filesystem::path& dataDir) {
     const std::filesystem::path path = dataDir / kSoundsFile;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in || in.bad()) {
+    std::string text;
+    if (std::string error = ReadDataFile(path, text); !error.empty()) {
         SoundLoadResult result;
-        result.error = path.string() + ": cannot be read";
+        result.error = std::move(error);
         return result;
     }
-    return ParseSounds(text.str(), path.string());
+    return ParseSounds(text, path.string());
 }
 
 } // namespace designer

@@ -5,6 +5,7 @@
 #include "ads/sim/SimulatedAdScreen.h"
 #include "app/GameContext.h"
 #include "app/Options.h"
+#include "app/data/DesignerData.h"
 #include "app/data/JsonReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -12,8 +13,6 @@
 #include "foundation/GameChannels.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 std::string ParseAdNetworkSettings(std::string_view text, const std::string& display,
                                    AdNetworkSettings& out) {
@@ -55,14 +54,11 @@ std::optional<ads::sim::NetworkMode> ResolveAdsMode(const std::optional<std::str
 std::string BuildAds(GameContext& ctx, const AdsOptions& options, AdsObjects& out) {
     const std::filesystem::path path = ctx.dataDir / kAdsFile;
     const std::string display = path.string();
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in || in.bad())
-        return display + ": cannot be read";
+    std::string text;
+    if (std::string error = designer::ReadDataFile(path, text); !error.empty())
+        return error;
     AdNetworkSettings settings;
-    if (std::string error = ParseAdNetworkSettings(text.str(), display, settings); !error.empty())
+    if (std::string error = ParseAdNetworkSettings(text, display, settings); !error.empty())
         return error;
 
     engine::Scene& scene = *ctx.scene;

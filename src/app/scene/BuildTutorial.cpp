@@ -1,6 +1,7 @@
 #include "app/scene/BuildTutorial.h"
 
 #include "app/GameContext.h"
+#include "app/data/DesignerData.h"
 #include "app/data/JsonReader.h"
 #include "app/scene/BuildArmy.h"
 #include "engine/core/GameObject.h"
@@ -14,9 +15,6 @@
 #include "tutorial/GenericSteps.h"
 #include "tutorial/TutorialButtonBoard.h"
 #include "tutorial/TutorialManager.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -112,14 +110,11 @@ std::string BuildTutorial(GameContext& ctx, const ArmyObjects& army, TutorialObj
                           engine::PreferenceStore* preferences) {
     const std::filesystem::path path = ctx.dataDir / kTutorialFile;
     const std::string display = path.string();
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (!in || in.bad())
-        return display + ": cannot be read";
+    std::string text;
+    if (std::string error = designer::ReadDataFile(path, text); !error.empty())
+        return error;
     std::vector<TutorialStepData> steps;
-    if (std::string error = ParseTutorialData(text.str(), display, steps); !error.empty())
+    if (std::string error = ParseTutorialData(text, display, steps); !error.empty())
         return error;
 
     engine::Scene& scene = *ctx.scene;

@@ -1,5 +1,6 @@
 #include "app/data/DataParsers.h"
 #include "app/data/DesignerData.h"
+#include "app/data/SoundData.h"
 #include "combat/Unit.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -145,6 +146,22 @@ TEST(DesignerData, OversizedOrNonFileDataIsRefusedByName) {
     EXPECT_FALSE(r.data);
     EXPECT_NE(r.error.find("units.json: cannot be read"), std::string::npos) << r.error;
     EXPECT_NE(r.error.find("a directory"), std::string::npos) << r.error;
+}
+
+// The files read by the window, sounds, tutorial and ads go through the same reader and
+// cap as the rest.
+TEST(DesignerData, EveryDesignerFileHasTheSizeCap) {
+    DataDirCopy copy;
+    {
+        std::ofstream big(copy.dir() / "sounds.json", std::ios::binary | std::ios::trunc);
+        big << "{" << std::string(5u << 20, ' ') << "}";
+    }
+    const auto sounds = designer::LoadSounds(copy.dir());
+    const std::string path = (copy.dir() / "sounds.json").string();
+    EXPECT_EQ(sounds.error, path + ": cannot be read (" + path + " is larger than 4194304 bytes)");
+    std::string text;
+    EXPECT_EQ(designer::ReadDataFile(copy.dir() / "models.json", text), "");
+    EXPECT_FALSE(text.empty());
 }
 
 struct BrokenCase {
