@@ -6,9 +6,6 @@
 #include "app/GameContext.h"
 #include "app/GameScene.h"
 #include "app/data/DesignerData.h"
-#include "app/scene/BuildArmy.h"
-#include "app/scene/BuildCombat.h"
-#include "app/scene/BuildGameFlow.h"
 #include "army/EnemyBase.h"
 #include "army/EnemyController.h"
 #include "army/PlayerBase.h"
@@ -118,9 +115,8 @@ public:
         scene.AddSubsystem<ProbeBefore>(physics);
         world.context.scene = &scene;
         world.context.channels = &world.channels;
-        BuildGameFlow(world.context);
-        world.army = BuildArmy(world.context, world.data);
-        world.combat = BuildCombat(world.context, world.data, world.army);
+        if (const std::string error = AssembleGameScene(world, GameSceneOptions{}); !error.empty())
+            throw std::runtime_error(error);
         scene.AddSubsystem<ProbeAfter>(physics);
 
         // The stage with the most units (the later one on a tie; the made-up one when there).

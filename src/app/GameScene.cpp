@@ -1,7 +1,7 @@
 #include "app/GameScene.h"
 
 #include "app/scene/BuildCameraController.h"
-#include "app/scene/BuildGameFlow.h"
+#include "app/scene/BuildCatalogue.h"
 
 GameSceneResult BuildGameScene(const GameSceneOptions& options) {
     GameSceneResult result;
@@ -21,22 +21,34 @@ GameSceneResult BuildGameScene(const GameSceneOptions& options) {
     if (options.addOutputs)
         options.addOutputs(*world->scene);
 
-    // Start-up order: the game manager first (it loads or makes the progress record that
-    // everything after it reads), then the army, then combat and presentation.
-    BuildGameFlow(world->context);
-    world->army = BuildArmy(world->context, world->data);
-    world->combat = BuildCombat(world->context, world->data, world->army);
-    BuildCameraController(world->context, world->data.camera, world->combat, world->army);
-    if (options.tutorial) {
-        result.error = BuildTutorial(world->context, world->army, world->tutorial, options.preferences);
-        if (!result.error.empty())
-            return result;
-    }
-    if (options.ads) {
-        result.error = BuildAds(world->context, *options.ads, world->ads);
-        if (!result.error.empty())
-            return result;
-    }
+    result.error = AssembleGameScene(*world, options);
+    if (!result.error.empty())
+        return result;
     result.world = std::move(world);
     return result;
+}
+
+std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options) {
+    GameContext& ctx = world.context;
+    const designer::DesignerData& data = world.data;
+    // Start-up order: the game manager first (it loads or makes the progress record that
+    // everything after it reads), then the catalogue and the army on the field, the
+    // presentation, combat, and the interface with the tutorials and ads over it. Channel
+    // listeners run in subscription order, so this order is part of the game's behaviour.
+    world.flow = BuildGameFlow(ctx);
+    UnitDatabase& catalogue = BuildCatalogue(ctx, data);
+    world.army = BuildArmy(ctx, data, catalogue, world.flow);
+    world.presentation = BuildPresentation(ctx, data.visuals, &data.camera, world.flow);
+    world.combat = BuildCombat(ctx, data, world.army);
+    world.ui = BuildUi(ctx, data, world.flow, world.army, world.presentation);
+    // The camera's controller joins the rig after the interface: its listeners come after
+    // the battle bar's.
+    BuildCameraController(ctx, data.camera, world.presentation, world.army);
+    if (options.tutorial)
+        if (std::string error = BuildTutorial(ctx, world.army, world.tutorial, options.preferences);
+            !error.empty())
+            return error;
+    if (options.ads)
+        return BuildAds(ctx, *options.ads, world.ads);
+    return {};
 }

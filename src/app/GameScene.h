@@ -7,7 +7,10 @@
 #include "app/scene/BuildAds.h"
 #include "app/scene/BuildArmy.h"
 #include "app/scene/BuildCombat.h"
+#include "app/scene/BuildGameFlow.h"
+#include "app/scene/BuildPresentation.h"
 #include "app/scene/BuildTutorial.h"
+#include "app/scene/BuildUi.h"
 #include "engine/core/Scene.h"
 #include "foundation/GameChannels.h"
 
@@ -41,10 +44,14 @@ struct GameWorld {
     designer::DesignerData data;
     std::unique_ptr<engine::Scene> scene;
     GameContext context;
+    // What each builder made, in start-up order.
+    GameFlowObjects flow;
     ArmyObjects army;
+    PresentationObjects presentation;
     CombatObjects combat;
-    AdsObjects ads;
+    UiObjects ui;
     TutorialObjects tutorial;
+    AdsObjects ads;
 
     GameWorld() = default;
     GameWorld(const GameWorld&) = delete;
@@ -59,3 +66,8 @@ struct GameSceneResult {
 };
 
 GameSceneResult BuildGameScene(const GameSceneOptions& options);
+
+// Runs every builder on world.scene in start-up order, from world.data; for programs that
+// set the scene up themselves (a benchmark probing around the game's own subsystems).
+// Returns the problem with a builder's own data file (ads.json), or empty.
+std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options);

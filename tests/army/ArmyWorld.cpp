@@ -1,5 +1,6 @@
 #include "ArmyWorld.h"
 
+#include "app/scene/BuildCatalogue.h"
 #include "app/scene/BuildGameFlow.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Paths.h"
@@ -59,7 +60,7 @@ ArmyWorld::ArmyWorld(const WorldOptions& options) {
             ownsSaveDir = true;
         }
         engine::Paths::SetPersistentDataPath(saveDir);
-        BuildGameFlow(ctx);
+        flow = BuildGameFlow(ctx);
     } else {
         Velmo::Data::GameData fresh;
         fresh.MaxUnLockedDroneLevel = 1;
@@ -67,7 +68,7 @@ ArmyWorld::ArmyWorld(const WorldOptions& options) {
         fresh.coin = 250;
         Velmo::Data::GameData::current = fresh;
     }
-    army = BuildArmy(ctx, ShippedData());
+    army = BuildArmy(ctx, ShippedData(), BuildCatalogue(ctx, ShippedData()), flow);
 
     // The game camera at its default pose, as the player sees the grid between fights.
     const designer::CameraSetup& c = ShippedData().camera;

@@ -6,6 +6,7 @@
 #include "app/GameContext.h"
 #include "app/data/DesignerData.h"
 #include "app/scene/BuildArmy.h"
+#include "app/scene/BuildGameFlow.h"
 #include "army/PlayerBase.h"
 #include "army/PlayerController.h"
 #include "army/Slot.h"
@@ -57,6 +58,7 @@ public:
     GameChannels channels;
     engine::Scene scene;
     GameContext ctx;
+    GameFlowObjects flow;
     ArmyObjects army;
     engine::Camera* camera = nullptr;
     std::filesystem::path saveDir;

@@ -9,6 +9,7 @@
 #include "game/save/GameData.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
 
@@ -30,8 +31,20 @@ std::vector<UnitParams> DefaultUnits() {
     return u;
 }
 
+// The shipped names of meshes, materials and sounds (tests count sounds by name).
+const designer::VisualNames& ShippedVisuals() {
+    static const designer::VisualNames visuals = [] {
+        auto r = designer::LoadDesignerData(designer::DefaultDataDir());
+        if (!r.data)
+            ADD_FAILURE() << r.error;
+        return r.data ? r.data->visuals : designer::VisualNames{};
+    }();
+    return visuals;
+}
+
 designer::DesignerData MakeData(std::vector<UnitParams> units) {
     designer::DesignerData d;
+    d.visuals = ShippedVisuals();
     const char* names[] = {"Ground", "Slot", "PlayerUnit", "EnemyUnit", "PlayerFlag", "EnemyFlag"};
     for (int i = 0; i < 6; ++i)
         d.layers.names[size_t(kGround + i)] = names[i];
@@ -96,12 +109,12 @@ Arena::Arena(std::vector<UnitParams> units, ArenaOptions options) : data(MakeDat
         dataDir = ::mkdtemp(dir);
         engine::Paths::SetPersistentDataPath(dataDir);
         GameData::current.reset();
-        BuildGameFlow(ctx);
+        flow = BuildGameFlow(ctx);
     }
     channels.VolumeStateChannel.RaiseEvent(true);
     channels.VibrationStateChannel.RaiseEvent(true);
     database = &BuildCatalogue(ctx, data);
-    presentation = BuildPresentation(ctx);
+    presentation = BuildPresentation(ctx, data.visuals, /*camera=*/nullptr, flow);
     sound = engine::AudioSystem::Of(scene)->backendAs<engine::RecordingAudioBackend>();
     haptics = engine::HapticsSystem::Of(scene)->backendAs<engine::RecordingHapticsBackend>();
     effects = engine::EffectSystem::Of(scene)->backendAs<engine::RecordingEffectBackend>();

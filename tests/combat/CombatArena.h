@@ -6,7 +6,10 @@
 #include "app/GameContext.h"
 #include "app/data/DesignerData.h"
 #include "app/scene/BuildArmy.h"
+#include "app/scene/BuildCatalogue.h"
 #include "app/scene/BuildCombat.h"
+#include "app/scene/BuildGameFlow.h"
+#include "app/scene/BuildPresentation.h"
 #include "army/TeamBase.h"
 #include "army/UnitDatabase.h"
 #include "army/UnitIdentitySO.h"
@@ -81,7 +84,8 @@ public:
     engine::Scene scene;
     GameContext ctx;
     UnitDatabase* database = nullptr;
-    CombatObjects presentation;
+    GameFlowObjects flow;
+    PresentationObjects presentation;
     RecordingBase* playerBase = nullptr;
     RecordingBase* enemyBase = nullptr;
     engine::RecordingAudioBackend* sound = nullptr;

@@ -145,7 +145,7 @@ TEST_F(FightEnd, AClaimShowsItsRewardAboveTheOriginForThreeSecondsAndAnUnpaidAdT
 
     // A rewarded ad closed without its reward: the notice, then the plain reward with its text.
     game().OnRewardedAdReturn(false);
-    ToastMessage& toast = *world->combat.toast;
+    ToastMessage& toast = *world->presentation.toast;
     EXPECT_EQ(toast.textMessage->text(), "Ad is not available.");
     EXPECT_EQ(TextsReading("$" + Utils::ScoreShow(game().reward, "F0")).size(), 1u);
     Run(0.5f);

@@ -169,7 +169,7 @@ TEST_F(CameraOnTheGameScene, AFightDragTurnsTheViewAndSetUpTurnsItBack) {
     Build({"tank_01"});
     CameraController* controller = CameraController::Instance();
     ASSERT_NE(controller, nullptr);
-    ASSERT_EQ(&controller->transform(), world->combat.cameraPivot);
+    ASSERT_EQ(&controller->transform(), world->presentation.cameraPivot);
     Transform& pivot = controller->transform();
     PlayDriver driver(*world);
     ASSERT_TRUE(driver.Fight());
@@ -177,13 +177,13 @@ TEST_F(CameraOnTheGameScene, AFightDragTurnsTheViewAndSetUpTurnsItBack) {
     driver.Swipe(path);
     EXPECT_GT(math::QuatAngle(pivot.rotation(), math::Identity()), 0.5f);
     driver.Wait(1.5f);
-    EXPECT_FLOAT_EQ(world->combat.camera->fieldOfView, world->data.camera.fightFov);
+    EXPECT_FLOAT_EQ(world->presentation.camera->fieldOfView, world->data.camera.fightFov);
     // Lose at once: the player's flag falls; then the next set-up.
     game().EndFight(GameState::Lose);
     driver.Wait(2.f);
     ASSERT_TRUE(driver.NoThanks());
     EXPECT_EQ(pivot.rotation(), math::Identity());
-    EXPECT_FLOAT_EQ(world->combat.camera->fieldOfView, world->data.camera.defaultFov);
+    EXPECT_FLOAT_EQ(world->presentation.camera->fieldOfView, world->data.camera.defaultFov);
 }
 
 } // namespace

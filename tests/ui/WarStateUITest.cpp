@@ -9,7 +9,7 @@ namespace {
 
 class BattleBar : public GameSceneFixture {
 protected:
-    WarStateUI& bar() { return *world->combat.battleBar; }
+    WarStateUI& bar() { return *world->ui.battleBar; }
     int levelsPlayed() const { return Velmo::Data::GameData::current->TotalLevelsPlayed; }
 };
 

@@ -385,10 +385,11 @@ std::string ParseDataFile(std::string_view name, std::string_view text, const st
         return displayName + ": not valid JSON: " + (at == std::string::npos ? what : what.substr(at));
     }
     static constexpr std::pair<const char*, void (*)(const Node&, DesignerData&)> kParsers[] = {
-        {kLayersFile, ParseLayers}, {kProjectilesFile, ParseProjectiles},
-        {kUnitsFile, ParseUnits},   {kTeamsFile, ParseTeams},
-        {kFieldFile, ParseField},   {kBaseFile, ParseBase},
-        {kCameraFile, ParseCamera}, {kStagesFile, ParseStages},
+        {kLayersFile, ParseLayers},   {kProjectilesFile, ParseProjectiles},
+        {kUnitsFile, ParseUnits},     {kTeamsFile, ParseTeams},
+        {kFieldFile, ParseField},     {kBaseFile, ParseBase},
+        {kCameraFile, ParseCamera},   {kStagesFile, ParseStages},
+        {kVisualsFile, ParseVisuals},
     };
     try {
         for (const auto& [file, parse] : kParsers)

@@ -126,6 +126,47 @@ struct Stage {
     std::vector<StageUnit> units;
 };
 
+// visuals.json: the names of meshes, materials, animation clips and sounds that the scene
+// gives its objects; the renderer and the audio back end look them up by these names.
+struct MeshMaterial {
+    std::string mesh;
+    std::string material;
+};
+struct UnitVisuals {
+    std::string material;
+    // A unit's part meshes are its catalogue id followed by these.
+    std::string hullMeshSuffix;
+    std::string turretMeshSuffix; // tanks
+    std::string bodyMeshSuffix;   // drones
+    std::string rotorMesh;
+    std::string tankAnimation;
+    std::string droneAnimation;
+};
+struct SoundNames {
+    // A sound's file is folder + name + extension.
+    std::string folder;
+    std::string extension;
+    std::array<std::string, 2> explosion; // indexed by FXType
+    std::array<std::string, 2> shoot;     // indexed by FXType
+    std::string click;
+    std::string engineGas;
+    std::string droneGas;
+    std::string fail;
+    std::string success;
+};
+struct VisualNames {
+    UnitVisuals unit;
+    MeshMaterial healthbar;
+    std::string projectileMesh; // the material is the projectile's id
+    MeshMaterial ground;
+    MeshMaterial slotTile;
+    MeshMaterial slotHighlight;
+    MeshMaterial enemyArea;
+    MeshMaterial attackCircle;
+    std::array<std::string, 2> flagCloth; // indexed by Team
+    SoundNames sounds;
+};
+
 struct DesignerData {
     LayerTable layers;
     std::vector<ProjectileEntry> projectiles;
@@ -135,6 +176,7 @@ struct DesignerData {
     FieldLayout field;
     CameraSetup camera;
     std::vector<Stage> stages;
+    VisualNames visuals;
 
     const UnitEntry* FindUnit(std::string_view id) const;
     const ProjectileEntry* FindProjectile(std::string_view id) const;

@@ -1,11 +1,12 @@
 #pragma once
 
-// Assembles the army from the designer data: the catalogue (unit data assets, identities,
-// unit and projectile templates), the slot grid and the player's base, the stage templates
-// and the enemy controller, touch input with its range circle and the enemy area.
+// The field and the army on it: the ground, the slot grid and the player's base, the stage
+// templates and the enemy controller, the enemy area, touch input with its range circle,
+// and the game flow's calls into the player's base.
 #include <vector>
 
 struct GameContext;
+struct GameFlowObjects;
 namespace designer {
 struct DesignerData;
 }
@@ -22,7 +23,7 @@ class TouchController;
 class UnitDatabase;
 
 // What BuildArmy made, for the other builders and the tools. Everything is owned by the
-// scene (the data assets by a holder component), so this is only a view.
+// scene, so this is only a view.
 struct ArmyObjects {
     UnitDatabase* database = nullptr;
     PlayerBase* playerBase = nullptr;
@@ -35,12 +36,7 @@ struct ArmyObjects {
     std::vector<Slot*> slots;
 };
 
-// Call after BuildGameFlow (the game manager's creation makes GameData::current) and before
-// the builders that need the catalogue. Names the physics layers and sets the collision
-// matrix of the game's layers; points the economy's and game manager's army calls at the
-// player's base when those managers are in the scene.
-ArmyObjects BuildArmy(GameContext& ctx, const designer::DesignerData& data);
-
-// The catalogue alone (layers, data assets, templates, UnitDatabase), for tests and tools
-// that need units without the rest of the army.
-UnitDatabase& BuildCatalogue(GameContext& ctx, const designer::DesignerData& data);
+// Call after BuildCatalogue (bases spawn its units). Points the economy's and the game
+// manager's army calls at the player's base when `flow` has those managers.
+ArmyObjects BuildArmy(GameContext& ctx, const designer::DesignerData& data, UnitDatabase& catalogue,
+                      const GameFlowObjects& flow);

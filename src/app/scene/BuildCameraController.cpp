@@ -3,7 +3,7 @@
 #include "app/GameContext.h"
 #include "app/data/DesignerData.h"
 #include "app/scene/BuildArmy.h"
-#include "app/scene/BuildCombat.h"
+#include "app/scene/BuildPresentation.h"
 #include "army/PlayerController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -11,12 +11,12 @@
 #include "foundation/GameChannels.h"
 #include "presentation/CameraController.h"
 
-void BuildCameraController(GameContext& ctx, const designer::CameraSetup& setup, const CombatObjects& combat,
-                           const ArmyObjects& army) {
-    if (!combat.cameraPivot || !combat.cameraHolder)
+void BuildCameraController(GameContext& ctx, const designer::CameraSetup& setup,
+                           const PresentationObjects& presentation, const ArmyObjects& army) {
+    if (!presentation.cameraPivot || !presentation.cameraHolder)
         return;
     engine::Scene& scene = *ctx.scene;
-    engine::Transform& pivot = *combat.cameraPivot;
+    engine::Transform& pivot = *presentation.cameraPivot;
     const auto marker = [&](const char* name, const designer::CameraPose& pose) {
         engine::Transform& t = scene.CreateObject(name, &pivot).transform();
         t.SetLocalPosition(pose.position);
@@ -29,10 +29,10 @@ void BuildCameraController(GameContext& ctx, const designer::CameraSetup& setup,
     controller.SetEnabled(false);
     controller.InitializeStateChannel = &ctx.channels->InitializeStateChannel;
     controller.FightStateChannel = &ctx.channels->FightStateChannel;
-    controller.cameraHolder = combat.cameraHolder;
+    controller.cameraHolder = presentation.cameraHolder;
     controller.camDefaultPos = marker("CamDefaultPos", setup.defaultPose);
     controller.camFightPos = marker("CamFightPos", setup.fightPose);
-    controller.cam = combat.camera;
+    controller.cam = presentation.camera;
     controller.defaultFov = setup.defaultFov;
     controller.fightFov = setup.fightFov;
     controller.SetEnabled(true);

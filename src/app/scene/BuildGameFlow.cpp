@@ -1,6 +1,7 @@
 #include "app/scene/BuildGameFlow.h"
 
 #include "app/GameContext.h"
+#include "app/scene/SceneParts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "foundation/GameChannels.h"
@@ -16,8 +17,7 @@ namespace {
 // runs the creation hook only and leaves the component disabled.
 template <class T, class Wire>
 T& AddManager(engine::Scene& scene, std::string name, Wire&& wire, bool live = true) {
-    engine::GameObject& object = scene.CreateObject(std::move(name));
-    object.SetActive(false);
+    engine::GameObject& object = assembly::InactiveObject(scene, std::move(name));
     T& manager = object.AddComponent<T>();
     wire(manager);
     if (!live)
@@ -28,7 +28,7 @@ T& AddManager(engine::Scene& scene, std::string name, Wire&& wire, bool live = t
 
 } // namespace
 
-void BuildGameFlow(GameContext& ctx) {
+GameFlowObjects BuildGameFlow(GameContext& ctx) {
     engine::Scene& scene = *ctx.scene;
     GameChannels& ch = *ctx.channels;
 
@@ -49,15 +49,18 @@ void BuildGameFlow(GameContext& ctx) {
         },
         /*live=*/false);
 
-    AddManager<SettingsManager>(scene, "SettingsManager", [&ch](SettingsManager& m) {
+    GameFlowObjects out;
+    out.game = &game;
+    out.settings = &AddManager<SettingsManager>(scene, "SettingsManager", [&ch](SettingsManager& m) {
         m.VolumeStateChannel = &ch.VolumeStateChannel;
         m.VibrationStateChannel = &ch.VibrationStateChannel;
     });
 
-    AddManager<EconomyManager>(scene, "EconomyManager", [&ch](EconomyManager& m) {
+    out.economy = &AddManager<EconomyManager>(scene, "EconomyManager", [&ch](EconomyManager& m) {
         m.OnCoinChangeChannel = &ch.OnCoinChangeChannel;
         m.ForceUIUpdateChannel = &ch.ForceUIUpdateChannel;
     });
 
     game.SetEnabled(true);
+    return out;
 }

@@ -313,7 +313,16 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"stages.json", "/stages/2/units/1/PositionX", "-0.4",
                    "stages[2].units[1]: overlaps units[0]"},
         BrokenCase{"stages.json", "/stages/2/units", "[]", "stages[2].units: must hold at least one unit"},
-        BrokenCase{"stages.json", "/stages", "[]", "stages: must hold at least one stage"}));
+        BrokenCase{"stages.json", "/stages", "[]", "stages: must hold at least one stage"},
+        // visuals.json: every name is required, non-empty and known.
+        BrokenCase{"visuals.json", "/unit/rotorMesh", nullptr, "unit.rotorMesh: is missing"},
+        BrokenCase{"visuals.json", "/ground/material", "\"\"", "ground.material: must not be empty"},
+        BrokenCase{"visuals.json", "/slotTile/colour", "\"red\"", "slotTile.colour: is not a known field"},
+        BrokenCase{"visuals.json", "/flagCloth/Player", "7", "flagCloth.Player: must be a string"},
+        BrokenCase{"visuals.json", "/sounds/shoot/Large", "\"shoot_large\"",
+                   "sounds.shoot.Large: is not a known field"},
+        BrokenCase{"visuals.json", "/sounds/explosion/Medium", nullptr,
+                   "sounds.explosion.Medium: is missing"}));
 
 TEST(DesignerData, SyntaxErrorNamesTheFileAndLine) {
     DesignerData data = Shipped();
