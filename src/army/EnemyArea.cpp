@@ -5,16 +5,20 @@
 #include "engine/render/Shader.h"
 #include "engine/tween/TweenManager.h"
 #include "foundation/EventChannels.h"
+#include "foundation/Listeners.h"
+
+namespace {
+// The channels EnemyArea listens to, each with its handler.
+constexpr auto kListeners = Listen(&EnemyArea::UnitSelectedChannel, &EnemyArea::OnUnitSelected);
+} // namespace
 
 void EnemyArea::OnCreate() {
     SetAlpha(material.w);
-    if (UnitSelectedChannel)
-        UnitSelectedChannel->Subscribe(this, &EnemyArea::OnUnitSelected);
+    SubscribeAll(this, kListeners);
 }
 
 void EnemyArea::OnDestroy() {
-    if (UnitSelectedChannel)
-        UnitSelectedChannel->Unsubscribe(this, &EnemyArea::OnUnitSelected);
+    UnsubscribeAll(this, kListeners);
 }
 
 void EnemyArea::SetAlpha(float a) {

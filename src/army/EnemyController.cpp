@@ -5,24 +5,22 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "foundation/EventChannels.h"
+#include "foundation/Listeners.h"
 #include "game/save/GameData.h"
 
+namespace {
+// The channels EnemyController listens to, each with its handler.
+constexpr auto kListeners = Listen(&EnemyController::InitializeStateChannel, &EnemyController::Initialize,
+                                   &EnemyController::FightStateChannel, &EnemyController::FightState,
+                                   &EnemyController::FlagCapturedChannel, &EnemyController::OnFlagCaptured);
+} // namespace
+
 void EnemyController::OnCreate() {
-    if (InitializeStateChannel)
-        InitializeStateChannel->Subscribe(this, &EnemyController::Initialize);
-    if (FightStateChannel)
-        FightStateChannel->Subscribe(this, &EnemyController::FightState);
-    if (FlagCapturedChannel)
-        FlagCapturedChannel->Subscribe(this, &EnemyController::OnFlagCaptured);
+    SubscribeAll(this, kListeners);
 }
 
 void EnemyController::OnDisable() {
-    if (InitializeStateChannel)
-        InitializeStateChannel->Unsubscribe(this, &EnemyController::Initialize);
-    if (FightStateChannel)
-        FightStateChannel->Unsubscribe(this, &EnemyController::FightState);
-    if (FlagCapturedChannel)
-        FlagCapturedChannel->Unsubscribe(this, &EnemyController::OnFlagCaptured);
+    UnsubscribeAll(this, kListeners);
 }
 
 EnemyBase* EnemyController::StageFor(int level) const {

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/pool/Templates.h"
 #include "foundation/EventChannels.h"
+#include "foundation/Listeners.h"
 #include "game/save/GameData.h"
 #include "presentation/VFXManager.h"
 
@@ -13,17 +14,20 @@
 #include <optional>
 #include <string>
 
+namespace {
+// The channels PlayerBase listens to, each with its handler.
+constexpr auto kListeners = Listen(&PlayerBase::UnitSelectedChannel, &PlayerBase::OnUnitSelected);
+} // namespace
+
 using Velmo::Data::GameData;
 using Velmo::Data::SlotData;
 
 void PlayerBase::OnCreate() {
-    if (UnitSelectedChannel)
-        UnitSelectedChannel->Subscribe(this, &PlayerBase::OnUnitSelected);
+    SubscribeAll(this, kListeners);
 }
 
 void PlayerBase::OnDestroy() {
-    if (UnitSelectedChannel)
-        UnitSelectedChannel->Unsubscribe(this, &PlayerBase::OnUnitSelected);
+    UnsubscribeAll(this, kListeners);
 }
 
 namespace {

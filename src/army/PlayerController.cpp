@@ -15,26 +15,24 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "foundation/EventChannels.h"
+#include "foundation/Listeners.h"
 #include "game/GameManager.h"
 #include "presentation/VFXManager.h"
 
+namespace {
+// The channels PlayerController listens to, each with its handler.
+constexpr auto kListeners = Listen(&PlayerController::InitializeStateChannel, &PlayerController::Initialize,
+                                   &PlayerController::FightStateChannel, &PlayerController::FightState,
+                                   &PlayerController::FlagCapturedChannel, &PlayerController::OnFlagCapture);
+} // namespace
+
 void PlayerController::OnCreate() {
     Camera();
-    if (InitializeStateChannel)
-        InitializeStateChannel->Subscribe(this, &PlayerController::Initialize);
-    if (FightStateChannel)
-        FightStateChannel->Subscribe(this, &PlayerController::FightState);
-    if (FlagCapturedChannel)
-        FlagCapturedChannel->Subscribe(this, &PlayerController::OnFlagCapture);
+    SubscribeAll(this, kListeners);
 }
 
 void PlayerController::OnDisable() {
-    if (InitializeStateChannel)
-        InitializeStateChannel->Unsubscribe(this, &PlayerController::Initialize);
-    if (FightStateChannel)
-        FightStateChannel->Unsubscribe(this, &PlayerController::FightState);
-    if (FlagCapturedChannel)
-        FlagCapturedChannel->Unsubscribe(this, &PlayerController::OnFlagCapture);
+    UnsubscribeAll(this, kListeners);
 }
 
 engine::Camera* PlayerController::Camera() {

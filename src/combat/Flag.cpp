@@ -5,7 +5,13 @@
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleEffect.h"
 #include "foundation/EventChannels.h"
+#include "foundation/Listeners.h"
 #include "game/GameManager.h"
+
+namespace {
+// The channels Flag listens to, each with its handler.
+constexpr auto kListeners = Listen(&Flag::InitializeStateChannel, &Flag::Initialize);
+} // namespace
 
 namespace {
 
@@ -22,13 +28,11 @@ void Show(engine::GameObject* o, bool on) {
 } // namespace
 
 void Flag::OnEnable() {
-    if (InitializeStateChannel)
-        InitializeStateChannel->Subscribe(this, &Flag::Initialize);
+    SubscribeAll(this, kListeners);
 }
 
 void Flag::OnDisable() {
-    if (InitializeStateChannel)
-        InitializeStateChannel->Unsubscribe(this, &Flag::Initialize);
+    UnsubscribeAll(this, kListeners);
     if (captureVFX && captureVFX->isPlaying())
         captureVFX->Stop();
 }

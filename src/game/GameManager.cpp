@@ -7,11 +7,17 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/tween/TweenManager.h"
 #include "foundation/EventChannels.h"
+#include "foundation/Listeners.h"
 #include "foundation/Utils.h"
 #include "game/EconomyManager.h"
 #include "game/GameConstants.h"
 #include "game/save/GameData.h"
 #include "game/save/SaveIO.h"
+
+namespace {
+// The channels GameManager listens to, each with its handler.
+constexpr auto kListeners = Listen(&GameManager::RewardedAdReturnChannel, &GameManager::OnRewardedAdReturn);
+} // namespace
 
 using Velmo::Data::GameData;
 
@@ -51,13 +57,11 @@ void GameManager::OnCreate() {
 }
 
 void GameManager::OnEnable() {
-    if (RewardedAdReturnChannel)
-        RewardedAdReturnChannel->Subscribe(this, &GameManager::OnRewardedAdReturn);
+    SubscribeAll(this, kListeners);
 }
 
 void GameManager::OnDisable() {
-    if (RewardedAdReturnChannel)
-        RewardedAdReturnChannel->Unsubscribe(this, &GameManager::OnRewardedAdReturn);
+    UnsubscribeAll(this, kListeners);
 }
 
 void GameManager::OnStart() {

@@ -3,7 +3,15 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "foundation/EventChannels.h"
+#include "foundation/Listeners.h"
 #include "game/save/SaveIO.h"
+
+namespace {
+// The channels SettingsManager listens to, each with its handler.
+constexpr auto kListeners =
+    Listen(&SettingsManager::VolumeStateChannel, &SettingsManager::OnVolumeStateChange,
+           &SettingsManager::VibrationStateChannel, &SettingsManager::OnVibrationStateChange);
+} // namespace
 
 void SettingsManager::OnCreate() {
     Initialize();
@@ -28,17 +36,11 @@ void SettingsManager::OnStart() {
         VolumeStateChannel->RaiseEvent(data.Volume);
     if (VibrationStateChannel)
         VibrationStateChannel->RaiseEvent(data.Vibration);
-    if (VolumeStateChannel)
-        VolumeStateChannel->Subscribe(this, &SettingsManager::OnVolumeStateChange);
-    if (VibrationStateChannel)
-        VibrationStateChannel->Subscribe(this, &SettingsManager::OnVibrationStateChange);
+    SubscribeAll(this, kListeners);
 }
 
 void SettingsManager::OnDestroy() {
-    if (VolumeStateChannel)
-        VolumeStateChannel->Unsubscribe(this, &SettingsManager::OnVolumeStateChange);
-    if (VibrationStateChannel)
-        VibrationStateChannel->Unsubscribe(this, &SettingsManager::OnVibrationStateChange);
+    UnsubscribeAll(this, kListeners);
 }
 
 void SettingsManager::OnVolumeStateChange(bool value) {

@@ -2,27 +2,22 @@
 
 #include "engine/audio/AudioSource.h"
 #include "foundation/EventChannels.h"
+#include "foundation/Listeners.h"
+
+namespace {
+// The channels AudioManager listens to, each with its handler.
+constexpr auto kListeners =
+    Listen(&AudioManager::OnLoseStateChannel, &AudioManager::OnLose, &AudioManager::OnWinStateChannel,
+           &AudioManager::OnWin, &AudioManager::FightStateChannel, &AudioManager::OnFight,
+           &AudioManager::VolumeStateChannel, &AudioManager::OnVolumeStateChange);
+} // namespace
 
 void AudioManager::OnEnable() {
-    if (OnLoseStateChannel)
-        OnLoseStateChannel->Subscribe(this, &AudioManager::OnLose);
-    if (OnWinStateChannel)
-        OnWinStateChannel->Subscribe(this, &AudioManager::OnWin);
-    if (FightStateChannel)
-        FightStateChannel->Subscribe(this, &AudioManager::OnFight);
-    if (VolumeStateChannel)
-        VolumeStateChannel->Subscribe(this, &AudioManager::OnVolumeStateChange);
+    SubscribeAll(this, kListeners);
 }
 
 void AudioManager::OnDisable() {
-    if (OnLoseStateChannel)
-        OnLoseStateChannel->Unsubscribe(this, &AudioManager::OnLose);
-    if (OnWinStateChannel)
-        OnWinStateChannel->Unsubscribe(this, &AudioManager::OnWin);
-    if (FightStateChannel)
-        FightStateChannel->Unsubscribe(this, &AudioManager::OnFight);
-    if (VolumeStateChannel)
-        VolumeStateChannel->Unsubscribe(this, &AudioManager::OnVolumeStateChange);
+    UnsubscribeAll(this, kListeners);
 }
 
 const engine::AudioClip* AudioManager::BySize(const std::vector<const engine::AudioClip*>& clips,

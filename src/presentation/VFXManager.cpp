@@ -3,8 +3,15 @@
 #include "engine/fx/ParticleEffect.h"
 #include "engine/pool/Templates.h"
 #include "foundation/EventChannels.h"
+#include "foundation/Listeners.h"
 #include "foundation/Vector3Extensions.h"
 #include "presentation/DamagePopup.h"
+
+namespace {
+// The channels VFXManager listens to, each with its handler.
+constexpr auto kListeners = Listen(&VFXManager::OnWinStateChannel, &VFXManager::Victory,
+                                   &VFXManager::InitializeStateChannel, &VFXManager::OnInitialize);
+} // namespace
 
 namespace {
 
@@ -19,17 +26,11 @@ const engine::ParticleEffect* Pick(const std::vector<const engine::ParticleEffec
 } // namespace
 
 void VFXManager::OnEnable() {
-    if (OnWinStateChannel)
-        OnWinStateChannel->Subscribe(this, &VFXManager::Victory);
-    if (InitializeStateChannel)
-        InitializeStateChannel->Subscribe(this, &VFXManager::OnInitialize);
+    SubscribeAll(this, kListeners);
 }
 
 void VFXManager::OnDisable() {
-    if (OnWinStateChannel)
-        OnWinStateChannel->Unsubscribe(this, &VFXManager::Victory);
-    if (InitializeStateChannel)
-        InitializeStateChannel->Unsubscribe(this, &VFXManager::OnInitialize);
+    UnsubscribeAll(this, kListeners);
 }
 
 void VFXManager::Circle(engine::Vec3 pos) {
