@@ -2,6 +2,7 @@
 // designer data, 100 fights) in this process, read from the kernel's high-water mark.
 // Target: under 64 MiB.
 #include "app/AutoplayCommand.h"
+#include "support/Check.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -30,12 +31,12 @@ void BM_Autoplay100Levels(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = peak;
     state.counters["rss_before_run_MiB"] = before;
     if (status != 0)
-        state.SkipWithError("autoplay failed");
+        bench::Fail(state, "autoplay failed");
     else if (peak >= 64.0)
-        state.SkipWithError("peak resident memory at or above 64 MiB");
+        bench::Fail(state, "peak resident memory at or above 64 MiB");
 }
 BENCHMARK(BM_Autoplay100Levels)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+SLOTFRONT_BENCHMARK_MAIN()

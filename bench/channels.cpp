@@ -1,6 +1,7 @@
 // Cost of raising an event channel, and proof that a raise does not touch the heap.
 #include "foundation/EventChannels.h"
 #include "support/AllocationCounter.h"
+#include "support/Check.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,7 @@ template <class Raise> void MeasureRaises(benchmark::State& state, Raise&& raise
     const long allocations = bench::Allocations() - before;
     state.counters["allocs_per_raise"] = double(allocations) / double(state.iterations());
     if (allocations != 0) {
-        state.SkipWithError("a raise allocated on the heap");
+        bench::Fail(state, "a raise allocated on the heap");
     }
 }
 
@@ -86,4 +87,4 @@ BENCHMARK(BM_SubscribeUnsubscribeWith10);
 
 } // namespace
 
-BENCHMARK_MAIN();
+SLOTFRONT_BENCHMARK_MAIN()

@@ -8,6 +8,7 @@
 #include "game/EconomyManager.h"
 #include "game/save/GameData.h"
 #include "support/AllocationCounter.h"
+#include "support/Check.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -67,7 +68,7 @@ template <class Step> void MeasureWarm(benchmark::State& state, const char* what
     const long allocations = bench::Allocations() - before;
     state.counters[what] = double(allocations) / double(state.iterations());
     if (allocations != 0)
-        state.SkipWithError("allocated on the heap");
+        bench::Fail(state, "allocated on the heap");
 }
 
 // What the enemy base does for every hit on one of its units.
@@ -91,4 +92,4 @@ BENCHMARK(BM_FlowManagersFrame);
 
 } // namespace
 
-BENCHMARK_MAIN();
+SLOTFRONT_BENCHMARK_MAIN()

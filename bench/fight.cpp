@@ -4,6 +4,7 @@
 // least 1,000x real time on one core (game_s_per_cpu_s where the machine is shared).
 #include "FightScene.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "support/Check.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,4 +59,4 @@ BENCHMARK(BM_LargestStageAgainstFullArmy)->Unit(benchmark::kMillisecond)->Iterat
 
 } // namespace
 
-BENCHMARK_MAIN();
+SLOTFRONT_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 // tests/fixtures/nrbf/gd_24slots.dat). bench/nrbf_vs_mono.sh sets these against Mono's
 // BinaryFormatter on the same record; the target is 50x faster each way.
 #include "game/save/SaveFormat.h"
+#include "support/Check.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +46,7 @@ void BM_ReadProgress24(benchmark::State& state) {
     for (auto _ : state) {
         GameData d; // a fresh record each time, as a load makes one
         if (!save::DecodeGameData(bytes, d))
-            state.SkipWithError("decode failed");
+            bench::Fail(state, "decode failed");
         benchmark::DoNotOptimize(d);
     }
 }
@@ -59,7 +60,7 @@ void BM_ReadProgress24General(benchmark::State& state) {
     for (auto _ : state) {
         GameData d;
         if (!save::DecodeGameDataGeneral(bytes, d))
-            state.SkipWithError("decode failed");
+            bench::Fail(state, "decode failed");
         benchmark::DoNotOptimize(d);
     }
 }
@@ -77,4 +78,4 @@ BENCHMARK(BM_ReadSettings);
 
 } // namespace
 
-BENCHMARK_MAIN();
+SLOTFRONT_BENCHMARK_MAIN()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Save-file speed: our MS-NRBF codec (bench_nrbf, Release) against Mono's BinaryFormatter
 # (tools/nrbf-peer), each writing and reading the 24-slot progress record in memory.
-# Prints both and the ratios; the target is Mono / ours >= 50 each way.
+# Prints both and the ratios, and exits with status 1 unless Mono / ours >= 50 each way.
 # Each side reports the best of several runs, which is the figure least disturbed by load.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,4 +32,8 @@ print(f"24-slot progress record ({runs[0]['bytes']} bytes), in memory, best of s
 print(f"{'':8}{'ours':>12}{'Mono':>12}{'Mono/ours':>12}")
 for name, a, b in rows:
     print(f"{name:8}{a:>9.0f} ns{b:>9.0f} ns{b / a:>11.1f}x")
+missed = [name for name, a, b in rows if b / a < 50]
+if missed:
+    print(f"target missed ({', '.join(missed)}): Mono / ours must be at least 50; bench/run times it as interleaved rounds")
+    sys.exit(1)
 PY

@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "support/AllocationCounter.h"
+#include "support/Check.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -53,8 +54,10 @@ std::array<Vec3, 64> ProbePoints() {
 }
 
 void ReportAllocations(benchmark::State& state, long before) {
-    state.counters["allocs_per_op"] =
-        benchmark::Counter(double(bench::Allocations() - before) / double(state.iterations()));
+    const long allocations = bench::Allocations() - before;
+    state.counters["allocs_per_op"] = benchmark::Counter(double(allocations) / double(state.iterations()));
+    if (allocations != 0)
+        bench::Fail(state, "allocated on the heap");
 }
 
 void BM_OverlapSphere100(benchmark::State& state) {
@@ -198,4 +201,4 @@ BENCHMARK(BM_Fight48)
 
 } // namespace
 
-BENCHMARK_MAIN();
+SLOTFRONT_BENCHMARK_MAIN()

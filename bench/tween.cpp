@@ -5,6 +5,7 @@
 #include "engine/pool/ObjectPool.h"
 #include "engine/tween/TweenManager.h"
 #include "support/AllocationCounter.h"
+#include "support/Check.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -139,4 +140,4 @@ BENCHMARK(BM_PoolSpawnDespawnWarm)->Arg(0)->Arg(1)->ArgNames({"child"});
 
 } // namespace
 
-BENCHMARK_MAIN();
+SLOTFRONT_BENCHMARK_MAIN()
