@@ -1,5 +1,6 @@
 #include "app/data/DataParsers.h"
 
+#include "app/Options.h"
 #include "combat/Unit.h"
 #include "game/GameConstants.h"
 
@@ -21,7 +22,7 @@ std::uint32_t ReadMask(const Node& n, const LayerTable& layers) {
         const std::string name = e.String();
         const int index = layers.IndexOf(name);
         if (index < 0)
-            e.Fail("unknown layer '" + name + "'");
+            e.Fail("unknown layer " + Quoted(name));
         mask |= 1u << index;
     }
     return mask;
@@ -116,7 +117,7 @@ void ParseLayers(const Node& root, DesignerData& out) {
             const std::string name = e.String();
             idx[k] = table.IndexOf(name);
             if (idx[k] < 0)
-                e.Fail("unknown layer '" + name + "'");
+                e.Fail("unknown layer " + Quoted(name));
         }
         table.collisions.emplace_back(idx[0], idx[1]);
     }
@@ -135,7 +136,7 @@ void ParseProjectiles(const Node& root, DesignerData& out) {
         ProjectileEntry p;
         p.id = n["id"].String();
         if (out.FindProjectile(p.id))
-            n["id"].Fail("'" + p.id + "' is used twice");
+            n["id"].Fail(Quoted(p.id) + " is used twice");
         p.movementSpeed = n["movementSpeed"].FloatAbove(0.f);
         p.autoRemoveCountdown = n["autoRemoveCountdown"].FloatAbove(0.f);
         p.layerMask = ReadMask(n["layerMask"], out.layers);
@@ -174,14 +175,14 @@ void ParseUnits(const Node& root, DesignerData& out) {
         u.id = n["id"].String();
         for (size_t j = 0; j < out.units.size(); ++j)
             if (out.units[j].id == u.id)
-                n["id"].Fail("'" + u.id + "' is already used by units[" + std::to_string(j) + "]");
+                n["id"].Fail(Quoted(u.id) + " is already used by units[" + std::to_string(j) + "]");
         u.kind = UnitType(n["Kind"].OneOf({"Tank", "Drone"}));
         u.side = Team(n["Side"].OneOf({"Enemy", "Player"}));
         u.Icon = n["Icon"].String();
         u.TargetLayer = ReadMask(n["TargetLayer"], out.layers);
         u.projectile = n["projectile"].String();
         if (!out.FindProjectile(u.projectile))
-            n["projectile"].Fail("unknown projectile '" + u.projectile + "'");
+            n["projectile"].Fail("unknown projectile " + Quoted(u.projectile));
         const Node next = n["NextUnit"];
         if (!next.json().is_null())
             u.NextUnit = next.String();
@@ -209,9 +210,9 @@ void ParseUnits(const Node& root, DesignerData& out) {
         const Node n = list[i]["NextUnit"];
         const UnitEntry* next = out.FindUnit(u.NextUnit);
         if (!next)
-            n.Fail("unknown unit '" + u.NextUnit + "'");
+            n.Fail("unknown unit " + Quoted(u.NextUnit));
         if (next->kind != u.kind || next->side != u.side || next->Data.Level != u.Data.Level + 1)
-            n.Fail("'" + u.NextUnit + "' must be a " + kTeamNames[size_t(u.side)] + " " +
+            n.Fail(Quoted(u.NextUnit) + " must be a " + kTeamNames[size_t(u.side)] + " " +
                    (u.kind == UnitType::Tank ? "Tank" : "Drone") + " of level " +
                    std::to_string(u.Data.Level + 1));
     }
@@ -347,9 +348,9 @@ void ParseStages(const Node& root, DesignerData& out) {
             s.unitID = u["unitID"].String();
             const UnitEntry* entry = out.FindUnit(s.unitID);
             if (!entry)
-                u["unitID"].Fail("unknown unit '" + s.unitID + "'");
+                u["unitID"].Fail("unknown unit " + Quoted(s.unitID));
             if (entry->side != Team::Enemy)
-                u["unitID"].Fail("'" + s.unitID + "' is a player unit");
+                u["unitID"].Fail(Quoted(s.unitID) + " is a player unit");
             s.PositionX = u["PositionX"].Float();
             s.PositionZ = u["PositionZ"].Float();
             if (!(s.PositionZ > 0.f && s.PositionZ < Unit::maxZPos))
@@ -362,9 +363,9 @@ void ParseStages(const Node& root, DesignerData& out) {
                     "lies outside the player flag's trigger; a unit in this lane can never take it");
             const engine::Vec3 pos{s.PositionX, 0.f, s.PositionZ};
             for (size_t j = 0; j < stage.units.size(); ++j) {
-                const engine::Vec3 other{stage.units[j].PositionX, 0.f, stage.units[j].PositionZ};
-                if (Overlap(pos, entry->bodySize, other, entries[j]->bodySize))
-                    u.Fail("overlaps units[" + std::to_string(j) + "]");
+                    const engine::Vec3 other{stage.units[j].PositionX, 0.f, stage.units[j].PositionZ};
+                    if (Overlap(pos, entry->bodySize, other, entries[j]->bodySize))
+                        u.Fail("overlaps units[" + std::to_string(j) + "]");
             }
             stage.units.push_back(std::move(s));
             entries.push_back(entry);

@@ -1,5 +1,6 @@
 #include "app/data/ModelsData.h"
 
+#include "app/Options.h"
 #include "app/data/DesignerData.h"
 #include "app/data/JsonReader.h"
 
@@ -139,7 +140,7 @@ void Parse(const Node& root, const DesignerData& data, ModelStyle& s) {
         engine::render::ProjectileStyle ps;
         ps.id = p["id"].String();
         if (!data.FindProjectile(ps.id))
-            p["id"].Fail("no projectile type '" + ps.id + "' in projectiles.json");
+            p["id"].Fail("no projectile type " + Quoted(ps.id) + " in projectiles.json");
         ps.color = Rgb(p["color"]);
         ps.length = p["length"].FloatAbove(0.f);
         ps.radius = p["radius"].FloatAbove(0.f);
@@ -150,7 +151,7 @@ void Parse(const Node& root, const DesignerData& data, ModelStyle& s) {
         for (const auto& ps : s.projectiles)
             found = found || ps.id == p.id;
         if (!found)
-            projectiles.Fail("projectile type '" + p.id + "' has no look");
+            projectiles.Fail("projectile type " + Quoted(p.id) + " has no look");
     }
 
     const Node effects = root["effects"];

@@ -308,6 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "stages[2].units[1].unitID: 'tank_01' is a player unit"},
         BrokenCase{"stages.json", "/stages/2/units/1/unitID", "\"enemy_boat_01\"",
                    "stages[2].units[1].unitID: unknown unit 'enemy_boat_01'"},
+        // A bad id is quoted escaped, so the message stays one line.
+        BrokenCase{"stages.json", "/stages/2/units/1/unitID", "\"enemy_t\\nk_01\"",
+                   "stages[2].units[1].unitID: unknown unit 'enemy_t\\x0ak_01'"},
         BrokenCase{"stages.json", "/stages/2/units/1/PositionZ", "-1",
                    "stages[2].units[1].PositionZ: must lie between 0 and 3.1, on the enemy's side"},
         BrokenCase{"stages.json", "/stages/2/units/1/PositionX", "-0.4",
