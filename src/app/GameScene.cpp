@@ -41,6 +41,8 @@ std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options)
     world.presentation = BuildPresentation(ctx, data.visuals, &data.camera, world.flow);
     world.combat = BuildCombat(ctx, data, world.army);
     world.ui = BuildUi(ctx, data, world.flow, world.army, world.presentation);
+    if (!world.ui.error.empty())
+        return world.ui.error;
     // The camera's controller joins the rig after the interface: its listeners come after
     // the battle bar's.
     BuildCameraController(ctx, data.camera, world.presentation, world.army);

@@ -6,6 +6,7 @@
 #include "army/UnitDataSO.h"
 #include "combat/Unit.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Image.h"
 #include "game/GameManager.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/ui/Image.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,17 +11,12 @@ class EnemyController;
 class BoolEventChannelSO;
 class Unit;
 
-// The bar's drawable: a sliced fill image showing fillAmount (0..1) of its sprite. Headless
-// it only keeps the value; the window's renderer draws it.
-struct SlicedFillImage {
-    float fillAmount = 0.5f;
-};
-
 // The battle bar: the player's share of both armies' health, and the place where a wiped-out
 // army ends the fight. Runs every frame in every state.
 class WarStateUI : public engine::Component {
 public:
-    SlicedFillImage* fill = nullptr;
+    // The bar's drawable (set by the screens' assembly); the bar only writes its fill.
+    engine::ui::SlicedFillImage* fill = nullptr;
     PlayerBase* playerBase = nullptr;
     EnemyController* enemyController = nullptr;
     // Held; not listened to.

@@ -391,6 +391,7 @@ std::string ParseDataFile(std::string_view name, std::string_view text, const st
         {kFieldFile, ParseField},     {kBaseFile, ParseBase},
         {kCameraFile, ParseCamera},   {kStagesFile, ParseStages},
         {kVisualsFile, ParseVisuals},
+        {kUiFile, ParseUi},
     };
     try {
         for (const auto& [file, parse] : kParsers)

@@ -18,6 +18,7 @@ inline constexpr const char* kFieldFile = "field.json";
 inline constexpr const char* kCameraFile = "camera.json";
 inline constexpr const char* kStagesFile = "stages.json";
 inline constexpr const char* kVisualsFile = "visuals.json";
+inline constexpr const char* kUiFile = "ui.json";
 
 void ParseLayers(const Node& root, DesignerData& out);
 void ParseProjectiles(const Node& root, DesignerData& out);
@@ -28,6 +29,7 @@ void ParseField(const Node& root, DesignerData& out);
 void ParseCamera(const Node& root, DesignerData& out);
 void ParseStages(const Node& root, DesignerData& out);
 void ParseVisuals(const Node& root, DesignerData& out);
+void ParseUi(const Node& root, DesignerData& out);
 
 // Parses `text` as the file `name` (one of the names above) into `out`; returns the
 // message ("<displayName>: <path>: <problem>") or an empty string.

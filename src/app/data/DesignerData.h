@@ -2,6 +2,7 @@
 
 // The designers' content, as read from data/*.json and checked at start-up. Plain values:
 // the scene builders turn them into components and data assets.
+#include "app/data/UiLayout.h"
 #include "army/UnitType.h"
 #include "engine/core/MathUtil.h"
 #include "foundation/FXType.h"
@@ -177,6 +178,7 @@ struct DesignerData {
     CameraSetup camera;
     std::vector<Stage> stages;
     VisualNames visuals;
+    UiLayout ui;
 
     const UnitEntry* FindUnit(std::string_view id) const;
     const ProjectileEntry* FindProjectile(std::string_view id) const;

@@ -31,9 +31,9 @@ std::string ReadDataFile(const std::filesystem::path& path, std::string& text) {
 
 LoadResult LoadDesignerData(const std::filesystem::path& dir) {
     // Later files refer to earlier ones (units name projectiles, stages name units).
-    static constexpr const char* kOrder[] = {kLayersFile, kProjectilesFile, kUnitsFile,
-                                             kTeamsFile,  kFieldFile,       kBaseFile,
-                                             kCameraFile, kStagesFile,      kVisualsFile};
+    static constexpr const char* kOrder[] = {kLayersFile,  kProjectilesFile, kUnitsFile, kTeamsFile,
+                                             kFieldFile,   kBaseFile,        kCameraFile, kStagesFile,
+                                             kVisualsFile, kUiFile};
     LoadResult result;
     DesignerData data;
     for (const char* name : kOrder) {

@@ -165,13 +165,17 @@ void LayoutCanvases(const Scene& scene, std::vector<UiNode>& out) {
     }
 }
 
+// A widget faded out completely takes no pointer: an invisible icon or bin never eats a
+// touch meant for what the player can see.
+constexpr float kVisibleAlpha = 0.01f;
+
 const UiNode* RaycastNodes(const std::vector<UiNode>& nodes, Vec2 screen) {
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         if (!it->blocksRaycasts || !it->Contains(screen))
             continue;
         for (const auto& c : it->object->components())
             if (const auto* g = dynamic_cast<const Graphic*>(c.get());
-                g && g->raycastTarget && g->isActiveAndEnabled())
+                g && g->raycastTarget && g->isActiveAndEnabled() && g->color.w * it->alpha >= kVisibleAlpha)
                 return &*it;
     }
     return nullptr;

@@ -77,8 +77,9 @@ struct UiNode {
 // order, each in hierarchy order. No allocation once `out` has grown.
 void LayoutCanvases(const Scene& scene, std::vector<UiNode>& out);
 
-// The topmost widget under a screen point that takes raycasts: an enabled graphic with
-// raycastTarget set, under groups that all block raycasts. Null when the point is over no
+// The topmost widget under a screen point that takes raycasts: an enabled, visible graphic
+// (alpha of at least 0.01 after its groups) with raycastTarget set, under groups that all
+// block raycasts. Null when the point is over no
 // widget.
 const UiNode* RaycastNodes(const std::vector<UiNode>& nodes, Vec2 screen);
 

@@ -17,6 +17,7 @@ struct Sprite {
     // gradient from `bottomShade` to `topShade` (multipliers of the image colour), a darker
     // lip of `bevel` units along the bottom and a soft shadow `shadow` units below.
     float radius = 24.f;
+    Vec4 color{1.f, 1.f, 1.f, 1.f}; // the box's own colour, times the image colour
     float topShade = 1.f;
     float bottomShade = 1.f;
     float bevel = 0.f;

@@ -88,6 +88,7 @@ void Image::Paint(UiPainter& painter, const UiNode& n, Vec4 tint) const {
         list.Textured(s.texture, Draw2DMode::Sprite, Map(n, min, max), s.uv0, uv1, Colour8::From(c));
         return;
     }
+    c *= Vec4(s.color.x, s.color.y, s.color.z, s.color.w);
     const float soft = 1.f;
     if (s.shadow > 0.f) {
         const Vec2 down{0.f, -s.shadow};

@@ -1,0 +1,170 @@
+#include "ui/ResultWidgets.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Shortcuts.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "foundation/EventChannels.h"
+#include "foundation/Utils.h"
+#include "game/EconomyManager.h"
+#include "ui/UIManager.h"
+
+using engine::Vec3;
+
+namespace {
+
+constexpr float kNoThanksAlpha = 0.7f;
+constexpr float kNoThanksFade = 1.f;
+constexpr float kTapDelay = 1.f;
+
+std::string Coins(double amount) {
+    return "$" + Utils::ScoreShow(amount, "F0");
+}
+
+double Reward(GameState state) {
+    const EconomyManager* economy = EconomyManager::Instance();
+    return economy ? economy->RewardCalc(state) : 0.0;
+}
+
+} // namespace
+
+void SpinAboutForward(engine::Transform& t, float degrees) {
+    t.SetLocalRotation(t.localRotation() * engine::math::AngleAxis(degrees, engine::math::kForward));
+}
+
+// --- WinUI ---------------------------------------------------------------------------------
+
+void WinUI::OnEnable() {
+    reward = Reward(GameState::Win);
+    if (textGold)
+        textGold->SetText(Coins(reward));
+    if (textClaim)
+        textClaim->SetText(Coins(reward * 10.0));
+}
+
+void WinUI::OnUpdate() {
+    if (arrow)
+        SpinAboutForward(*arrow, -rotateSpeed * time().deltaTime());
+}
+
+// --- LoseUI --------------------------------------------------------------------------------
+
+void LoseUI::OnEnable() {
+    reward = Reward(GameState::Lose);
+    if (textGold)
+        textGold->SetText(Coins(reward));
+}
+
+void LoseUI::OnUpdate() {
+    if (arrow)
+        SpinAboutForward(*arrow, -rotateSpeed * time().deltaTime());
+    timer += time().deltaTime();
+    if (timer > timerDelay) {
+        timer = 0.f;
+        CalcIncome();
+    }
+}
+
+void LoseUI::CalcIncome() {
+    const int n = std::uniform_int_distribution<int>(1, 5)(m_display);
+    if (textCenter)
+        textCenter->SetText("X" + std::to_string(n));
+    if (textClaim)
+        textClaim->SetText(Coins(reward * n));
+}
+
+// --- NoThanksUI ----------------------------------------------------------------------------
+
+void NoThanksUI::OnCreate() {
+    if (text)
+        textColor = text->color;
+}
+
+void NoThanksUI::OnEnable() {
+    engine::Log::Info("NoThanksUI.OnEnable()");
+    // A reveal still pending from an earlier showing is dropped: the wait starts anew.
+    CancelInvoke("Show");
+    Invoke("Show", delay, [this] { Show(); });
+}
+
+void NoThanksUI::Show() {
+    if (!text)
+        return;
+    engine::ui::Button* b = button;
+    if (engine::tween::FadeTo(*text, kNoThanksAlpha, kNoThanksFade)
+            .OnComplete([b] {
+                if (b)
+                    b->interactable = true;
+            })
+            .IsActive())
+        return;
+    if (b)
+        b->interactable = true;
+}
+
+void NoThanksUI::OnDisable() {
+    engine::Log::Info("NoThanksUI.OnDisable()");
+    CancelInvoke("Show");
+    if (text) {
+        if (auto* tweens = engine::tween::TweenManager::Of(scene()))
+            tweens->Kill(text);
+        text->color = textColor;
+    }
+    if (button)
+        button->interactable = false;
+}
+
+// --- FirstLoseUI ---------------------------------------------------------------------------
+
+void FirstLoseUI::SetState(bool state) {
+    engine::Log::Info(std::string("FirstLoseUI.SetState:") + (state ? "True" : "False"));
+    gameObject().SetActive(state);
+    if (state) {
+        if (UIManager) {
+            UIManager->HideWinPanel();
+            UIManager->HideLosePanel();
+        }
+        Invoke("Tap", kTapDelay, [this] {
+            if (!TapTapEventChannel || !nextButtonRect)
+                return;
+            Vec3 at = nextButtonRect->transform().position();
+            if (auto* events = engine::ui::EventSystem::Of(scene()))
+                if (const engine::ui::UiNode* node = events->NodeOf(nextButtonRect->gameObject())) {
+                    const engine::Vec2 c = node->Center();
+                    at = {c.x, c.y, 0.f};
+                }
+            TapTapEventChannel->RaiseEvent(at, false);
+        });
+    } else {
+        if (FingerStateEventChannel)
+            FingerStateEventChannel->RaiseEvent(false);
+        CancelInvoke();
+    }
+}
+
+// --- RotatorUI, ScaleUI ---------------------------------------------------------------------
+
+void RotatorUI::OnUpdate() {
+    SpinAboutForward(transform(), -rotateSpeed * time().deltaTime());
+}
+
+void ScaleUI::OnEnable() {
+    if (!targetElement)
+        return;
+    // The pulse is 1.1 over 0.7 s whatever the fields say.
+    engine::tween::ScaleTo(targetElement->transform(), 1.1f, 0.7f)
+        .SetLoops(-1, engine::tween::LoopType::Yoyo);
+}
+
+void ScaleUI::OnDisable() {
+    if (!targetElement)
+        return;
+    engine::tween::Kill(targetElement->transform());
+    targetElement->transform().SetLocalScale(Vec3(1.f));
+}

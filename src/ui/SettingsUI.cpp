@@ -1,0 +1,101 @@
+#include "ui/SettingsUI.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/tween/Shortcuts.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/EventChannels.h"
+#include "game/SettingsManager.h"
+#include "presentation/AudioManager.h"
+
+#include <memory>
+
+using engine::Quat;
+using engine::Vec3;
+
+void SettingsUI::OnEnable() {
+    const SettingsManager* settings = SettingsManager::Instance();
+    if (!settings)
+        return;
+    if (!settings->Volume() && volumeImage)
+        volumeImage->sprite = volumeOffSprite;
+    if (!settings->Vibration() && vibrationImage)
+        vibrationImage->sprite = vibrationOffSprite;
+}
+
+void SettingsUI::TurnGear(Vec3 euler, float duration) {
+    auto* tweens = engine::tween::TweenManager::Of(scene());
+    if (!settingsImageRect || !tweens)
+        return;
+    // Added to the gear's rotation about its own axes, from wherever it stands now.
+    struct Turn {
+        engine::Transform* gear;
+        Quat start;
+        Vec3 euler;
+        float t;
+    };
+    auto turn = std::make_shared<Turn>(Turn{&settingsImageRect->transform(), {}, euler, 0.f});
+    turn->start = turn->gear->localRotation();
+    tweens
+        ->To<float>([turn] { return turn->t; },
+                    [turn](float t) {
+                        turn->t = t;
+                        turn->gear->SetLocalRotation(turn->start * engine::math::Euler(turn->euler * t));
+                    },
+                    1.f, duration)
+        .SetTarget(*settingsImageRect);
+}
+
+void SettingsUI::FadeIcon(engine::ui::Image* icon, float alpha, float duration, float delay) {
+    if (!icon)
+        return;
+    engine::tween::FadeTo(*icon, alpha, duration).SetDelay(delay);
+}
+
+void SettingsUI::OnSettingsButtonClick() {
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->UIClick();
+    auto* tweens = engine::tween::TweenManager::Of(scene());
+    const float d = tweenDuration;
+    auto size = [&](engine::Vec2 to) {
+        if (panel && tweens)
+            tweens->To(&panel->sizeDelta, to, d).SetLink(*panel);
+    };
+    if (isPanelOn) {
+        isPanelOn = false;
+        size(DEFAULT_SIZE);
+        TurnGear(ROTATE_ANIMATION_AXIS, d);
+        FadeIcon(volumeImage, 0.f, 0.5f * d, 0.f);
+        FadeIcon(vibrationImage, 0.f, 0.25f * d, 0.f);
+    } else {
+        isPanelOn = true;
+        TurnGear(-ROTATE_ANIMATION_AXIS, d);
+        size(EXPANDED_SIZE);
+        FadeIcon(volumeImage, 1.f, 0.25f * d, 0.25f * d);
+        FadeIcon(vibrationImage, 1.f, 0.5f * d, 0.5f * d);
+    }
+}
+
+void SettingsUI::Flip(BoolStateEventChannelSO* channel, engine::ui::Image* icon, const engine::ui::Sprite* on,
+                      const engine::ui::Sprite* off) {
+    if (!channel)
+        return;
+    const bool nowOn = !channel->CurrentValue;
+    channel->RaiseEvent(nowOn);
+    if (icon) {
+        icon->sprite = nowOn ? on : off;
+        engine::tween::PunchScale(icon->transform(), PUNCH_RATIO, tweenDuration, 10, 1.f);
+    }
+}
+
+void SettingsUI::OnVolumeButtonClick() {
+    Flip(VolumeStateChannel, volumeImage, volumeOnSprite, volumeOffSprite);
+}
+
+void SettingsUI::OnVibrationButtonClick() {
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->UIClick();
+    Flip(VibrationStateChannel, vibrationImage, vibrationOnSprite, vibrationOffSprite);
+}
