@@ -121,13 +121,18 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
         if (won)
             ++wins;
         // The next level's set-up runs, and rewards are paid, in the answer's frame.
-        if (record.level <= kFreeClaimLevel) {
-            if (!driver.Claim())
-                driver.NoThanks(); // a tutorial step may hide the claim
-        } else if (driver.AdsOn() && driver.RewardedReady()) {
+        // The win panel's claim can be pressed only while a rewarded ad is ready (and while
+        // no tutorial step hides it).
+        const bool claimable = driver.ClaimReady() && driver.ButtonShowing("Claim");
+        if (record.level <= kFreeClaimLevel && claimable) {
+            driver.Claim();
+        } else if (driver.AdsOn() && driver.RewardedReady() && claimable) {
             driver.Claim();
             driver.AnswerAd(PlayDriver::AdAnswer::Watch); // the claim is paid once it closes
         } else {
+            // The no-thanks button shows itself a few seconds after the panel.
+            for (int frame = 0; frame < 600 && !driver.NoThanksReady() && !quit(); ++frame)
+                driver.Frame();
             driver.NoThanks();
             if (!driver.AdShowing().empty())
                 driver.AnswerAd(PlayDriver::AdAnswer::Watch);

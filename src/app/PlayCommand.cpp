@@ -117,8 +117,9 @@ private:
         return 2;
     }
     // A button that is not on screen now: the press does nothing, as it would for a finger.
-    int Ignored(const char* what, const char* why) {
-        std::fprintf(m_err, "slotfront: script line %d: %s ignored: %s\n", m_line, what, why);
+    int Ignored(const char* what, std::string_view why) {
+        std::fprintf(m_err, "slotfront: script line %d: %s ignored: %.*s\n", m_line, what, int(why.size()),
+                     why.data());
         return 0;
     }
 
@@ -179,19 +180,55 @@ private:
         return 0;
     }
 
+    // The result panels' answers: presses of their buttons.
+    int Answered(const char* what, PlayDriver::Press p) {
+        switch (p) {
+        case PlayDriver::Press::Clicked:
+            return 0;
+        case PlayDriver::Press::NotInteractable:
+            return Ignored(what,
+                           std::string_view(what) == "claim"
+                               ? "the claim button cannot be pressed (no rewarded ad is ready)"
+                               : "the no-thanks button cannot be pressed yet (it shows itself after a few "
+                                 "seconds)");
+        case PlayDriver::Press::Covered:
+            return Ignored(what, "the button is covered");
+        case PlayDriver::Press::Hidden:
+        case PlayDriver::Press::NoSuchButton:
+            break;
+        }
+        return Ignored(what, "no result panel is showing");
+    }
     int Do(const play::Claim&) {
         if (!m_driver.ButtonShowing("Claim")) {
             m_driver.Frame();
             return Ignored("claim", "the tutorial hides this button now");
         }
-        return m_driver.Claim() ? 0 : Ignored("claim", "no result panel is showing");
+        return Answered("claim", m_driver.Claim());
     }
     int Do(const play::NoThanks&) {
         if (!m_driver.ButtonShowing("NoThanks")) {
             m_driver.Frame();
             return Ignored("nothanks", "the tutorial hides this button now");
         }
-        return m_driver.NoThanks() ? 0 : Ignored("nothanks", "no result panel is showing");
+        return Answered("nothanks", m_driver.NoThanks());
+    }
+
+    int Do(const play::Press& c) {
+        const std::string what = "press " + c.name;
+        switch (m_driver.PressButton(c.name)) {
+        case PlayDriver::Press::Clicked:
+            return 0;
+        case PlayDriver::Press::NoSuchButton:
+            return Fail("press: there is no button named '" + c.name + "'");
+        case PlayDriver::Press::Hidden:
+            return Ignored(what.c_str(), "the button is not showing");
+        case PlayDriver::Press::Covered:
+            return Ignored(what.c_str(), "the button is covered by another widget");
+        case PlayDriver::Press::NotInteractable:
+            return Ignored(what.c_str(), "the button cannot be pressed now");
+        }
+        return 0;
     }
 
     int Do(const play::Key& c) {
@@ -291,16 +328,23 @@ const char* PlayUsageText() {
            "  fight                  press Fight\n"
            "  wait SECONDS           let this much game time pass\n"
            "  claim | nothanks       answer the result panel (a loss shows it when announced,\n"
-           "                         a win 1 s later)\n"
+           "                         a win 1 s later; no thanks can be pressed 5 s after that)\n"
            "  key NAME               press a key for one frame (Space, KeypadPlus, Q, ...)\n"
            "  popup show|hide        mark a pop-up as covering the battlefield (touches do\n"
            "                         nothing while it shows), or gone\n"
+           "  press NAME             tap a button at its centre, by its designer name: Fight,\n"
+           "                         BuyTank, BuyDrone, Units, NoAds, Settings, Claim, NoThanks,\n"
+           "                         UnitsClose, TankTab, DroneTab, UnlockClose, RemoveConfirm,\n"
+           "                         RemoveCancel, SoundSwitch, VibrationSwitch, FirstLoseClose,\n"
+           "                         NoAdsClose; a hidden, covered or disabled button does nothing\n"
            "  state                  print the game's state as one JSON line: level, coin,\n"
            "                         state, TotalTank, TotalDrone, MaxUnLockedTankLevel,\n"
            "                         MaxUnLockedDroneLevel, slots [{index, active, unitID}],\n"
            "                         player and enemy [{id, level, health, x, y, z}]; a unit's\n"
            "                         health is its current health during a fight and its full\n"
-           "                         health otherwise, as the battle bar counts it; with\n"
+           "                         health otherwise, as the battle bar counts it; ui:\n"
+           "                         {panels [the panels showing], BuyTank and BuyDrone (\"coin\"\n"
+           "                         or \"ad\"), ClaimInteractable, toast (text or null)}; with\n"
            "                         --ads also ads {rewardedReady, showing, online}\n"
            "  ad watch|close|fail    answer the full-screen ad on screen: watch it to the end\n"
            "                         (a rewarded ad pays) and close it, close it early, or let\n"

@@ -18,6 +18,11 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/net/Reachability.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "game/EconomyManager.h"
 #include "game/GameConstants.h"
 #include "game/GameManager.h"
@@ -26,6 +31,9 @@
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialButtonBoard.h"
 #include "tutorial/TutorialManager.h"
+#include "ui/RemovalWidgets.h"
+#include "ui/ShopWidgets.h"
+#include "ui/UIManager.h"
 
 #include <cmath>
 #include <memory>
@@ -36,11 +44,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using Velmo::Data::GameData;
-
-// The buy buttons' toasts.
-constexpr float kToastSeconds = 2.f;
-constexpr float kToastFadeIn = 0.5f;
-constexpr float kToastFadeOut = 0.25f;
 
 GameState CurrentState() {
     const GameManager* game = GameManager::Instance();
@@ -66,6 +69,49 @@ Json UnitsJson(const std::vector<Unit*>& units, bool fight) {
                             {"z", Round(p.z)}});
     }
     return list;
+}
+
+// The interface as the player sees it: the panels that show, the buy buttons' faces, whether
+// the win panel's claim can be pressed and the toast on screen.
+Json UiJson() {
+    const UIManager* ui = UIManager::Instance();
+    Json panels = Json::array();
+    Json json = Json::object();
+    if (!ui) {
+        json["panels"] = panels;
+        return json;
+    }
+    const std::pair<const char*, const engine::GameObject*> named[] = {{"ButtonHolder", ui->ButtonHolder},
+                                                                       {"GoldPanel", ui->GoldPanel},
+                                                                       {"SettingsPanel", ui->SettingsPanel},
+                                                                       {"UnitsHolder", ui->UnitsHolder},
+                                                                       {"WinPanel", ui->WinPanel},
+                                                                       {"LosePanel", ui->LosePanel},
+                                                                       {"FirstLosePanel", ui->FirstLosePanel},
+                                                                       {"NoAdsPanel", ui->NoAdsPanel}};
+    for (const auto& [name, object] : named)
+        if (object && object->activeInHierarchy())
+            panels.push_back(name);
+    const engine::Scene& scene = *engine::Scene::current();
+    if (const auto* unlock = scene.FindObjectOfType<UnlockedUnitUI>();
+        unlock && unlock->canvasGroup && unlock->canvasGroup->blocksRaycasts)
+        panels.push_back("UnlockPopUp");
+    if (const auto* remove = scene.FindObjectOfType<DestroyUnitUI>();
+        remove && remove->canvasGroup && remove->canvasGroup->blocksRaycasts)
+        panels.push_back("RemovePopUp");
+    if (const auto* bin = scene.FindObjectOfType<DestroyButtonUI>(true); bin && bin->enabled())
+        panels.push_back("Bin");
+    json["panels"] = panels;
+    for (const auto* buy : scene.FindObjectsOfType<BuyButtonUI>(true))
+        json[buy->unitType == UnitType::Drone ? "BuyDrone" : "BuyTank"] =
+            buy->isBuyWithAdButton ? "ad" : "coin";
+    json["ClaimInteractable"] = ui->WinButtonClaim && ui->WinButtonClaim->interactable;
+    const ToastMessage* toast = ToastMessage::Instance();
+    if (toast && toast->canvasGroup && toast->canvasGroup->alpha > 0.f && toast->textMessage)
+        json["toast"] = toast->textMessage->text();
+    else
+        json["toast"] = nullptr;
+    return json;
 }
 
 } // namespace
@@ -98,13 +144,11 @@ PlayDriver::~PlayDriver() {
 void PlayDriver::OnWin() {
     m_announced = true;
     m_won = true;
-    m_announcedAt = m_scene.time().timeSinceLevelLoad();
 }
 
 void PlayDriver::OnLose() {
     m_announced = true;
     m_won = false;
-    m_announcedAt = m_scene.time().timeSinceLevelLoad();
 }
 
 void PlayDriver::Frame() {
@@ -150,28 +194,88 @@ void PlayDriver::Pressed(std::string_view name) {
         m_world.tutorial.buttons->Press(name);
 }
 
-PlayDriver::Buy PlayDriver::BuyUnit(bool drone) {
-    Buy result = Buy::NotShowing;
-    const std::string_view button = drone ? "BuyDrone" : "BuyTank";
-    if (CurrentState() == GameState::Idle && !ButtonShowing(button)) {
-        result = Buy::Hidden;
-    } else if (CurrentState() == GameState::Idle) {
-        EconomyManager& economy = *EconomyManager::Instance();
-        const double price = drone ? economy.CurrentDronePrice() : economy.CurrentTankPrice();
-        if (!economy.CanSpend(price)) {
-            result = Buy::NotEnoughCoins;
-            if (!drone)
-                engine::Log::Info("Not enough money!");
-        } else {
-            result = (drone ? economy.AddDrone() : economy.AddTank()) ? Buy::Bought : Buy::NoEmptySlot;
-        }
-        Pressed(button);
+unsigned PlayDriver::ToastCount() const {
+    const ToastMessage* toast = ToastMessage::Instance();
+    return toast ? toast->shownCount() : 0u;
+}
+
+namespace {
+
+// The button of that name that is showing, else any of that name (to say it is hidden).
+engine::ui::Button* FindButton(const engine::Scene& scene, std::string_view name) {
+    engine::ui::Button* any = nullptr;
+    for (engine::ui::Button* b : scene.FindObjectsOfType<engine::ui::Button>(true)) {
+        if (b->gameObject().name() != name)
+            continue;
+        if (b->gameObject().activeInHierarchy())
+            return b;
+        if (!any)
+            any = b;
     }
-    if (const std::string_view toast = ToastText(result); !toast.empty())
-        if (ToastMessage* message = ToastMessage::Instance())
-            message->ShowText(toast, kToastSeconds, kToastFadeIn, kToastFadeOut);
+    return any;
+}
+
+bool IsUnder(const engine::GameObject* hit, const engine::GameObject& widget) {
+    for (const engine::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == &widget)
+            return true;
+    return false;
+}
+
+} // namespace
+
+PlayDriver::Press PlayDriver::PressButton(std::string_view name) {
+    Press result = Press::NoSuchButton;
+    if (!ButtonShowing(name)) {
+        result = Press::Hidden; // a tutorial step hides it
+    } else if (engine::ui::Button* button = FindButton(m_scene, name)) {
+        auto& events = engine::ui::EventSystem::For(m_scene);
+        const engine::ui::UiNode* node =
+            button->gameObject().activeInHierarchy() ? events.NodeOf(button->gameObject()) : nullptr;
+        const auto* graphic = button->targetGraphic;
+        if (!node || node->alpha < 0.01f || (graphic && graphic->color.w * node->alpha < 0.01f)) {
+            result = Press::Hidden;
+        } else {
+            const engine::Vec2 centre = node->Center();
+            const bool covered = !IsUnder(events.Raycast(centre), button->gameObject());
+            const bool interactable = button->IsInteractable();
+            // The finger lands whatever is there; only an uncovered, live button clicks.
+            events.Tap(centre);
+            result = covered ? Press::Covered : (interactable ? Press::Clicked : Press::NotInteractable);
+        }
+        if (result == Press::Clicked)
+            Pressed(name);
+    }
     Frame();
     return result;
+}
+
+void PlayDriver::CloseUnlockPopUp() {
+    const auto* unlock = m_scene.FindObjectOfType<UnlockedUnitUI>();
+    if (!unlock || !unlock->canvasGroup || !unlock->canvasGroup->blocksRaycasts)
+        return;
+    engine::ui::Button* close = FindButton(m_scene, "UnlockClose");
+    auto& events = engine::ui::EventSystem::For(m_scene);
+    if (const engine::ui::UiNode* node = close ? events.NodeOf(close->gameObject()) : nullptr)
+        events.Tap(node->Center());
+}
+
+PlayDriver::Buy PlayDriver::BuyUnit(bool drone) {
+    CloseUnlockPopUp();
+    const std::string_view name = drone ? "BuyDrone" : "BuyTank";
+    if (CurrentState() == GameState::Idle && !ButtonShowing(name)) {
+        Frame();
+        return Buy::Hidden;
+    }
+    const unsigned toasts = ToastCount();
+    const Press press = PressButton(name);
+    if (press != Press::Clicked)
+        return Buy::NotShowing;
+    if (ToastCount() == toasts)
+        return Buy::Bought;
+    const ToastMessage* toast = ToastMessage::Instance();
+    const bool noSlot = toast && toast->textMessage && toast->textMessage->text() == GameConstants::NO_SLOT;
+    return noSlot ? Buy::NoEmptySlot : Buy::NotEnoughCoins;
 }
 
 int PlayDriver::SlotCount() const {
@@ -197,6 +301,7 @@ PlayDriver::Drag PlayDriver::DragSlots(int from, int to) {
 void PlayDriver::Swipe(std::span<const engine::Vec2> path) {
     if (path.empty())
         return;
+    CloseUnlockPopUp();
     m_input->TouchBegan(0, path.front()).NextFrame();
     for (size_t leg = 1; leg < path.size(); ++leg)
         for (int k = 1; k <= kDragSteps; ++k)
@@ -206,6 +311,7 @@ void PlayDriver::Swipe(std::span<const engine::Vec2> path) {
 }
 
 void PlayDriver::Tap(engine::Vec2 point) {
+    CloseUnlockPopUp();
     m_input->TouchBegan(0, point).NextFrame().TouchEnded(0).NextFrame();
     FlushInput();
 }
@@ -221,14 +327,8 @@ void PlayDriver::SetPopUp(bool showing) {
 }
 
 bool PlayDriver::Fight() {
-    if (CurrentState() != GameState::Idle || !ButtonShowing("Fight")) {
-        Frame();
-        return false;
-    }
-    GameManager::Instance()->GameStateChange(GameState::Fight);
-    Pressed("Fight");
-    Frame();
-    return true;
+    CloseUnlockPopUp();
+    return PressButton("Fight") == Press::Clicked;
 }
 
 bool PlayDriver::AdsOn() const {
@@ -275,37 +375,34 @@ std::string PlayDriver::AdShowing() const {
 }
 
 bool PlayDriver::ResultPanelShowing() const {
-    // Win and Lose are entered silently at the end of a fight and announced 1.5 s later; the
-    // lose panel opens on the announcement, the win panel a second after it.
-    const GameState s = CurrentState();
-    if ((s != GameState::Win && s != GameState::Lose) || !m_announced)
-        return false;
-    const float shown = m_scene.time().timeSinceLevelLoad() - m_announcedAt;
-    return !m_won || shown > kWinPanelDelay - 0.5f * kFrameSeconds;
+    const UIManager* ui = UIManager::Instance();
+    return ui && (IsShowing(ui->WinPanel) || IsShowing(ui->LosePanel));
 }
 
-bool PlayDriver::Answer(bool claim) {
-    if (!ResultPanelShowing() || !ButtonShowing(claim ? "Claim" : "NoThanks")) {
-        Frame();
-        return false;
-    }
-    m_announced = false;
-    GameManager& game = *GameManager::Instance();
-    if (claim)
-        game.ClaimReward();
-    else
-        game.NoThanks();
-    Pressed(claim ? "Claim" : "NoThanks");
-    Frame();
-    return true;
+bool PlayDriver::NoThanksReady() const {
+    const engine::ui::Button* button = FindButton(m_scene, "NoThanks");
+    return ResultPanelShowing() && button && button->gameObject().activeInHierarchy() &&
+           button->IsInteractable();
 }
 
-bool PlayDriver::Claim() {
-    return Answer(true);
+bool PlayDriver::ClaimReady() const {
+    const engine::ui::Button* button = FindButton(m_scene, "Claim");
+    return ResultPanelShowing() && button && button->gameObject().activeInHierarchy() &&
+           button->IsInteractable();
 }
 
-bool PlayDriver::NoThanks() {
-    return Answer(false);
+PlayDriver::Press PlayDriver::Claim() {
+    const Press p = PressButton("Claim");
+    if (p == Press::Clicked)
+        m_announced = false;
+    return p;
+}
+
+PlayDriver::Press PlayDriver::NoThanks() {
+    const Press p = PressButton("NoThanks");
+    if (p == Press::Clicked)
+        m_announced = false;
+    return p;
 }
 
 std::string PlayDriver::StateJson() const {
@@ -330,7 +427,9 @@ std::string PlayDriver::StateJson() const {
               {"MaxUnLockedDroneLevel", record.MaxUnLockedDroneLevel},
               {"slots", slots},
               {"player", UnitsJson(base.UnitList, fight)},
-              {"enemy", enemy ? UnitsJson(enemy->UnitList, fight) : Json::array()}};
+              {"enemy", enemy ? UnitsJson(enemy->UnitList, fight) : Json::array()},
+              {"ui", UiJson()}};
+
     if (const TutorialManager* tutorial = m_world.tutorial.manager) {
         const Tutorial* step = tutorial->currentTutorial;
         json["tutorial"] =

@@ -6,6 +6,7 @@
 // drive the game through it.
 #include "engine/core/MathUtil.h"
 #include "engine/input/InputTypes.h"
+#include "ui/UIManager.h"
 
 #include <functional>
 #include <span>
@@ -24,10 +25,12 @@ public:
     // Moved frames of a drag (and of each leg of a swipe): enough for the finger to pass the
     // slots in between.
     static constexpr int kDragSteps = 8;
-    // The win panel opens this long after the win is announced; the lose panel at once.
-    static constexpr float kWinPanelDelay = 1.f;
+    // The win panel opens this long after the win is announced (the interface's rule).
+    static constexpr float kWinPanelDelay = UIManager::kWinPanelDelay;
 
     enum class Buy { Bought, NotShowing, NotEnoughCoins, NoEmptySlot, Hidden };
+    // What a press of a button did: the click ran, or why not.
+    enum class Press { Clicked, NoSuchButton, Hidden, Covered, NotInteractable };
     enum class Drag { Done, NoSuchSlot, NoCamera };
 
     explicit PlayDriver(GameWorld& world);
@@ -42,9 +45,16 @@ public:
     // Frames until this much game time has passed (whole frames, rounded up).
     void Wait(float seconds);
 
-    // A buy button: with the coins for the price, the unit goes to the first free usable
-    // slot; a purchase that fails shows its toast (ToastText) and changes nothing. Buttons
-    // show only in Idle. One frame passes.
+    // Taps the button of that designer name at its on-screen centre through the widget
+    // raycast: a button that is hidden, covered by another widget or not interactable does
+    // nothing (a covered one's tap lands on what covers it). Of several buttons of the name
+    // (each result panel has a Claim), the one showing. One frame passes.
+    Press PressButton(std::string_view name);
+    // The toasts shown so far (a press that showed one changed this).
+    unsigned ToastCount() const;
+    // The buy buttons, pressed: with the coins for the price, the unit goes to the first
+    // free usable slot; a purchase that fails shows its toast (ToastText) and changes
+    // nothing. The buttons show only from the level's set-up to the fight. One frame passes.
     Buy BuyUnit(bool drone);
     // The toast a failed purchase shows ("No more empty slot!", "Ad is not available."), or
     // empty.
@@ -69,9 +79,10 @@ public:
 
     // The Fight button; false (and nothing happens) when it is not showing.
     bool Fight();
-    // The result panel's buttons; false (and nothing happens) when no panel is showing.
-    bool Claim();
-    bool NoThanks();
+    // The result panel's buttons; false (and nothing happens) when no panel is showing or
+    // the button cannot be pressed yet (no thanks shows itself a few seconds late).
+    Press Claim();
+    Press NoThanks();
 
     // --- Ads (only when the scene has them) ---------------------------------------------
     enum class AdAnswer { Watch, Close, Fail };
@@ -93,20 +104,27 @@ public:
     std::string AdShowing() const;
 
     bool ResultPanelShowing() const;
+    // Whether the showing result panel's claim / no-thanks button can be pressed.
+    bool ClaimReady() const;
+    bool NoThanksReady() const;
     // Whether the last result announced since the last claim or decline was a win or a loss.
     bool ResultAnnounced() const { return m_announced; }
     bool ResultWon() const { return m_won; }
     int SlotCount() const;
 
     // One JSON line (no newline) with level, coin, state, TotalTank, TotalDrone, the unlock
-    // record, the slot record and both armies; with ads, "ads": {rewardedReady, showing,
-    // online}. A unit's "health" is its current health
-    // during the fight and its full health otherwise, as the battle bar counts it.
+    // record, the slot record, both armies and the interface ("ui"); with ads, "ads":
+    // {rewardedReady, showing, online}. A unit's "health" is its current health during the
+    // fight and its full health otherwise, as the battle bar counts it.
     std::string StateJson() const;
+
+    // A player closes the unlock pop-up (which covers the field) before touching the field or
+    // the main screen again: the field and shop commands tap its close button first when it
+    // shows. No frame passes. `press` does not: a script that presses sees what covers.
+    void CloseUnlockPopUp();
 
 private:
     void FlushInput();
-    bool Answer(bool claim);
     void OnWin();
     void OnLose();
     // The tutorial hears the press of a button (after the button's own action).
@@ -122,7 +140,6 @@ private:
     std::function<bool()> m_uiVisible;
     bool m_announced = false;
     bool m_won = false;
-    float m_announcedAt = 0.f;
     bool m_rewardedReady = false;
     int m_rewardsPaid = 0;
 };

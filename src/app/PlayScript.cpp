@@ -175,6 +175,9 @@ ParsedScript ParseScript(std::string_view text, bool (*keyKnown)(std::string_vie
             if (problem.empty() && w[1] != "off" && w[1] != "on")
                 problem = "net takes 'off' or 'on', not " + Quoted(w[1]);
             command = Net{w.size() > 1 && w[1] == "on"};
+        } else if (verb == "press") {
+            problem = arity(1, "usage: press NAME (a button's designer name, e.g. BuyTank)");
+            command = Press{w.size() > 1 ? std::string(w[1]) : std::string()};
         } else if (verb == "state") {
             problem = arity(0, "state takes no argument");
             command = State{};

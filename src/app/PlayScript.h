@@ -12,6 +12,7 @@
 //   claim | nothanks         answer the result panel
 //   key NAME                 press and release a key for one frame
 //   popup show | popup hide  mark a pop-up as covering the battlefield, or gone
+//   press NAME               tap the button of that designer name at its centre
 //   state                    print the game's state as one JSON line
 //   ad watch|close|fail      answer the full-screen ad on screen (with --ads)
 //   net off|on               take the device's internet access away, or give it back
@@ -50,6 +51,9 @@ struct PopUp {
     bool showing = false;
 };
 struct State {};
+struct Press {
+    std::string name;
+};
 enum class AdAnswer { Watch, Close, Fail };
 struct Ad {
     AdAnswer answer = AdAnswer::Watch;
@@ -58,7 +62,8 @@ struct Net {
     bool online = true;
 };
 
-using Command = std::variant<Buy, Drag, Tap, Swipe, Fight, Wait, Claim, NoThanks, Key, PopUp, State, Ad, Net>;
+using Command =
+    std::variant<Buy, Drag, Tap, Swipe, Fight, Wait, Claim, NoThanks, Key, PopUp, State, Ad, Net, Press>;
 
 struct ScriptLine {
     int line = 0; // 1-based line number in the script

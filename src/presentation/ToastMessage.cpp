@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 
 void ToastMessage::ShowText(std::string_view msg, float duration, float fadeIn, float fadeOut) {
+    ++m_shown;
     auto* tweens = engine::tween::TweenManager::Of(scene());
     if (tweens && canvasGroup)
         tweens->Kill(&canvasGroup->alpha);

@@ -17,4 +17,9 @@ public:
     engine::ui::Text* textMessage = nullptr;
 
     void ShowText(std::string_view msg, float duration, float fadeIn, float fadeOut);
+    // How many toasts have been shown (tools tell from it whether an action showed one).
+    unsigned shownCount() const { return m_shown; }
+
+private:
+    unsigned m_shown = 0;
 };

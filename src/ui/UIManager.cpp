@@ -19,7 +19,6 @@ namespace {
 constexpr float kToastSeconds = 2.f;
 constexpr float kToastFadeIn = 0.5f;
 constexpr float kToastFadeOut = 0.25f;
-constexpr float kWinPanelDelay = 1.f;
 
 void SetActive(engine::GameObject* o, bool active) {
     if (o)

@@ -17,6 +17,9 @@ class Text;
 // buttons' prices current and tells touch input whether anything covers the battlefield.
 class UIManager : public SceneSingleton<UIManager> {
 public:
+    // The win panel opens this long after the win is announced; the lose panel at once.
+    static constexpr float kWinPanelDelay = 1.f;
+
     VoidEventChannelSO* InitializeStateChannel = nullptr;
     VoidEventChannelSO* IdleStateChannel = nullptr;  // held; not listened to
     BoolEventChannelSO* FightStateChannel = nullptr; // held; not listened to

@@ -76,7 +76,7 @@ TEST_F(AdsGameTest, AClaimFromLevelSixPaysTenTimesOnceTheRewardedAdWasWatched) {
     const double claim = EconomyManager::Instance()->ClaimIncomeCalc(GameState::Win);
     const double plain = EconomyManager::Instance()->RewardCalc(GameState::Win);
     EXPECT_DOUBLE_EQ(claim, plain * 10.0);
-    ASSERT_TRUE(driver.Claim());
+    ASSERT_EQ(driver.Claim(), PlayDriver::Press::Clicked);
     EXPECT_EQ(driver.AdShowing(), "rewarded");
     EXPECT_EQ(GameManager::Instance()->GameState(), GameState::Idle) << "the next level does not wait";
     const double before = GameData::current->coin;
@@ -120,7 +120,7 @@ TEST_F(AdsGameTest, ClosingTheAdEarlyPaysThePlainReward) {
     PlayDriver driver(*world);
     driver.Wait(2.f);
     Win(driver);
-    ASSERT_TRUE(driver.Claim());
+    ASSERT_EQ(driver.Claim(), PlayDriver::Press::Clicked);
     const double before = GameData::current->coin;
     ASSERT_TRUE(driver.AnswerAd(PlayDriver::AdAnswer::Close));
     // Not earned: the plain level reward of the level now being played.

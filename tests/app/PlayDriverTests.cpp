@@ -27,18 +27,25 @@ TEST_P(PlayDriverResult, PanelOpensAtOnceAfterALossAndASecondAfterAWin) {
     EXPECT_EQ(game().GameState(), win ? GameState::Win : GameState::Lose);
     if (win) {
         EXPECT_FALSE(driver.ResultPanelShowing());
-        EXPECT_FALSE(driver.Claim());
+        EXPECT_EQ(driver.Claim(), PlayDriver::Press::Hidden);
         EXPECT_EQ(game().GameState(), GameState::Win) << "a claim before the panel does nothing";
         driver.Wait(PlayDriver::kWinPanelDelay - 2 * PlayDriver::kFrameSeconds);
         EXPECT_FALSE(driver.ResultPanelShowing());
         driver.Wait(PlayDriver::kFrameSeconds);
     }
     EXPECT_TRUE(driver.ResultPanelShowing());
-    EXPECT_TRUE(driver.NoThanks());
+    // The no-thanks button shows itself 4 s after the panel and can be pressed a second later.
+    EXPECT_EQ(driver.NoThanks(), PlayDriver::Press::NotInteractable);
+    EXPECT_FALSE(driver.NoThanksReady());
+    driver.Wait(4.9f);
+    EXPECT_FALSE(driver.NoThanksReady());
+    driver.Wait(0.2f);
+    EXPECT_TRUE(driver.NoThanksReady());
+    EXPECT_EQ(driver.NoThanks(), PlayDriver::Press::Clicked);
     EXPECT_EQ(game().GameState(), GameState::Idle);
     EXPECT_EQ(Velmo::Data::GameData::current->level, win ? level + 1 : level);
     EXPECT_FALSE(driver.ResultAnnounced());
-    EXPECT_FALSE(driver.NoThanks()) << "the panel is gone";
+    EXPECT_EQ(driver.NoThanks(), PlayDriver::Press::Hidden) << "the panel is gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(WinAndLoss, PlayDriverResult, ::testing::Bool());

@@ -117,9 +117,9 @@ TEST_F(TutorialGameTest, GuidesANewPlayerThroughBuyMergeFightAndClaimAndResumesA
     ASSERT_TRUE(driver->ResultPanelShowing());
     EXPECT_EQ(Step(), "ClaimReward");
     EXPECT_FALSE(Showing("NoThanks"));
-    EXPECT_FALSE(driver->NoThanks());
+    EXPECT_EQ(driver->NoThanks(), PlayDriver::Press::Hidden);
     const double coin = GameData::current->coin;
-    EXPECT_TRUE(driver->Claim());
+    EXPECT_EQ(driver->Claim(), PlayDriver::Press::Clicked);
     EXPECT_GT(GameData::current->coin, coin);
     driver->Frame();
     EXPECT_EQ(Step(), "BuyDrone");

@@ -69,16 +69,44 @@ public:
     // DejaVu Sans Bold from the system's font directory.
     static std::string DefaultPath();
 
-    const Glyph& glyph(char c) const;
+    // The queries below are inline: code that lays out text (the widgets) needs no link to
+    // the baking code.
+    const Glyph& glyph(char c) const { return m_glyphs[size_t(Index(c))]; }
     // Horizontal adjustment between two characters, in bake pixels.
-    float kerning(char left, char right) const;
+    float kerning(char left, char right) const {
+        return m_kerning[size_t(Index(left)) * kCount + size_t(Index(right))];
+    }
 
-    LineMetrics Metrics(float size) const;
+    LineMetrics Metrics(float size) const {
+        const float k = size / m_def.bakeSize;
+        return {m_ascent * k, m_descent * k, (m_ascent + m_descent + m_lineGap) * k};
+    }
     // Width of one line of text at `size` (pixels or canvas units: the caller's unit).
-    float MeasureWidth(std::string_view line, float size) const;
+    float MeasureWidth(std::string_view line, float size) const {
+        float width = 0.f;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            width += glyph(line[i]).advance;
+            if (i + 1 < line.size())
+                width += kerning(line[i], line[i + 1]);
+        }
+        return width * size / m_def.bakeSize;
+    }
     // Appends the quads of one line whose baseline starts at `pen` and returns the pen's
     // x after the last character. No allocation once `out` has grown to the line's size.
-    float LayoutLine(std::string_view line, float size, Vec2 pen, std::vector<GlyphQuad>& out) const;
+    float LayoutLine(std::string_view line, float size, Vec2 pen, std::vector<GlyphQuad>& out) const {
+        const float k = size / m_def.bakeSize;
+        float x = pen.x;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const Glyph& g = glyph(line[i]);
+            if (g.visible)
+                out.push_back({x + g.x0 * k, pen.y + g.y0 * k, x + g.x1 * k, pen.y + g.y1 * k, g.u0, g.v1,
+                               g.u1, g.v0, static_cast<std::uint32_t>(i)});
+            x += g.advance * k;
+            if (i + 1 < line.size())
+                x += kerning(line[i], line[i + 1]) * k;
+        }
+        return x;
+    }
 
     float bakeSize() const { return m_def.bakeSize; }
     const FontDef& def() const { return m_def; }
@@ -91,7 +119,7 @@ public:
 
 private:
     Font() = default;
-    static int Index(char c);
+    static int Index(char c) { return (c < kFirst || c > kLast) ? '?' - kFirst : c - kFirst; }
 
     FontDef m_def;
     float m_ascent = 0.f, m_descent = 0.f, m_lineGap = 0.f; // bake pixels
