@@ -181,7 +181,7 @@ TEST_F(CameraOnTheGameScene, AFightDragTurnsTheViewAndSetUpTurnsItBack) {
     // Lose at once: the player's flag falls; then the next set-up.
     game().EndFight(GameState::Lose);
     driver.Wait(2.f);
-    ASSERT_TRUE(driver.NoThanks());
+    ASSERT_EQ(driver.Claim(), PlayDriver::Press::Clicked); // no thanks shows itself only later
     EXPECT_EQ(pivot.rotation(), math::Identity());
     EXPECT_FLOAT_EQ(world->presentation.camera->fieldOfView, world->data.camera.defaultFov);
 }
