@@ -229,12 +229,17 @@ int RunCampaign(const BalanceOptions& options, std::uint64_t seed, std::FILE* ou
         while (!driver.ResultAnnounced())
             driver.Frame();
         driver.Wait(PlayDriver::kWinPanelDelay);
-        if (record.level <= kFreeClaimLevel) {
+        // The claim can be pressed only while a rewarded ad is ready; the no-thanks button
+        // shows itself a few seconds after the panel.
+        const bool claimable = driver.ClaimReady();
+        if (record.level <= kFreeClaimLevel && claimable) {
             driver.Claim();
-        } else if (driver.AdsOn() && driver.RewardedReady()) {
+        } else if (driver.AdsOn() && driver.RewardedReady() && claimable) {
             driver.Claim();
             driver.AnswerAd(PlayDriver::AdAnswer::Watch);
         } else {
+            for (int frame = 0; frame < 600 && !driver.NoThanksReady(); ++frame)
+                driver.Frame();
             driver.NoThanks();
             if (!driver.AdShowing().empty())
                 driver.AnswerAd(PlayDriver::AdAnswer::Watch);

@@ -101,7 +101,7 @@ TEST_F(AdsGameTest, AQuitAfterTheRewardWasEarnedKeepsTheRewardInTheSave) {
         driver.Wait(2.f);
         Win(driver);
         const double claim = EconomyManager::Instance()->ClaimIncomeCalc(GameState::Win);
-        ASSERT_TRUE(driver.Claim());
+        ASSERT_EQ(driver.Claim(), PlayDriver::Press::Clicked);
         expected = GameData::current->coin + claim;
         ASSERT_TRUE(world->ads.network->UserEarnsReward());
         driver.Frame(); // the earned notification arrives; the ad is still on screen
