@@ -14,6 +14,9 @@
 #include "foundation/Utils.h"
 #include "game/EconomyManager.h"
 #include "ui/UIManager.h"
+#include "ui/UiNumbers.h"
+
+#include <cstdio>
 
 using engine::Vec3;
 
@@ -23,8 +26,15 @@ constexpr float kNoThanksAlpha = 0.7f;
 constexpr float kNoThanksFade = 1.f;
 constexpr float kTapDelay = 1.f;
 
-std::string Coins(double amount) {
-    return "$" + Utils::ScoreShow(amount, "F0");
+// "$" and the amount; the text goes straight into the label.
+void SetCoins(engine::ui::Text* label, double amount) {
+    if (!label)
+        return;
+    char text[48];
+    if (AmountText(amount, 0, text, "$"))
+        label->SetText(text);
+    else
+        label->SetText("$" + Utils::ScoreShow(amount, "F0"));
 }
 
 double Reward(GameState state) {
@@ -42,10 +52,8 @@ void SpinAboutForward(engine::Transform& t, float degrees) {
 
 void WinUI::OnEnable() {
     reward = Reward(GameState::Win);
-    if (textGold)
-        textGold->SetText(Coins(reward));
-    if (textClaim)
-        textClaim->SetText(Coins(reward * 10.0));
+    SetCoins(textGold, reward);
+    SetCoins(textClaim, reward * 10.0);
 }
 
 void WinUI::OnUpdate() {
@@ -57,8 +65,7 @@ void WinUI::OnUpdate() {
 
 void LoseUI::OnEnable() {
     reward = Reward(GameState::Lose);
-    if (textGold)
-        textGold->SetText(Coins(reward));
+    SetCoins(textGold, reward);
 }
 
 void LoseUI::OnUpdate() {
@@ -73,10 +80,12 @@ void LoseUI::OnUpdate() {
 
 void LoseUI::CalcIncome() {
     const int n = std::uniform_int_distribution<int>(1, 5)(m_display);
-    if (textCenter)
-        textCenter->SetText("X" + std::to_string(n));
-    if (textClaim)
-        textClaim->SetText(Coins(reward * n));
+    if (textCenter) {
+        char text[8];
+        std::snprintf(text, sizeof text, "X%d", n);
+        textCenter->SetText(text);
+    }
+    SetCoins(textClaim, reward * n);
 }
 
 // --- NoThanksUI ----------------------------------------------------------------------------

@@ -18,9 +18,11 @@
 #include "game/save/GameData.h"
 #include "presentation/AudioManager.h"
 #include "ui/UIManager.h"
+#include "ui/UiNumbers.h"
 #include "ui/UiSprites.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 using engine::Vec3;
@@ -108,10 +110,11 @@ void GoldUI::OnDisable() {
 void GoldUI::CoinUpdate(double coin) {
     if (!coinText)
         return;
-    if (coin < 1000.0)
-        coinText->SetText(Utils::ScoreShow(coin, "F0"));
+    char text[48];
+    if (AmountText(coin, coin < 1000.0 ? 0 : 1, text))
+        coinText->SetText(text);
     else
-        coinText->SetText(Utils::ScoreShow(coin, "F1"));
+        coinText->SetText(Utils::ScoreShow(coin, coin < 1000.0 ? "F0" : "F1"));
 }
 
 // --- StageLabelUI --------------------------------------------------------------------------
