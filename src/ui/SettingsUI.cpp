@@ -29,20 +29,20 @@ void SettingsUI::TurnGear(Vec3 euler, float duration) {
     auto* tweens = engine::tween::TweenManager::Of(scene());
     if (!settingsImageRect || !tweens)
         return;
-    // Added to the gear's rotation about its own axes, from wherever it stands now.
+    // Added to the gear's rotation about its own axes, step by step: turns that overlap (a
+    // second press during the first turn) add up instead of fighting over the angle.
     struct Turn {
         engine::Transform* gear;
-        Quat start;
         Vec3 euler;
         float t;
     };
-    auto turn = std::make_shared<Turn>(Turn{&settingsImageRect->transform(), {}, euler, 0.f});
-    turn->start = turn->gear->localRotation();
+    auto turn = std::make_shared<Turn>(Turn{&settingsImageRect->transform(), euler, 0.f});
     tweens
         ->To<float>([turn] { return turn->t; },
                     [turn](float t) {
+                        const Quat step = engine::math::Euler(turn->euler * (t - turn->t));
                         turn->t = t;
-                        turn->gear->SetLocalRotation(turn->start * engine::math::Euler(turn->euler * t));
+                        turn->gear->SetLocalRotation(turn->gear->localRotation() * step);
                     },
                     1.f, duration)
         .SetTarget(*settingsImageRect);
