@@ -377,14 +377,8 @@ void ParseStages(const Node& root, DesignerData& out) {
 std::string ParseDataFile(std::string_view name, std::string_view text, const std::string& displayName,
                           DesignerData& out) {
     Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> from "parse error".
-        std::string what = e.what();
-        const auto at = what.find("parse error");
-        return displayName + ": not valid JSON: " + (at == std::string::npos ? what : what.substr(at));
-    }
+    if (std::string error = ParseJson(text, displayName, json); !error.empty())
+        return error;
     static constexpr std::pair<const char*, void (*)(const Node&, DesignerData&)> kParsers[] = {
         {kLayersFile, ParseLayers},   {kProjectilesFile, ParseProjectiles},
         {kUnitsFile, ParseUnits},     {kTeamsFile, ParseTeams},

@@ -14,6 +14,24 @@ std::string NumberText(double v) {
     return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
 }
 
+std::string ParseJson(std::string_view text, const std::string& displayName, Json& out) {
+    try {
+        out = Json::parse(text);
+        return {};
+    } catch (const Json::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> from "parse error";
+        // "[json.exception.out_of_range.406] number overflow parsing '1E400'" -> from "number".
+        std::string what = e.what();
+        if (const auto close = what.find("] ");
+            what.starts_with("[json.exception.") && close != std::string::npos)
+            what.erase(0, close + 2);
+        constexpr std::size_t kMaxMessage = 200; // the text may quote a huge token
+        if (what.size() > kMaxMessage)
+            what = what.substr(0, kMaxMessage) + "...";
+        return displayName + ": not valid JSON: " + what;
+    }
+}
+
 void Node::ExpectObject() const {
     if (!m_value->is_object())
         Fail("must be an object");

@@ -70,6 +70,11 @@ private:
 
 std::string NumberText(double v);
 
+// Parses a designer file's text. Empty on success, else "<displayName>: not valid JSON: ..."
+// for any fault of the text, a number too large for a double included (it threw past the
+// parse-error handlers and ended the game without a message).
+std::string ParseJson(std::string_view text, const std::string& displayName, Json& out);
+
 // The battlefield is tens of units across; a coordinate or size past this is a typo, and
 // would break the physics and the camera long before it made sense.
 inline constexpr float kMaxCoordinate = 100000.f;

@@ -172,13 +172,8 @@ void Parse(const Node& root, const DesignerData& data, ModelStyle& s) {
 ModelsResult ParseModels(std::string_view text, const std::string& displayName, const DesignerData& data) {
     ModelsResult result;
     Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        const auto at = what.find("parse error");
-        result.error =
-            displayName + ": not valid JSON: " + (at == std::string::npos ? what : what.substr(at));
+    if (std::string error = ParseJson(text, displayName, json); !error.empty()) {
+        result.error = std::move(error);
         return result;
     }
     try {

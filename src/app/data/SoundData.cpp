@@ -60,13 +60,8 @@ SynthParams ParseClip(const Node& n) {
 SoundLoadResult ParseSounds(std::string_view text, const std::string& displayName) {
     SoundLoadResult result;
     Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        const auto at = what.find("parse error");
-        result.error =
-            displayName + ": not valid JSON: " + (at == std::string::npos ? what : what.substr(at));
+    if (std::string error = ParseJson(text, displayName, json); !error.empty()) {
+        result.error = std::move(error);
         return result;
     }
     try {

@@ -334,6 +334,18 @@ TEST(DesignerData, SyntaxErrorNamesTheFileAndLine) {
     EXPECT_EQ(msg.rfind("data/units.json: not valid JSON: parse error at line 2, column 13", 0), 0u) << msg;
 }
 
+// A number too large for a double threw past the parse-error handler (found by the
+// designer-data fuzzer: "3333333E3333333333"); it is refused like any other bad text.
+TEST(DesignerData, AnOverflowingNumberIsBadJsonNotACrash) {
+    DesignerData data = Shipped();
+    const std::string msg =
+        designer::ParseDataFile("units.json", "\n 3333333E3333333333 }\n", "data/units.json", data);
+    EXPECT_EQ(msg.rfind("data/units.json: not valid JSON: number overflow", 0), 0u) << msg;
+    const std::string huge = "[1E" + std::string(100000, '9') + "]";
+    const std::string longMsg = designer::ParseDataFile("units.json", huge, "data/units.json", data);
+    EXPECT_LT(longMsg.size(), 300u) << "the message quotes the number in full";
+}
+
 TEST(DesignerData, RootOfTheWrongShape) {
     DesignerData data = Shipped();
     EXPECT_EQ(designer::ParseDataFile("stages.json", "[1, 2]", "data/stages.json", data),
