@@ -27,6 +27,7 @@
 #include "game/GameConstants.h"
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
+#include "game/save/SaveJson.h"
 #include "presentation/ToastMessage.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialButtonBoard.h"
@@ -418,17 +419,18 @@ std::string PlayDriver::StateJson() const {
     const GameState state = CurrentState();
     const bool fight = state == GameState::Fight;
     const EnemyBase* enemy = m_world.army.enemyController->currentBase.get();
-    Json json{{"level", record.level},
-              {"coin", record.coin},
-              {"state", GameStateName(state)},
-              {"TotalTank", record.TotalTank},
-              {"TotalDrone", record.TotalDrone},
-              {"MaxUnLockedTankLevel", record.MaxUnLockedTankLevel},
-              {"MaxUnLockedDroneLevel", record.MaxUnLockedDroneLevel},
-              {"slots", slots},
-              {"player", UnitsJson(base.UnitList, fight)},
-              {"enemy", enemy ? UnitsJson(enemy->UnitList, fight) : Json::array()},
-              {"ui", UiJson()}};
+    // The record's members that `state` shows, read through the record's table, with the
+    // game state after the coins.
+    Json json = Json::object();
+    for (const char* name : {"level", "coin"})
+        json[name] = Json(save::GameFieldJson(record, name));
+    json["state"] = GameStateName(state);
+    for (const char* name : {"TotalTank", "TotalDrone", "MaxUnLockedTankLevel", "MaxUnLockedDroneLevel"})
+        json[name] = Json(save::GameFieldJson(record, name));
+    json["slots"] = slots;
+    json["player"] = UnitsJson(base.UnitList, fight);
+    json["enemy"] = enemy ? UnitsJson(enemy->UnitList, fight) : Json::array();
+    json["ui"] = UiJson();
 
     if (const TutorialManager* tutorial = m_world.tutorial.manager) {
         const Tutorial* step = tutorial->currentTutorial;

@@ -332,18 +332,24 @@ bool DecodeGameDataFast(std::span<const std::uint8_t> bytes, GameData& out) {
     } else if (slots != Code(RecordType::ObjectNull)) {
         return false;
     }
-    if (c.Left() < 4 * 6 + 8 + 1)
+    if (c.Left() < ValueBytes(kGameScalars))
         return false;
-    c.Take(out.MaxUnLockedDroneLevel);
-    c.Take(out.MaxUnLockedTankLevel);
-    c.Take(out.level);
-    c.Take(out.coin);
-    c.Take(out.TotalTank);
-    c.Take(out.TotalDrone);
-    c.Take(out.TotalLevelsPlayed);
-    std::uint8_t premium;
-    c.Take(premium);
-    out.IsPremium = premium != 0;
+    for (const ScalarField<GameData>& f : kGameScalars) {
+        switch (f.type) {
+        case FieldType::Int32:
+            c.Take(out.*f.int32);
+            break;
+        case FieldType::Double:
+            c.Take(out.*f.real);
+            break;
+        case FieldType::Boolean: {
+            std::uint8_t b;
+            c.Take(b);
+            out.*f.boolean = b != 0;
+            break;
+        }
+        }
+    }
 
     if (slots == Code(RecordType::ObjectNull)) {
         out.Slots.reset();

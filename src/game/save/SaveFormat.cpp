@@ -16,33 +16,69 @@ using Velmo::Data::SlotData;
 
 namespace {
 
-constexpr MemberDef kSettingsMembers[] = {
-    {"Ads", BinaryType::Primitive, PrimitiveType::Boolean, {}},
-    {"Vibration", BinaryType::Primitive, PrimitiveType::Boolean, {}},
-    {"Volume", BinaryType::Primitive, PrimitiveType::Boolean, {}},
-};
-constexpr ClassDef kSettingsDef{kSettingsDataClass, kSettingsMembers};
+constexpr Expect ExpectOf(FieldType t) {
+    switch (t) {
+    case FieldType::Int32:
+        return Expect::Int32;
+    case FieldType::Double:
+        return Expect::Double;
+    case FieldType::Boolean:
+        return Expect::Boolean;
+    }
+    return Expect::Reference;
+}
 
-constexpr MemberSpec kGameSpec[] = {
-    {"Slots", Expect::Reference, kSlotArrayType},
-    {"MaxUnLockedDroneLevel", Expect::Int32},
-    {"MaxUnLockedTankLevel", Expect::Int32},
-    {"level", Expect::Int32},
-    {"coin", Expect::Double},
-    {"TotalTank", Expect::Int32},
-    {"TotalDrone", Expect::Int32},
-    {"TotalLevelsPlayed", Expect::Int32},
-    {"IsPremium", Expect::Boolean},
-};
+template <class R> constexpr MemberSpec SpecOf(const ScalarField<R>& f) {
+    return {f.name, ExpectOf(f.type)};
+}
+
+// What the binder asks of each member, by name, from the same tables as the writer.
+constexpr auto kGameSpec = [] {
+    std::array<MemberSpec, 1 + std::size(kGameScalars)> m{};
+    m[0] = {kSlotsMember, Expect::Reference, kSlotArrayType};
+    for (std::size_t i = 0; i < std::size(kGameScalars); ++i)
+        m[i + 1] = SpecOf(kGameScalars[i]);
+    return m;
+}();
+constexpr auto kSettingsSpec = [] {
+    std::array<MemberSpec, std::size(kSettingsScalars)> m{};
+    for (std::size_t i = 0; i < std::size(kSettingsScalars); ++i)
+        m[i] = SpecOf(kSettingsScalars[i]);
+    return m;
+}();
 constexpr MemberSpec kSlotSpec[] = {
-    {"IsActive", Expect::Boolean},
-    {"unitID", Expect::String},
+    {kSlotActiveMember, Expect::Boolean},
+    {kSlotUnitMember, Expect::String},
 };
-constexpr MemberSpec kSettingsSpec[] = {
-    {"Ads", Expect::Boolean},
-    {"Vibration", Expect::Boolean},
-    {"Volume", Expect::Boolean},
-};
+
+// Copies a bound member's value into the record.
+template <class R> void Assign(const ScalarField<R>& f, const Value& v, R& out) {
+    switch (f.type) {
+    case FieldType::Int32:
+        out.*f.int32 = static_cast<std::int32_t>(v.integer);
+        break;
+    case FieldType::Double:
+        out.*f.real = v.real;
+        break;
+    case FieldType::Boolean:
+        out.*f.boolean = v.integer != 0;
+        break;
+    }
+}
+
+template <class R> void Write(Writer& w, const ScalarField<R>& f, const R& data) {
+    switch (f.type) {
+    case FieldType::Int32:
+        w.Int32(data.*f.int32);
+        break;
+    case FieldType::Double:
+        w.Double(data.*f.real);
+        break;
+    case FieldType::Boolean:
+        w.Boolean(data.*f.boolean);
+        break;
+    }
+}
 
 Limits SaveLimits() {
     Limits l;
@@ -115,17 +151,11 @@ bool BindGameData(const Graph& g, GameData& out, Error* error) {
     const Object* o = g.Root();
     if (!ExpectClass(g, o, kGameDataClass, root, error))
         return false;
-    std::array<const Value*, 9> v{};
+    std::array<const Value*, kGameSpec.size()> v{};
     if (!BindMembers(g, *o, kGameSpec, v, error))
         return false;
-    out.MaxUnLockedDroneLevel = static_cast<std::int32_t>(v[1]->integer);
-    out.MaxUnLockedTankLevel = static_cast<std::int32_t>(v[2]->integer);
-    out.level = static_cast<std::int32_t>(v[3]->integer);
-    out.coin = v[4]->real;
-    out.TotalTank = static_cast<std::int32_t>(v[5]->integer);
-    out.TotalDrone = static_cast<std::int32_t>(v[6]->integer);
-    out.TotalLevelsPlayed = static_cast<std::int32_t>(v[7]->integer);
-    out.IsPremium = v[8]->integer != 0;
+    for (std::size_t i = 0; i < std::size(kGameScalars); ++i)
+        Assign(kGameScalars[i], *v[i + 1], out);
     return BindSlots(g, *v[0], out, error);
 }
 
@@ -134,12 +164,11 @@ bool BindSettings(const Graph& g, SettingsData& out, Error* error) {
     const Object* o = g.Root();
     if (!ExpectClass(g, o, kSettingsDataClass, root, error))
         return false;
-    std::array<const Value*, 3> v{};
+    std::array<const Value*, kSettingsSpec.size()> v{};
     if (!BindMembers(g, *o, kSettingsSpec, v, error))
         return false;
-    out.Ads = v[0]->integer != 0;
-    out.Vibration = v[1]->integer != 0;
-    out.Volume = v[2]->integer != 0;
+    for (std::size_t i = 0; i < std::size(kSettingsScalars); ++i)
+        Assign(kSettingsScalars[i], *v[i], out);
     return true;
 }
 
@@ -159,14 +188,8 @@ void EncodeGameData(const GameData& data, std::vector<std::uint8_t>& out, std::s
     } else {
         w.Null();
     }
-    w.Int32(data.MaxUnLockedDroneLevel);
-    w.Int32(data.MaxUnLockedTankLevel);
-    w.Int32(data.level);
-    w.Double(data.coin);
-    w.Int32(data.TotalTank);
-    w.Int32(data.TotalDrone);
-    w.Int32(data.TotalLevelsPlayed);
-    w.Boolean(data.IsPremium);
+    for (const ScalarField<GameData>& f : kGameScalars)
+        Write(w, f, data);
     if (data.Slots) {
         const auto& slots = *data.Slots;
         w.BeginClassArray(arrayId, kSlotDataClass, lib, static_cast<std::int32_t>(slots.size()));
@@ -208,9 +231,8 @@ void EncodeSettingsData(const SettingsData& data, std::vector<std::uint8_t>& out
     const std::int32_t root = w.NewObjectId();
     const std::int32_t lib = w.Library(library);
     w.BeginClass(root, kSettingsDef, lib);
-    w.Boolean(data.Ads);
-    w.Boolean(data.Vibration);
-    w.Boolean(data.Volume);
+    for (const ScalarField<SettingsData>& f : kSettingsScalars)
+        Write(w, f, data);
     w.End();
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <limits>
+#include <span>
+#include <string_view>
 
 namespace save {
 
@@ -11,26 +13,36 @@ using Velmo::Data::SlotData;
 
 namespace {
 
-constexpr std::array<const char*, 9> kGameFields = {"Slots",
-                                                    "MaxUnLockedDroneLevel",
-                                                    "MaxUnLockedTankLevel",
-                                                    "level",
-                                                    "coin",
-                                                    "TotalTank",
-                                                    "TotalDrone",
-                                                    "TotalLevelsPlayed",
-                                                    "IsPremium"};
-constexpr std::array<const char*, 3> kSettingsFields = {"Ads", "Vibration", "Volume"};
+// The JSON fields of each record, in file order, from the records' tables.
+constexpr auto kGameFields = [] {
+    std::array<std::string_view, 1 + std::size(kGameScalars)> names{};
+    names[0] = kSlotsMember;
+    for (std::size_t i = 0; i < std::size(kGameScalars); ++i)
+        names[i + 1] = kGameScalars[i].name;
+    return names;
+}();
+constexpr auto kSettingsFields = [] {
+    std::array<std::string_view, std::size(kSettingsScalars)> names{};
+    for (std::size_t i = 0; i < std::size(kSettingsScalars); ++i)
+        names[i] = kSettingsScalars[i].name;
+    return names;
+}();
 
-template <std::size_t N> bool IsOneOf(const std::string& key, const std::array<const char*, N>& names) {
-    for (const char* n : names)
+bool IsOneOf(const std::string& key, std::span<const std::string_view> names) {
+    for (std::string_view n : names)
         if (key == n)
             return true;
     return false;
 }
 
-template <std::size_t N>
-bool CheckFields(const json& j, const std::array<const char*, N>& names, const std::string& where,
+std::string Joined(std::span<const std::string_view> names) {
+    std::string s;
+    for (std::string_view n : names)
+        s += (s.empty() ? "" : ", ") + std::string(n);
+    return s;
+}
+
+bool CheckFields(const json& j, std::span<const std::string_view> names, const std::string& where,
                  std::string& error) {
     for (const auto& [key, value] : j.items()) {
         if (!IsOneOf(key, names)) {
@@ -38,37 +50,64 @@ bool CheckFields(const json& j, const std::array<const char*, N>& names, const s
             return false;
         }
     }
-    for (const char* n : names) {
+    for (std::string_view n : names) {
         if (!j.contains(n)) {
-            error = where + "missing field \"" + n + "\"";
+            error = where + "missing field \"" + std::string(n) + "\"";
             return false;
         }
     }
     return true;
 }
 
-bool GetBool(const json& j, const char* name, const std::string& where, bool& out, std::string& error) {
+bool GetBool(const json& j, std::string_view name, const std::string& where, bool& out, std::string& error) {
     const json& v = j.at(name);
     if (!v.is_boolean()) {
-        error = where + "\"" + name + "\" must be true or false";
+        error = where + "\"" + std::string(name) + "\" must be true or false";
         return false;
     }
     out = v.get<bool>();
     return true;
 }
 
-bool GetInt32(const json& j, const char* name, std::int32_t& out, std::string& error) {
+bool GetInt32(const json& j, std::string_view name, std::int32_t& out, std::string& error) {
     const json& v = j.at(name);
     constexpr auto lo = std::numeric_limits<std::int32_t>::min();
     constexpr auto hi = std::numeric_limits<std::int32_t>::max();
     const bool ok = (v.is_number_integer() && v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi) ||
                     (v.is_number_unsigned() && v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi));
     if (!ok) {
-        error = std::string("\"") + name + "\" must be a whole number from " + std::to_string(lo) + " to " +
+        error = "\"" + std::string(name) + "\" must be a whole number from " + std::to_string(lo) + " to " +
                 std::to_string(hi);
         return false;
     }
     out = static_cast<std::int32_t>(v.get<std::int64_t>());
+    return true;
+}
+
+bool GetDouble(const json& j, std::string_view name, double& out, std::string& error) {
+    const json& v = j.at(name);
+    if (!v.is_number()) {
+        error = "\"" + std::string(name) + "\" must be a number";
+        return false;
+    }
+    out = v.get<double>();
+    return true;
+}
+
+// Numbers first, then whole numbers, then switches, each in file order: the first bad field
+// reported stays the one it always was.
+template <class R, std::size_t N>
+bool ScalarsFromJson(const json& j, const ScalarField<R> (&fields)[N], R& out, std::string& error) {
+    for (FieldType type : {FieldType::Double, FieldType::Int32, FieldType::Boolean})
+        for (const ScalarField<R>& f : fields) {
+            if (f.type != type)
+                continue;
+            const bool ok = type == FieldType::Double  ? GetDouble(j, f.name, out.*f.real, error)
+                            : type == FieldType::Int32 ? GetInt32(j, f.name, out.*f.int32, error)
+                                                       : GetBool(j, f.name, "", out.*f.boolean, error);
+            if (!ok)
+                return false;
+        }
     return true;
 }
 
@@ -82,7 +121,7 @@ bool SlotFromJson(const json& v, std::size_t index, std::optional<SlotData>& out
         error = where + "must be an object {\"IsActive\": bool, \"unitID\": string or null} or null";
         return false;
     }
-    static constexpr std::array<const char*, 2> kSlotFields = {"IsActive", "unitID"};
+    static constexpr std::array<std::string_view, 2> kSlotFields = {kSlotActiveMember, kSlotUnitMember};
     if (!CheckFields(v, kSlotFields, where, error))
         return false;
     SlotData s;
@@ -119,18 +158,7 @@ bool GameFromJson(const json& j, GameData& d, std::string& error) {
         error = "\"Slots\" must be an array or null";
         return false;
     }
-    const json& coin = j.at("coin");
-    if (!coin.is_number()) {
-        error = "\"coin\" must be a number";
-        return false;
-    }
-    d.coin = coin.get<double>();
-    return GetInt32(j, "MaxUnLockedDroneLevel", d.MaxUnLockedDroneLevel, error) &&
-           GetInt32(j, "MaxUnLockedTankLevel", d.MaxUnLockedTankLevel, error) &&
-           GetInt32(j, "level", d.level, error) && GetInt32(j, "TotalTank", d.TotalTank, error) &&
-           GetInt32(j, "TotalDrone", d.TotalDrone, error) &&
-           GetInt32(j, "TotalLevelsPlayed", d.TotalLevelsPlayed, error) &&
-           GetBool(j, "IsPremium", "", d.IsPremium, error);
+    return ScalarsFromJson(j, kGameScalars, d, error);
 }
 
 } // namespace
@@ -153,22 +181,22 @@ json ToJson(const GameData& d) {
     } else {
         j["Slots"] = nullptr;
     }
-    j["MaxUnLockedDroneLevel"] = d.MaxUnLockedDroneLevel;
-    j["MaxUnLockedTankLevel"] = d.MaxUnLockedTankLevel;
-    j["level"] = d.level;
-    j["coin"] = d.coin;
-    j["TotalTank"] = d.TotalTank;
-    j["TotalDrone"] = d.TotalDrone;
-    j["TotalLevelsPlayed"] = d.TotalLevelsPlayed;
-    j["IsPremium"] = d.IsPremium;
+    for (const ScalarField<GameData>& f : kGameScalars)
+        j[std::string(f.name)] = FieldJson(d, f);
     return j;
+}
+
+json GameFieldJson(const GameData& data, std::string_view name) {
+    for (const ScalarField<GameData>& f : kGameScalars)
+        if (f.name == name)
+            return FieldJson(data, f);
+    return nullptr;
 }
 
 json ToJson(const SettingsData& s) {
     json j = json::object();
-    j["Ads"] = s.Ads;
-    j["Vibration"] = s.Vibration;
-    j["Volume"] = s.Volume;
+    for (const ScalarField<SettingsData>& f : kSettingsScalars)
+        j[std::string(f.name)] = FieldJson(s, f);
     return j;
 }
 
@@ -188,8 +216,7 @@ bool FromJson(const json& j, AnyRecord& out, std::string& error) {
     }
     if (settings && !game) {
         SettingsData s;
-        if (!CheckFields(j, kSettingsFields, "", error) || !GetBool(j, "Ads", "", s.Ads, error) ||
-            !GetBool(j, "Vibration", "", s.Vibration, error) || !GetBool(j, "Volume", "", s.Volume, error))
+        if (!CheckFields(j, kSettingsFields, "", error) || !ScalarsFromJson(j, kSettingsScalars, s, error))
             return false;
         out = s;
         return true;
@@ -201,12 +228,9 @@ bool FromJson(const json& j, AnyRecord& out, std::string& error) {
         out = std::move(d);
         return true;
     }
-    error = game
-                ? "fields of a progress record and of a settings record are mixed"
-                : "cannot tell the kind of record: a progress record has the fields Slots, "
-                  "MaxUnLockedDroneLevel, "
-                  "MaxUnLockedTankLevel, level, coin, TotalTank, TotalDrone, TotalLevelsPlayed, IsPremium; a "
-                  "settings record has Ads, Vibration, Volume";
+    error = game ? "fields of a progress record and of a settings record are mixed"
+                 : "cannot tell the kind of record: a progress record has the fields " + Joined(kGameFields) +
+                       "; a settings record has " + Joined(kSettingsFields);
     return false;
 }
 
