@@ -6,21 +6,22 @@
 #include "engine/tween/Shortcuts.h"
 #include "engine/tween/TweenManager.h"
 #include "foundation/EventChannels.h"
+#include "foundation/Listeners.h"
 
 #include <algorithm>
 
+namespace {
+// The channels CameraController listens to, each with its handler.
+constexpr auto kListeners = Listen(&CameraController::InitializeStateChannel, &CameraController::Initialize,
+                                   &CameraController::FightStateChannel, &CameraController::OnFight);
+} // namespace
+
 void CameraController::OnEnable() {
-    if (InitializeStateChannel)
-        InitializeStateChannel->Subscribe(this, &CameraController::Initialize);
-    if (FightStateChannel)
-        FightStateChannel->Subscribe(this, &CameraController::OnFight);
+    SubscribeAll(this, kListeners);
 }
 
 void CameraController::OnDisable() {
-    if (InitializeStateChannel)
-        InitializeStateChannel->Unsubscribe(this, &CameraController::Initialize);
-    if (FightStateChannel)
-        FightStateChannel->Unsubscribe(this, &CameraController::OnFight);
+    UnsubscribeAll(this, kListeners);
 }
 
 void CameraController::Rotate(float delta) {
