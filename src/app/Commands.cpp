@@ -39,7 +39,7 @@ void ApplyCommon(const CommonOptions& o) {
 int RunSlotfront(int argc, char** argv) {
     const ParsedCommandLine cl = ParseCommandLine(
         argc, argv,
-        {"--script", "--levels", "--at", "--window", "--ads", "--icon", "--seeds", "--out", "--jobs"});
+        {"--script", "--levels", "--at", "--window", "--ads", "--icon", "--seeds", "--out", "--jobs", "--ui"});
     // Every command that plays saves on SIGINT, SIGTERM and SIGHUP; the handlers go in
     // before the designer data or a save is touched.
     if (cl.positional.empty() || cl.positional[0] == "play" || cl.positional[0] == "autoplay")

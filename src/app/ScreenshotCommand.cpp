@@ -7,6 +7,7 @@
 #include "app/PlayScript.h"
 #include "app/data/ModelsData.h"
 #include "app/scene/BuildRender.h"
+#include "app/scene/UiOverlay.h"
 #include "army/PlayerBase.h"
 #include "army/Slot.h"
 #include "engine/core/Log.h"
@@ -93,6 +94,7 @@ const char* ScreenshotUsageText() {
            "                  first level as it starts\n"
            "  --at SECONDS    the frame at this game time (0 to 3600); default: after the script\n"
            "  --window WxH    picture size in pixels (default 540x960)\n"
+           "  --ui on|off     draw the screens (panels, buttons, texts) over the scene (off)\n"
            "  --icon FILE.png the game's 256x256 icon: a merged tank, close up\n"
            "Saves go to a temporary directory unless --data-dir is given.\n"
            "Status: 0 when written, 1 for bad data, no GL or an unwritable file, 2 for a bad\n"
@@ -113,7 +115,14 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
     std::optional<float> at;
     engine::PixelSize size{540, 960};
     bool icon = false;
+    bool screens = false;
     for (const auto& [name, value] : cl.extra) {
+        if (name == "--ui") {
+            if (value != "on" && value != "off")
+                return usage("--ui takes 'on' or 'off'");
+            screens = value == "on";
+            continue;
+        }
         if (name == "--icon") {
             if (cl.extra.size() > 1)
                 return usage("--icon goes alone: the icon is always the same picture");
@@ -210,6 +219,24 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
     engine::render::RenderSystem* renderer = game->system.get();
 
     engine::Scene& scene = *world.scene;
+    // The screens over the scene, when asked for.
+    std::unique_ptr<UiOverlay> ui;
+    if (screens) {
+        ui = UiOverlay::Create(scene, game->font ? &*game->font : nullptr, error);
+        if (!ui) {
+            std::fprintf(stderr, "slotfront: screenshot: %s\n", error.c_str());
+            return 1;
+        }
+        renderer->AddOverlay(*ui);
+    }
+    struct Unhook {
+        engine::render::RenderSystem& r;
+        UiOverlay* o;
+        ~Unhook() {
+            if (o)
+                r.RemoveOverlay(*o);
+        }
+    } unhook{*renderer, ui.get()};
     std::vector<std::uint8_t> pixels;
     bool captured = false;
     float shotTime = 0.f;
