@@ -2,6 +2,7 @@
 
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -43,8 +44,15 @@ void Node::AllowOnly(std::initializer_list<std::string_view> keys) const {
         bool known = false;
         for (std::string_view k : keys)
             known = known || k == key;
-        if (!known)
-            throw DataError(m_path.empty() ? key : m_path + "." + key, "is not a known field");
+        if (!known) {
+            // A key is shown as it is unless it would break the one-line message (control
+            // bytes, a newline) or run long; then it is quoted short and escaped.
+            const bool plain = key.size() <= 80 && std::all_of(key.begin(), key.end(), [](char c) {
+                                   return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+                               });
+            const std::string shown = plain ? key : Quoted(key);
+            throw DataError(m_path.empty() ? shown : m_path + "." + shown, "is not a known field");
+        }
     }
 }
 

@@ -346,6 +346,15 @@ TEST(DesignerData, AnOverflowingNumberIsBadJsonNotACrash) {
     EXPECT_LT(longMsg.size(), 300u) << "the message quotes the number in full";
 }
 
+// An unknown key with a newline in it broke the one-line message (found by the
+// designer-data fuzzer); such keys are quoted and escaped.
+TEST(DesignerData, AnUnknownKeyIsShownOnOneLine) {
+    DesignerData data = Shipped();
+    const std::string msg =
+        designer::ParseDataFile("units.json", "{\"un\\nits\": []}", "data/units.json", data);
+    EXPECT_EQ(msg, "data/units.json: 'un\\x0aits': is not a known field");
+}
+
 TEST(DesignerData, RootOfTheWrongShape) {
     DesignerData data = Shipped();
     EXPECT_EQ(designer::ParseDataFile("stages.json", "[1, 2]", "data/stages.json", data),
