@@ -1,5 +1,7 @@
 #include "engine/render/gl/Draw2DPass.h"
 
+#include "engine/render/gl/GlProgram.h"
+
 #include <cstddef>
 #include <epoxy/gl.h>
 #include <vector>
@@ -58,22 +60,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
-    const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("2D shader did not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 struct Texture {
     TextureId id = kNoTexture;
     GLuint name = 0;
@@ -114,28 +100,9 @@ std::unique_ptr<Draw2DPass> Draw2DPass::Create(std::string& error) {
     std::unique_ptr<Draw2DPass> pass(new Draw2DPass());
     pass->m_gpu = std::make_unique<Gpu>();
     Gpu& g = *pass->m_gpu;
-    const GLuint v = Compile(GL_VERTEX_SHADER, kVertex, error);
-    if (!v)
+    g.program = LinkProgram(kVertex, kFragment, "2D shader", error);
+    if (!g.program)
         return nullptr;
-    const GLuint f = Compile(GL_FRAGMENT_SHADER, kFragment, error);
-    if (!f) {
-        glDeleteShader(v);
-        return nullptr;
-    }
-    g.program = glCreateProgram();
-    glAttachShader(g.program, v);
-    glAttachShader(g.program, f);
-    glLinkProgram(g.program);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(g.program, sizeof log, nullptr, log);
-        error = std::string("2D shader did not link: ") + log;
-        return nullptr;
-    }
     g.viewport = glGetUniformLocation(g.program, "uViewport");
     g.texture = glGetUniformLocation(g.program, "uTexture");
 

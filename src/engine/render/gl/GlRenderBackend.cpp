@@ -1,5 +1,6 @@
 #include "engine/render/gl/GlRenderBackend.h"
 
+#include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlShaders.h"
 #include "engine/text/Font.h"
 
@@ -9,49 +10,6 @@
 
 namespace engine::render::gl {
 namespace {
-
-GLuint Compile(GLenum type, const char* source, std::string& error) {
-    const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader did not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-    const GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    if (!v)
-        return 0;
-    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shader did not link: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
 
 struct Program {
     GLuint id = 0;
@@ -148,7 +106,7 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const RenderAssets& ass
                     {&impl->sky, shaders::kSkyVertex, shaders::kSkyFragment},
                     {&impl->text, shaders::kTextVertex, shaders::kTextFragment}};
     for (auto& p : programs) {
-        p.program->id = Link(p.vs, p.fs, error);
+        p.program->id = LinkProgram(p.vs, p.fs, "shader", error);
         if (!p.program->id)
             return nullptr;
         p.program->Locate();
