@@ -5,6 +5,7 @@
 #include "app/WindowEvents.h"
 #include "app/data/SoundData.h"
 #include "app/scene/BuildRender.h"
+#include "app/scene/UiOverlay.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Application.h"
@@ -144,6 +145,13 @@ int RunWindowedGame(const WindowedGameOptions& options) {
     if (!game->fontError.empty())
         std::fprintf(stderr, "slotfront: no floating texts (%s)\n", game->fontError.c_str());
     engine::render::RenderSystem& renderer = *game->system;
+    // The screens over the battlefield.
+    std::unique_ptr<UiOverlay> ui = UiOverlay::Create(scene, game->font ? &*game->font : nullptr, error);
+    if (!ui) {
+        std::fprintf(stderr, "slotfront: %s\n", error.c_str());
+        return 1;
+    }
+    renderer.AddOverlay(*ui);
     if (engine::Camera* camera = engine::Camera::main(scene))
         camera->UseScreenSize(); // the window's drawable size, set by the renderer each frame
 
@@ -177,6 +185,9 @@ int RunWindowedGame(const WindowedGameOptions& options) {
         }
     }
     scene.SendPause(true);
+    // The overlay's GL objects go while the renderer and its context are still there.
+    renderer.RemoveOverlay(*ui);
+    ui.reset();
     game.reset();
     // Destroying the scene runs the destruction save point.
     built.world.reset();
