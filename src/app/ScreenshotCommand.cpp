@@ -222,7 +222,7 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
     // The screens over the scene, when asked for.
     std::unique_ptr<UiOverlay> ui;
     if (screens) {
-        ui = UiOverlay::Create(scene, game->font ? &*game->font : nullptr, error);
+        ui = UiOverlay::Create(scene, game->font ? &*game->font : nullptr, *game->system, error);
         if (!ui) {
             std::fprintf(stderr, "slotfront: screenshot: %s\n", error.c_str());
             return 1;

@@ -146,7 +146,8 @@ int RunWindowedGame(const WindowedGameOptions& options) {
         std::fprintf(stderr, "slotfront: no floating texts (%s)\n", game->fontError.c_str());
     engine::render::RenderSystem& renderer = *game->system;
     // The screens over the battlefield.
-    std::unique_ptr<UiOverlay> ui = UiOverlay::Create(scene, game->font ? &*game->font : nullptr, error);
+    std::unique_ptr<UiOverlay> ui =
+        UiOverlay::Create(scene, game->font ? &*game->font : nullptr, renderer, error);
     if (!ui) {
         std::fprintf(stderr, "slotfront: %s\n", error.c_str());
         return 1;

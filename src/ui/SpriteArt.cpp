@@ -195,51 +195,6 @@ void PaintNamed(Cell& c, const std::string& name) {
     }
 }
 
-// A tank seen from the side: tracks, hull, turret and barrel; more levels, more parts.
-void PaintTank(Cell& c, int level) {
-    const float grow = 0.03f * float(std::min(level, 8));
-    const Vec4 hull{0.25f, 0.55f, 0.95f, 1.f}, hullDark{0.15f, 0.35f, 0.7f, 1.f},
-        track{0.2f, 0.22f, 0.28f, 1.f};
-    const float left = 0.12f - 0.5f * grow, right = 0.88f + 0.5f * grow;
-    c.Box({left, 0.16f}, {right, 0.34f}, 0.09f, track);
-    for (int i = 0; i < 5; ++i)
-        c.Circle({left + 0.09f + float(i) * (right - left - 0.18f) / 4.f, 0.25f}, 0.05f,
-                 {0.45f, 0.47f, 0.52f, 1.f});
-    c.Poly({{left, 0.34f}, {right, 0.34f}, {right - 0.08f, 0.5f + grow}, {left + 0.06f, 0.5f + grow}}, hull);
-    c.Box({left + 0.02f, 0.34f}, {right - 0.02f, 0.38f}, 0.f, hullDark);
-    const float turretTop = 0.66f + grow;
-    c.Box({0.3f, 0.46f + grow}, {0.66f, turretTop}, 0.07f, hullDark);
-    const float barrel = 0.3f + 0.02f * float(level);
-    c.Line({0.6f, 0.57f + grow}, {std::min(0.62f + barrel, 0.97f), 0.6f + grow},
-           0.06f + 0.005f * float(level), track);
-    if (level >= 5)
-        c.Line({0.6f, 0.5f + grow}, {std::min(0.55f + barrel, 0.94f), 0.52f + grow}, 0.04f, track);
-    if (level >= 3)
-        c.Line({0.38f, turretTop}, {0.32f, std::min(turretTop + 0.2f, 0.97f)}, 0.025f, track);
-    if (level >= 7)
-        c.Box({left + 0.06f, 0.4f}, {right - 0.12f, 0.45f}, 0.02f, {1.f, 0.8f, 0.3f, 1.f});
-    c.Circle({0.48f, 0.56f + grow}, 0.035f, {0.9f, 0.95f, 1.f, 0.9f});
-}
-
-// A drone from above: a body, arms and rotors; more levels, more rotors and a bigger body.
-void PaintDrone(Cell& c, int level) {
-    const Vec4 body{0.95f, 0.55f, 0.2f, 1.f}, arm{0.25f, 0.27f, 0.33f, 1.f},
-        rotor{0.75f, 0.85f, 0.95f, 0.75f};
-    const int rotors = level >= 6 ? 8 : (level >= 3 ? 6 : 4);
-    const float reach = 0.32f + 0.01f * float(level);
-    for (int i = 0; i < rotors; ++i) {
-        const float a = kPi / 4.f + float(i) * 2.f * kPi / float(rotors);
-        const Vec2 tip = Vec2(0.5f) + Vec2(std::cos(a), std::sin(a)) * reach;
-        c.Line({0.5f, 0.5f}, tip, 0.05f, arm);
-        c.Circle(tip, 0.11f - 0.004f * float(rotors), rotor);
-        c.Circle(tip, 0.03f, arm);
-    }
-    c.Circle({0.5f, 0.5f}, 0.15f + 0.01f * float(std::min(level, 8)), body);
-    c.Circle({0.5f, 0.54f}, 0.07f, {0.2f, 0.25f, 0.35f, 1.f});
-    if (level >= 4)
-        c.Ring({0.5f, 0.5f}, 0.12f + 0.01f * float(level), 0.025f, {1.f, 0.85f, 0.4f, 1.f});
-}
-
 constexpr const char* kKnown[] = {"coin",        "ad",           "gear",   "soundOn", "soundOff",
                                   "vibrationOn", "vibrationOff", "bin",    "close",   "list",
                                   "noads",       "health",       "attack", "rays",    "badge"};
@@ -250,9 +205,8 @@ bool KnownIcon(const std::string& name) {
     return std::find(std::begin(kKnown), std::end(kKnown), name) != std::end(kKnown);
 }
 
-void PaintIcons(UiSprites& sprites, const std::vector<std::string>& icons,
-                const std::vector<UnitIconSpec>& units) {
-    const int count = int(icons.size() + units.size());
+void PaintIcons(UiSprites& sprites, const std::vector<std::string>& icons) {
+    const int count = int(icons.size());
     const int columns = 8;
     const int rows = std::max(1, (count + columns - 1) / columns);
     sprites.atlasWidth = columns * kCell;
@@ -278,11 +232,4 @@ void PaintIcons(UiSprites& sprites, const std::vector<std::string>& icons,
     };
     for (const std::string& name : icons)
         place(name, [&](Cell& c) { PaintNamed(c, name); });
-    for (const UnitIconSpec& u : units)
-        place(u.name, [&](Cell& c) {
-            if (u.kind == UnitType::Drone)
-                PaintDrone(c, u.level);
-            else
-                PaintTank(c, u.level);
-        });
 }

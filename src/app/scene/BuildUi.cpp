@@ -248,11 +248,13 @@ UiObjects Build(GameContext& ctx, const designer::DesignerData& data, const Army
     for (const designer::UiSprite& s : data.ui.sprites)
         if (s.icon)
             icons.push_back(s.name);
-    std::vector<UnitIconSpec> unitIcons;
+    PaintIcons(sprites, icons);
+    // One cell per player unit's picture; the overlay renders the models into them.
+    std::vector<std::pair<std::string, std::string>> unitPictures;
     for (const designer::UnitEntry& u : data.units)
         if (u.side == Team::Player && !u.Icon.empty() && !sprites.Find(u.Icon))
-            unitIcons.push_back({u.Icon, u.kind, u.Data.Level});
-    PaintIcons(sprites, icons, unitIcons);
+            unitPictures.emplace_back(u.Icon, u.id);
+    sprites.SetUnitPictures(unitPictures);
 
     // The manager goes live first with nothing wired, so the pop-ups' creation finds it; it
     // subscribes once everything is in place, after the widgets that share its channels.

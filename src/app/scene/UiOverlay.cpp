@@ -1,7 +1,13 @@
 #include "app/scene/UiOverlay.h"
 
+#include "army/UnitDatabase.h"
+#include "combat/Unit.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/IconModel.h"
 #include "engine/render/gl/Draw2DPass.h"
+#include "engine/render/gl/IconRenderer.h"
+#include "engine/render/gl/RenderSystem.h"
 #include "engine/text/Font.h"
 #include "ui/UiSprites.h"
 
@@ -10,9 +16,43 @@ UiOverlay::UiOverlay(engine::Scene& scene, const engine::text::Font* font)
 
 UiOverlay::~UiOverlay() = default;
 
+int RenderUnitPictures(engine::Scene& scene, engine::render::RenderSystem& renderer, std::string& error) {
+    UiSprites* sprites = scene.FindObjectOfType<UiSprites>(true);
+    const UnitDatabase* database = scene.FindObjectOfType<UnitDatabase>(true);
+    if (!sprites || !database || sprites->unitPictures().empty())
+        return 0;
+    // Four samples a side: edges as smooth as the interface's own shapes.
+    std::unique_ptr<engine::render::gl::IconRenderer> icons =
+        engine::render::gl::IconRenderer::Create(UiSprites::kUnitCell, 4, error);
+    if (!icons)
+        return -1;
+    engine::render::FrameList frame;
+    std::vector<std::uint8_t> pixels(std::size_t(UiSprites::kUnitCell) * UiSprites::kUnitCell * 4u);
+    const engine::render::IconView view;
+    int drawn = 0;
+    for (std::size_t i = 0; i < sprites->unitPictures().size(); ++i) {
+        const Unit* unit = database->GetUnitReference(sprites->unitPictures()[i].unitId);
+        if (!unit)
+            continue;
+        const engine::render::IconModel model =
+            engine::render::CollectIconModel(unit->gameObject(), renderer.assets());
+        if (model.empty())
+            continue;
+        engine::render::BuildIconFrame(model, renderer.assets(), view, icons->drawnPixels(), frame);
+        if (!icons->Render(renderer.backend(), frame, pixels))
+            continue;
+        sprites->SetUnitPixels(i, pixels);
+        ++drawn;
+    }
+    return drawn;
+}
+
 std::unique_ptr<UiOverlay> UiOverlay::Create(engine::Scene& scene, const engine::text::Font* font,
-                                             std::string& error) {
+                                             engine::render::RenderSystem& renderer, std::string& error) {
     std::unique_ptr<UiOverlay> overlay(new UiOverlay(scene, font));
+    overlay->m_unitPictures = RenderUnitPictures(scene, renderer, error);
+    if (overlay->m_unitPictures < 0)
+        return nullptr;
     overlay->m_pass = engine::render::gl::Draw2DPass::Create(error);
     if (!overlay->m_pass)
         return nullptr;
@@ -30,7 +70,9 @@ void UiOverlay::DrawOverlay(engine::PixelSize viewport) {
     engine::ui::LayoutCanvases(m_scene, m_nodes);
     m_list.Clear({float(viewport.width), float(viewport.height)});
     m_painter.Paint(m_nodes);
-    if (const UiSprites* sprites = m_scene.FindObjectOfType<UiSprites>(true))
+    if (const UiSprites* sprites = m_scene.FindObjectOfType<UiSprites>(true)) {
         m_pass->SetTexture(sprites->AtlasTexture());
+        m_pass->SetTexture(sprites->UnitTexture());
+    }
     m_pass->Draw(m_list);
 }

@@ -84,6 +84,9 @@ struct FrameList {
     Vec4 skyTop{0.f}, skyHorizon{0.f}, fogColor{0.f};
     float fogStart = 0.f, fogEnd = 0.f;
     float time = 0.f;
+    // Alpha the picture is cleared to: 1 for the screen, 0 for pictures drawn over others
+    // (the unit icons).
+    float clearAlpha = 1.f;
 
     std::vector<DrawItem> items;
     std::vector<InstanceData> instances;

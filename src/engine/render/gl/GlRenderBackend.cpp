@@ -212,7 +212,7 @@ void GlRenderBackend::Draw(const FrameList& frame) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
-    glClearColor(frame.skyHorizon.x, frame.skyHorizon.y, frame.skyHorizon.z, 1.f);
+    glClearColor(frame.skyHorizon.x, frame.skyHorizon.y, frame.skyHorizon.z, frame.clearAlpha);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
