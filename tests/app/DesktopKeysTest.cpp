@@ -1,10 +1,10 @@
 // The window's keys for the main screen's buttons, on the game scene.
 #include "app/DesktopKeys.h"
 
-#include "../combat/GameSceneFixture.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "game/EconomyManager.h"
+#include "support/GameSceneFixture.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // and the pop-up mark adds to the interface's own answer.
 #include "app/PlayDriver.h"
 #include "army/PlayerController.h"
-#include "combat/GameSceneFixture.h"
 #include "foundation/EventChannels.h"
+#include "support/GameSceneFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The army inside the game flow: purchases through the economy, and the saved army across
 // a save and a reload.
-#include "ArmyWorld.h"
 #include "game/EconomyManager.h"
 #include "game/GameManager.h"
+#include "support/ArmyWorld.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "ArmyWorld.h"
 #include "army/EnemyBase.h"
 #include "army/EnemyController.h"
 #include "army/UnitDataSO.h"
 #include "game/EconomyManager.h"
+#include "support/ArmyWorld.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "ArmyWorld.h"
 #include "engine/render/Renderer.h"
+#include "support/ArmyWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "ArmyWorld.h"
 #include "army/AttackCircle.h"
 #include "army/EnemyArea.h"
 #include "army/UnitDataSO.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer.h"
+#include "support/ArmyWorld.h"
 
 #include <gtest/gtest.h>
 

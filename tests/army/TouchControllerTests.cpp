@@ -1,9 +1,9 @@
 // The touch controller's answers frame by frame: touch 0 drives them; the primary mouse button
 // reports begin and end, and a desktop press picks up what is under the pointer.
-#include "ArmyWorld.h"
 #include "army/TouchController.h"
 #include "engine/core/Application.h"
 #include "engine/input/InputSystem.h"
+#include "support/ArmyWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ArmyWorld.h"
 #include "army/UnitDataSO.h"
 #include "combat/Drone.h"
 #include "combat/Tank.h"
+#include "support/ArmyWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,3 @@
-#include "GameSceneFixture.h"
 #include "army/UnitDataSO.h"
 #include "combat/Flag.h"
 #include "engine/core/Transform.h"
@@ -9,6 +8,7 @@
 #include "game/EconomyManager.h"
 #include "presentation/DamagePopup.h"
 #include "presentation/ToastMessage.h"
+#include "support/GameSceneFixture.h"
 
 using namespace scenetest;
 

@@ -1,10 +1,10 @@
 #include "combat/Flag.h"
 
-#include "CombatArena.h"
 #include "combat/Tank.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleEffect.h"
 #include "game/GameManager.h"
+#include "support/CombatArena.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "CombatArena.h"
 #include "army/UnitDataSO.h"
 #include "combat/Drone.h"
 #include "combat/Tank.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/Animation.h"
 #include "engine/fx/ParticleEffect.h"
+#include "support/CombatArena.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Fights on the shipped templates and stages: a unit that has a target and a clear line
 // shoots at its cadence, and a duel is won by the side with more health per hit taken.
-#include "GameSceneFixture.h"
 #include "army/UnitDataSO.h"
 #include "engine/core/Random.h"
+#include "support/GameSceneFixture.h"
 
 #include <map>
 

@@ -1,8 +1,8 @@
-#include "CombatArena.h"
 #include "combat/ProjectileBehaviour.h"
 #include "combat/ProjectileDataSO.h"
 #include "combat/Tank.h"
 #include "engine/core/Transform.h"
+#include "support/CombatArena.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "combat/TankOLD.h"
 
-#include "CombatArena.h"
 #include "army/UnitDataSO.h"
 #include "combat/ProjectileBehaviour.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "support/CombatArena.h"
 
 #include <gtest/gtest.h>
 

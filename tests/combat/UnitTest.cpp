@@ -1,4 +1,3 @@
-#include "CombatArena.h"
 #include "army/UnitDataSO.h"
 #include "combat/Drone.h"
 #include "combat/Healthbar2.h"
@@ -10,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "presentation/CameraShaker.h"
+#include "support/CombatArena.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

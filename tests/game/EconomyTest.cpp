@@ -1,6 +1,6 @@
-#include "FlowFixture.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
+#include "support/FlowFixture.h"
 
 #include <set>
 

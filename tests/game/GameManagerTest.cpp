@@ -1,5 +1,5 @@
-#include "FlowFixture.h"
 #include "engine/tween/TweenManager.h"
+#include "support/FlowFixture.h"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-#include "FlowFixture.h"
+#include "support/FlowFixture.h"
 
 #include <chrono>
 #include <csignal>

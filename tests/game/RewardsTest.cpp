@@ -1,5 +1,5 @@
-#include "FlowFixture.h"
 #include "foundation/Utils.h"
+#include "support/FlowFixture.h"
 
 #include <cmath>
 #include <set>

@@ -1,5 +1,5 @@
-#include "FlowFixture.h"
 #include "game/save/SaveFormat.h"
+#include "support/FlowFixture.h"
 
 #include <fstream>
 

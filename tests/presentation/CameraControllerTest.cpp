@@ -1,6 +1,5 @@
 #include "presentation/CameraController.h"
 
-#include "../combat/GameSceneFixture.h"
 #include "app/PlayDriver.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -9,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenManager.h"
 #include "foundation/EventChannels.h"
+#include "support/GameSceneFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

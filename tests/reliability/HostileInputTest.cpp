@@ -1,8 +1,8 @@
 // Each fault found by trying the game as a hostile user would, end to end through the game
 // binary: a row per fault, each naming what the player would have seen.
 #include "Run.h"
-#include "game/save/GameDataLayouts.h"
 #include "game/save/SaveFormat.h"
+#include "support/GameDataLayouts.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,7 +2,6 @@
 // buttons through the widget raycast (PlayDriver::PressButton) and by fingers on the field.
 #include "app/PlayDriver.h"
 #include "army/PlayerController.h"
-#include "combat/GameSceneFixture.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -16,6 +15,7 @@
 #include "game/EconomyManager.h"
 #include "game/SettingsManager.h"
 #include "presentation/ToastMessage.h"
+#include "support/GameSceneFixture.h"
 #include "ui/RemovalWidgets.h"
 #include "ui/ResultWidgets.h"
 #include "ui/ShopWidgets.h"

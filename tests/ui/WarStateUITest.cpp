@@ -1,7 +1,7 @@
 #include "ui/WarStateUI.h"
 
 #include "army/UnitDataSO.h"
-#include "combat/GameSceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 using namespace scenetest;
 

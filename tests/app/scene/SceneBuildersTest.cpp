@@ -5,13 +5,11 @@
 #include "combat/Flag.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/GameManager.h"
-#include "game/save/GameData.h"
 #include "presentation/AudioManager.h"
+#include "support/GameSceneFixture.h"
 #include "ui/WarStateUI.h"
 
 #include <cstdlib>
@@ -24,23 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SceneBuilders : public ::testing::Test {
+class SceneBuilders : public scenetest::GameSceneFixture {
 protected:
-    void SetUp() override {
-        engine::Log::SetEnabled(false);
-        char tmpl[] = "/tmp/slotfront-builders-XXXXXX";
-        dir = ::mkdtemp(tmpl);
-        engine::Paths::SetPersistentDataPath(dir / "saves");
-        Velmo::Data::GameData::current.reset();
-    }
-    void TearDown() override {
-        if (world)
-            if (GameManager* gm = GameManager::Instance())
-                gm->canSave = false;
-        world.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     // The shipped data with visuals.json changed by `edit`.
     fs::path DataWith(void (*edit)(nlohmann::json&)) {
         const fs::path data = dir / "data";
@@ -50,24 +33,19 @@ protected:
         std::ofstream(data / "visuals.json", std::ios::trunc) << visuals.dump(2);
         return data;
     }
-    void Build(const fs::path& data) {
+    void BuildFrom(const fs::path& data) {
         GameSceneOptions options;
         options.dataDir = data;
-        GameSceneResult built = BuildGameScene(options);
-        ASSERT_TRUE(built.world) << built.error;
-        world = std::move(built.world);
+        BuildWith(options);
     }
     const engine::Renderer* RendererOf(const std::string& object) {
         const engine::GameObject* o = world->scene->Find(object);
         return o ? o->GetComponent<engine::Renderer>() : nullptr;
     }
-
-    fs::path dir;
-    std::unique_ptr<GameWorld> world;
 };
 
 TEST_F(SceneBuilders, MeshMaterialAndSoundNamesComeFromVisuals) {
-    Build(DataWith([](nlohmann::json& v) {
+    BuildFrom(DataWith([](nlohmann::json& v) {
         v["ground"] = {{"mesh", "meadow"}, {"material", "grass"}};
         v["flagCloth"]["Enemy"] = "red_banner";
         v["sounds"]["folder"] = "sfx/";
@@ -89,7 +67,7 @@ TEST_F(SceneBuilders, MeshMaterialAndSoundNamesComeFromVisuals) {
 }
 
 TEST_F(SceneBuilders, EachBuilderWiresWhatTheEarlierOnesReturned) {
-    Build(designer::DefaultDataDir());
+    BuildFrom(designer::DefaultDataDir());
     ASSERT_NE(world->flow.game, nullptr);
     EXPECT_EQ(world->flow.game, GameManager::Instance());
     EXPECT_EQ(world->flow.game->MainCamera, world->presentation.camera);

@@ -1,7 +1,7 @@
 #include "engine/nrbf/Reader.h"
 
-#include "engine/nrbf/StreamBuilder.h"
 #include "engine/nrbf/Writer.h"
+#include "support/StreamBuilder.h"
 
 #include <gtest/gtest.h>
 #include <string>

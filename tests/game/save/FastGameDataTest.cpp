@@ -2,10 +2,10 @@
 // gives, and leave everything else to it.
 #include "game/save/FastGameData.h"
 
-#include "engine/nrbf/StreamBuilder.h"
 #include "engine/nrbf/Writer.h"
 #include "game/save/SaveClasses.h"
 #include "game/save/SaveTestUtil.h"
+#include "support/StreamBuilder.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
-#include "game/save/GameDataLayouts.h"
 #include "game/save/SaveFormat.h"
 #include "game/save/SaveTestUtil.h"
+#include "support/GameDataLayouts.h"
 
 #include <gtest/gtest.h>
 #include <thread>

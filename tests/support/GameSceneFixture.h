@@ -44,11 +44,18 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    // Builds the scene; `army` lists the unit ids of the player's slots (index = slot).
-    void Build(const std::vector<std::string>& army = {}, int level = 0) {
-        GameSceneResult built = BuildGameScene({});
+    // Builds the scene as `options` say; no frame has run yet.
+    void BuildWith(const GameSceneOptions& options) {
+        GameSceneResult built = BuildGameScene(options);
         ASSERT_TRUE(built.world) << built.error;
         world = std::move(built.world);
+    }
+    // Builds the scene and runs the first frame; `army` lists the unit ids of the player's
+    // slots (index = slot).
+    void Build(const std::vector<std::string>& army = {}, int level = 0) {
+        BuildWith({});
+        if (!world)
+            return;
         auto& record = *Velmo::Data::GameData::current;
         record.level = level;
         if (!army.empty()) {

@@ -1,4 +1,4 @@
-#include "CombatArena.h"
+#include "support/CombatArena.h"
 
 #include "app/scene/BuildGameFlow.h"
 #include "engine/core/GameObject.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/nrbf/StreamBuilder.h"
+#include "support/StreamBuilder.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ArmyWorld.h"
+#include "support/ArmyWorld.h"
 
 #include "app/scene/BuildCatalogue.h"
 #include "app/scene/BuildGameFlow.h"
