@@ -6,6 +6,8 @@
 // inline or by reference in any order, shared and repeated strings, cycles, dangling
 // references, duplicate ids, null runs past the end, huge counts and deep nesting, around
 // the classes the game reads (GameData, SlotData, SettingsData) and classes it does not.
+#include "NrbfOut.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -29,35 +31,6 @@ public:
 private:
     std::span<const std::uint8_t> m_b;
     std::size_t m_at = 0;
-};
-
-class Out {
-public:
-    std::vector<std::uint8_t> b;
-    Out& U8(std::uint8_t v) {
-        b.push_back(v);
-        return *this;
-    }
-    Out& I32(std::int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
-        return *this;
-    }
-    Out& Raw(std::uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-        return *this;
-    }
-    Out& Str(std::string_view s) {
-        auto n = static_cast<std::uint32_t>(s.size());
-        while (n >= 0x80) {
-            b.push_back(static_cast<std::uint8_t>(n | 0x80));
-            n >>= 7;
-        }
-        b.push_back(static_cast<std::uint8_t>(n));
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
 };
 
 struct MemberShape {

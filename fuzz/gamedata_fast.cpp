@@ -5,6 +5,7 @@
 // Each input is checked twice: as raw bytes, and as the choices of a generator that writes
 // the usual layout with ids drawn from a small pool, so that ids collide, references miss
 // and records change kind far more often than byte mutation alone makes them.
+#include "NrbfOut.h"
 #include "engine/nrbf/Records.h"
 #include "engine/nrbf/Writer.h"
 #include "game/save/FastGameData.h"
@@ -73,24 +74,7 @@ private:
     std::size_t at_ = 0;
 };
 
-class Out {
-public:
-    std::vector<std::uint8_t> b;
-    Out& U8(std::uint8_t v) {
-        b.push_back(v);
-        return *this;
-    }
-    Out& I32(std::int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
-        return *this;
-    }
-    Out& Str(std::string_view s) {
-        U8(static_cast<std::uint8_t>(s.size())); // short strings only
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-};
+using nrbfgrammar::Out;
 
 // The GameData class record with each library id chosen apart; now and then two member
 // names trade places.
