@@ -4,22 +4,6 @@
 
 namespace engine::render {
 
-MaterialId MaterialLibrary::Add(Material material) {
-    if (const MaterialId existing = Find(material.name); existing != kNone) {
-        m_materials[existing] = std::move(material);
-        return existing;
-    }
-    const auto id = MaterialId(m_materials.size());
-    m_byName.emplace(material.name, id);
-    m_materials.push_back(std::move(material));
-    return id;
-}
-
-MaterialId MaterialLibrary::Find(std::string_view name) const {
-    const auto it = m_byName.find(name);
-    return it == m_byName.end() ? kNone : it->second;
-}
-
 namespace {
 
 Material Make(std::string name, ShaderKind shader, Pass pass, BlendMode blend,

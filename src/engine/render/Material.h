@@ -1,11 +1,9 @@
 #pragma once
 
 #include "engine/render/FrameList.h"
+#include "engine/render/NamedStore.h"
 
 #include <string>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
 
 namespace engine::render {
 
@@ -34,23 +32,7 @@ struct Material {
     float glow = 0.f;       // > 0: a soft additive halo of this diameter around the object (shots)
 };
 
-class MaterialLibrary {
-public:
-    static constexpr MaterialId kNone = 0xffff;
-
-    MaterialId Add(Material material);
-    MaterialId Find(std::string_view name) const;
-    const Material& Get(MaterialId id) const { return m_materials[id]; }
-    std::size_t size() const { return m_materials.size(); }
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::vector<Material> m_materials;
-    std::unordered_map<std::string, MaterialId, Hash, std::equal_to<>> m_byName;
-};
+using MaterialLibrary = NamedStore<Material, MaterialId>;
 
 struct ModelStyle;
 // The game's materials: "unit" (also used for a renderer without a material), "ground",

@@ -7,22 +7,6 @@
 
 namespace engine::render {
 
-MeshId MeshLibrary::Add(Mesh mesh) {
-    if (const MeshId existing = Find(mesh.name); existing != kNone) {
-        m_meshes[existing] = std::move(mesh);
-        return existing;
-    }
-    const auto id = MeshId(m_meshes.size());
-    m_byName.emplace(mesh.name, id);
-    m_meshes.push_back(std::move(mesh));
-    return id;
-}
-
-MeshId MeshLibrary::Find(std::string_view name) const {
-    const auto it = m_byName.find(name);
-    return it == m_byName.end() ? kNone : it->second;
-}
-
 namespace {
 
 Vec3 LevelColor(const SidePalette& p, int level) {

@@ -3,10 +3,9 @@
 #include "engine/render/FrameList.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ModelStyle.h"
+#include "engine/render/NamedStore.h"
 
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace engine::render {
@@ -24,24 +23,7 @@ struct UnitModelDef {
 // renderers carry: "<unit>_hull", "<unit>_turret", "<unit>_body", "rotor", "projectile",
 // "ground", "slot", "slot_highlight", "quad", "circle", "flag_player", "flag_enemy", and the
 // renderer's own "terrain", "pole", "base_plate", "sky".
-class MeshLibrary {
-public:
-    static constexpr MeshId kNone = 0xffff;
-
-    MeshId Add(Mesh mesh);
-    MeshId Find(std::string_view name) const;
-    const Mesh& Get(MeshId id) const { return m_meshes[id]; }
-    std::size_t size() const { return m_meshes.size(); }
-    const std::vector<Mesh>& meshes() const { return m_meshes; }
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::vector<Mesh> m_meshes;
-    std::unordered_map<std::string, MeshId, Hash, std::equal_to<>> m_byName;
-};
+using MeshLibrary = NamedStore<Mesh, MeshId>;
 
 // Builds the whole library. `groundSize` and `slotSize` come from the field and base data.
 MeshLibrary BuildModels(const ModelStyle& style, const std::vector<UnitModelDef>& units, Vec3 groundSize,

@@ -114,7 +114,7 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(const RenderAssets& ass
 
     // Every mesh in one buffer; a mesh is a range of it.
     std::vector<MeshVertex> all;
-    for (const Mesh& m : assets.meshes.meshes()) {
+    for (const Mesh& m : assets.meshes.items()) {
         impl->meshRanges.push_back({GLint(all.size()), GLsizei(m.vertices.size())});
         all.insert(all.end(), m.vertices.begin(), m.vertices.end());
     }
