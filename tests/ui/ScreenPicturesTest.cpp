@@ -407,6 +407,19 @@ TEST_P(ScreenPictures, EveryScreenShowsItsPanelsAndTextsInsideTheWindow) {
             EXPECT_GE(Changed(shot, bare, box), minimum)
                 << r.name << " ('" << text->text() << "') drew no glyphs";
         }
+        // Every entry of the unit list inside the list's panel, however many levels there are.
+        if (const engine::ui::UiNode* panel = Node("UnitsPanel")) {
+            const Box outer = BoxOf(*panel);
+            int entries = 0;
+            for (const engine::ui::UiNode& n : nodes)
+                if (n.object->name().starts_with("UnitEntry_") && n.alpha > 0.5f) {
+                    const Box b = BoxOf(n);
+                    ++entries;
+                    EXPECT_TRUE(b.x0 >= outer.x0 && b.y0 >= outer.y0 && b.x1 <= outer.x1 && b.y1 <= outer.y1)
+                        << n.object->name() << " sticks out of the unit list";
+                }
+            EXPECT_GT(entries, 1);
+        }
         // Nothing the player reads or presses lies outside the window.
         const PixelSize size = window->drawableSize();
         for (const engine::ui::UiNode& n : nodes) {

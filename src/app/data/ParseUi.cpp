@@ -1,6 +1,7 @@
 #include "app/data/DataParsers.h"
 #include "ui/SpriteArt.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -173,6 +174,20 @@ void ParseUi(const Node& root, DesignerData& out) {
     list.AllowOnly({"tanks", "drones", "columns", "cell", "spacing"});
     for (const auto& [key, target, kind] : {std::tuple{"tanks", &ui.unitList.tanks, UnitType::Tank},
                                             std::tuple{"drones", &ui.unitList.drones, UnitType::Drone}}) {
+        if (!list.Has(key)) {
+            // Not listed: every player unit of the kind, lowest level first, so a level
+            // added to units.json joins the list.
+            std::vector<const UnitEntry*> all;
+            for (const UnitEntry& u : out.units)
+                if (u.side == Team::Player && u.kind == kind)
+                    all.push_back(&u);
+            std::stable_sort(all.begin(), all.end(), [](const UnitEntry* a, const UnitEntry* b) {
+                return a->Data.Level < b->Data.Level;
+            });
+            for (const UnitEntry* u : all)
+                target->push_back(u->id);
+            continue;
+        }
         const Node ids = list[key];
         ids.ExpectArray();
         for (size_t i = 0; i < ids.size(); ++i) {

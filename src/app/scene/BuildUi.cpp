@@ -29,6 +29,7 @@
 #include "ui/UiSprites.h"
 #include "ui/WarStateUI.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -157,8 +158,9 @@ template <class T> T& AddTo(GameObject& o) {
 }
 
 // One entry of the unit list: a card with the unit's picture, level badge, name and stats.
+// `fit` scales the whole card (and its place) so that every row fits the page.
 void BuildUnitEntry(Scene& scene, GameObject& page, const UnitIdentitySO& identity, int index,
-                    const designer::UiUnitList& list, const UiSprites& sprites) {
+                    const designer::UiUnitList& list, float fit, const UiSprites& sprites) {
     const int col = index % list.columns, row = index / list.columns;
     const float width = float(list.columns) * list.cell.x + float(list.columns - 1) * list.spacing.x;
     auto widget = [&](GameObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size) -> GameObject& {
@@ -180,10 +182,13 @@ void BuildUnitEntry(Scene& scene, GameObject& page, const UnitIdentitySO& identi
         return t;
     };
     const Vec2 cell = list.cell;
-    GameObject& card = widget(page, ("UnitEntry_" + identity.id).c_str(), {0.5f, 1.f},
-                              {-0.5f * width + (float(col) + 0.5f) * cell.x + float(col) * list.spacing.x,
-                               -(float(row) + 0.5f) * cell.y - float(row) * list.spacing.y},
-                              cell);
+    GameObject& card =
+        widget(page, ("UnitEntry_" + identity.id).c_str(), {0.5f, 1.f},
+               fit * Vec2(-0.5f * width + (float(col) + 0.5f) * cell.x + float(col) * list.spacing.x,
+                          -(float(row) + 0.5f) * cell.y - float(row) * list.spacing.y),
+               cell);
+    if (fit < 1.f)
+        card.transform().SetLocalScale(Vec3(fit, fit, 1.f));
     auto& bg = card.AddComponent<ui::Image>();
     bg.sprite = sprites.Find("card");
     bg.color = {1.f, 1.f, 1.f, 1.f};
@@ -360,10 +365,16 @@ UiObjects Build(GameContext& ctx, const designer::DesignerData& data, const Army
         for (const auto& [page, ids] : {std::pair{"TankPage", &data.ui.unitList.tanks},
                                         std::pair{"DronePage", &data.ui.unitList.drones}}) {
             GameObject& p = units.Object(page);
+            // More levels than the page has rows for: the cards shrink to fit it.
+            const designer::UiUnitList& list = data.ui.unitList;
+            const int rows = (int(ids->size()) + list.columns - 1) / list.columns;
+            const float height = float(rows) * list.cell.y + float(std::max(0, rows - 1)) * list.spacing.y;
+            const float pageHeight = units.Get<ui::RectTransform>(page).sizeDelta.y;
+            const float fit = height > pageHeight && height > 0.f ? pageHeight / height : 1.f;
             for (size_t i = 0; i < ids->size(); ++i)
                 for (const UnitIdentitySO* identity : army.database->units)
                     if (identity->id == (*ids)[i])
-                        BuildUnitEntry(scene, p, *identity, int(i), data.ui.unitList, sprites);
+                        BuildUnitEntry(scene, p, *identity, int(i), list, fit, sprites);
         }
     }
 

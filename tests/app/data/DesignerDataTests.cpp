@@ -407,3 +407,40 @@ TEST(DesignerData, ShippedCameraSeesTheGridAndTheEnemy) {
         for (const auto& u : stage.units)
             EXPECT_TRUE(inside({u.PositionX, 0.f, u.PositionZ}, 0.f)) << stage.name;
 }
+
+namespace {
+
+// Without its own lists the unit list shows every player unit of each kind, lowest level
+// first (a level added to units.json joins it); a list given is kept as the designers wrote it.
+TEST(DesignerData, TheUnitListDefaultsToEveryPlayerUnitByLevel) {
+    Json json = Json::parse(ReadText(designer::DefaultDataDir() / "ui.json"));
+    json["unitList"].erase("tanks");
+    json["unitList"].erase("drones");
+    DesignerData data = Shipped();
+    ASSERT_EQ(designer::ParseDataFile("ui.json", json.dump(), "data/ui.json", data), "");
+    for (const auto& [kind, ids] : {std::pair{UnitType::Tank, &data.ui.unitList.tanks},
+                                    std::pair{UnitType::Drone, &data.ui.unitList.drones}}) {
+        size_t players = 0;
+        for (const designer::UnitEntry& u : data.units)
+            players += u.side == Team::Player && u.kind == kind;
+        EXPECT_EQ(ids->size(), players);
+        int level = 0;
+        for (const std::string& id : *ids) {
+            const designer::UnitEntry* u = data.FindUnit(id);
+            ASSERT_NE(u, nullptr) << id;
+            EXPECT_EQ(u->kind, kind) << id;
+            EXPECT_EQ(u->side, Team::Player) << id;
+            EXPECT_GT(u->Data.Level, level) << id << " out of order";
+            level = u->Data.Level;
+        }
+    }
+
+    json["unitList"]["tanks"] = Json::array({"tank_02", "tank_01"});
+    ASSERT_EQ(designer::ParseDataFile("ui.json", json.dump(), "data/ui.json", data), "");
+    EXPECT_EQ(data.ui.unitList.tanks, (std::vector<std::string>{"tank_02", "tank_01"}));
+    json["unitList"]["tanks"] = Json::array({"drone_01"});
+    EXPECT_EQ(designer::ParseDataFile("ui.json", json.dump(), "data/ui.json", data),
+              "data/ui.json: unitList.tanks[0]: 'drone_01' is not a tank");
+}
+
+} // namespace
