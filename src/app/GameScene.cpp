@@ -50,7 +50,13 @@ std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options)
         if (std::string error = BuildTutorial(ctx, world.army, world.tutorial, options.preferences);
             !error.empty())
             return error;
-    if (options.ads)
-        return BuildAds(ctx, *options.ads, world.ads);
+    if (!options.ads)
+        return {};
+    if (std::string error = BuildAds(ctx, *options.ads, world.ads); !error.empty())
+        return error;
+    // Headless, the script or the bot answers the ads (`ad watch|close|fail`); the window's
+    // person, and a screenshot, see the placeholder.
+    if (!options.headless || options.adScreen)
+        BuildAdScreen(ctx, world.ads, world.army);
     return {};
 }

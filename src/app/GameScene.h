@@ -29,6 +29,9 @@ struct GameSceneOptions {
     bool headless = true;
     // The simulated ads network and the ad controller; none without it.
     std::optional<AdsOptions> ads;
+    // The placeholder ad screen and banner drawn in a headless run too (the window always
+    // has them); only with ads.
+    bool adScreen = false;
     // The tutorial of data/tutorial.json, resumed at the stored step.
     bool tutorial = false;
     // Where the tutorial keeps its step (the game's preference store when null).

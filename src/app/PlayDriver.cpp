@@ -190,11 +190,6 @@ bool PlayDriver::ButtonShowing(std::string_view name) const {
     return !m_world.tutorial.buttons || m_world.tutorial.buttons->Showing(name);
 }
 
-void PlayDriver::Pressed(std::string_view name) {
-    if (m_world.tutorial.buttons)
-        m_world.tutorial.buttons->Press(name);
-}
-
 unsigned PlayDriver::ToastCount() const {
     const ToastMessage* toast = ToastMessage::Instance();
     return toast ? toast->shownCount() : 0u;
@@ -244,8 +239,6 @@ PlayDriver::Press PlayDriver::PressButton(std::string_view name) {
             events.Tap(centre);
             result = covered ? Press::Covered : (interactable ? Press::Clicked : Press::NotInteractable);
         }
-        if (result == Press::Clicked)
-            Pressed(name);
     }
     Frame();
     return result;

@@ -127,8 +127,6 @@ private:
     void FlushInput();
     void OnWin();
     void OnLose();
-    // The tutorial hears the press of a button (after the button's own action).
-    void Pressed(std::string_view name);
     void OnRewardedAvailable(bool available) { m_rewardedReady = available; }
     void OnRewardedReturn(bool earned) { m_rewardsPaid += earned; }
 

@@ -86,7 +86,8 @@ void FrameIconUnit(GameWorld& world, engine::Camera& camera) {
 
 const char* ScreenshotUsageText() {
     return "Usage: slotfront screenshot FILE.png [--script FILE] [--at SECONDS] [--window WxH]\n"
-           "                             [--seed N] [--data-dir DIR]\n"
+           "                             [--ui on|off] [--tutorial] [--ads MODE] [--seed N]\n"
+           "                             [--data-dir DIR]\n"
            "       slotfront screenshot --icon FILE.png\n"
            "Plays a command script (see slotfront play --help) on the game scene and writes one\n"
            "frame, rendered offscreen, as a PNG.\n"
@@ -95,6 +96,11 @@ const char* ScreenshotUsageText() {
            "  --at SECONDS    the frame at this game time (0 to 3600); default: after the script\n"
            "  --window WxH    picture size in pixels (default 540x960)\n"
            "  --ui on|off     draw the screens (panels, buttons, texts) over the scene (off)\n"
+           "  --tutorial      run the guided first levels and draw the finger guide (and the\n"
+           "                  screens) over the scene\n"
+           "  --ads MODE      play with the simulated ads network (see slotfront play --help)\n"
+           "                  and draw the placeholder ads and the banner strip (and the\n"
+           "                  screens); the script answers an ad with 'ad watch|close|fail'\n"
            "  --icon FILE.png the game's 256x256 icon: a merged tank, close up\n"
            "Saves go to a temporary directory unless --data-dir is given.\n"
            "Status: 0 when written, 1 for bad data, no GL or an unwritable file, 2 for a bad\n"
@@ -116,7 +122,12 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
     engine::PixelSize size{540, 960};
     bool icon = false;
     bool screens = false;
+    std::optional<std::string> adsOption;
     for (const auto& [name, value] : cl.extra) {
+        if (name == "--ads") {
+            adsOption = value;
+            continue;
+        }
         if (name == "--ui") {
             if (value != "on" && value != "off")
                 return usage("--ui takes 'on' or 'off'");
@@ -143,6 +154,17 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
             return usage("unknown option " + name);
         }
     }
+    std::string adsError;
+    const std::optional<ads::sim::NetworkMode> adsMode =
+        icon ? std::nullopt : ResolveAdsMode(adsOption, adsError);
+    if (!adsError.empty())
+        return usage(adsError);
+    if (icon && (adsOption || cl.common.tutorial))
+        return usage("--icon goes alone: the icon is always the same picture");
+    // The finger guide and the placeholder ads are drawn with the screens.
+    const bool tutorial = cl.common.tutorial && !icon;
+    if (tutorial || adsMode)
+        screens = true;
     if (icon) {
         if (cl.positional.size() > 1)
             return usage("unexpected argument " + Quoted(cl.positional[1]));
@@ -203,6 +225,11 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
 
     GameSceneOptions sceneOptions;
     sceneOptions.headless = true;
+    sceneOptions.tutorial = tutorial;
+    if (adsMode) {
+        sceneOptions.ads = AdsOptions{*adsMode, cl.common.seed.value_or(0)};
+        sceneOptions.adScreen = true;
+    }
     GameSceneResult built = BuildGameScene(sceneOptions);
     if (!built.world) {
         std::fprintf(stderr, "slotfront: %s\n", built.error.c_str());
@@ -237,6 +264,13 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
                 r.RemoveOverlay(*o);
         }
     } unhook{*renderer, ui.get()};
+    // The finger guide is put where a button is on screen when a step asks for it, so the
+    // picture's size holds from the first frame on.
+    if (tutorial || adsMode)
+        if (engine::Camera* camera = engine::Camera::main(scene)) {
+            engine::Camera::SetScreenSize(window->drawableSize());
+            camera->UseScreenSize();
+        }
     std::vector<std::uint8_t> pixels;
     bool captured = false;
     float shotTime = 0.f;

@@ -1,10 +1,11 @@
 #pragma once
 
-// The buttons the tutorial steps point at and hide, by their designer names (BuyTank,
-// BuyDrone, Fight, Claim, NoThanks, FirstLoseNext). Each name has a scene object (its
-// active flag is whether the button shows; steps hide it through HideButtons) and a
-// TutorialButton the steps listen to. Scenes whose screens have widgets hand in the widget's
-// position; headless drivers press the buttons here when they press the real action.
+// The screen's buttons the tutorial steps point at and hide, by their designer names
+// (BuyTank, BuyDrone, Fight, Claim, NoThanks, FirstLoseNext), each the real widget (or
+// widgets: each result panel has a Claim and a No thanks) of the screens. A step hides a
+// button by deactivating its widget, so a hidden button is neither drawn nor pressed; the
+// finger points at the centre of the widget that shows. The window's keys stand for some of
+// the buttons and tell the board when they act (Press), so the tutorial hears them too.
 #include "engine/core/Component.h"
 #include "tutorial/TutorialButton.h"
 
@@ -16,26 +17,49 @@
 namespace engine {
 class GameObject;
 }
+namespace engine::ui {
+class Button;
+}
 
 class TutorialButtonBoard : public engine::Component {
 public:
     static constexpr std::string_view kNames[] = {"BuyTank", "BuyDrone", "Fight",
                                                   "Claim",   "NoThanks", "FirstLoseNext"};
+    // The widget name of a designer name (the first-loss panel's next button is
+    // "FirstLoseClose" on screen).
+    static std::string_view WidgetName(std::string_view name);
 
-    // Makes one child object and one button per name (call once, when the board is live).
-    void Build();
-    FunctionButton* button(std::string_view name);
-    engine::GameObject* object(std::string_view name);
+    // Adds the button `name` made of these widgets (each carrying an engine::ui::Button).
+    void Add(std::string_view name, std::vector<engine::ui::Button*> widgets);
+    TutorialButton* button(std::string_view name);
+    // The widgets a step hides for `name`.
+    std::vector<engine::GameObject*> objects(std::string_view name) const;
     // False while a tutorial step hides the button; true for names it does not know.
     bool Showing(std::string_view name) const;
-    // The button was pressed: its tutorial listeners run.
+    // A key acted for the button: its tutorial listeners run, as a click runs them.
     void Press(std::string_view name);
 
 private:
+    // One designer name over its widgets. The tutorial's listeners live here and one
+    // listener on every widget runs them, so a click and a key press are heard alike.
+    class WidgetButton : public TutorialButton {
+    public:
+        explicit WidgetButton(std::vector<engine::ui::Button*> widgets);
+        void Hook(const engine::Component& owner);
+        engine::Vec3 position() const override;
+        void AddListener(std::function<void()> onPress) override {
+            m_listeners.push_back(std::move(onPress));
+        }
+        void Run();
+        const std::vector<engine::ui::Button*>& widgets() const { return m_widgets; }
+
+    private:
+        std::vector<engine::ui::Button*> m_widgets;
+        std::vector<std::function<void()>> m_listeners;
+    };
     struct Entry {
         std::string name;
-        engine::GameObject* object = nullptr;
-        std::unique_ptr<FunctionButton> button;
+        std::unique_ptr<WidgetButton> button;
     };
     const Entry* Find(std::string_view name) const;
     std::vector<Entry> m_entries;

@@ -7,11 +7,13 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/net/Reachability.h"
+#include "engine/ui/Button.h"
 #include "foundation/Team.h"
 #include "game/EconomyManager.h"
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
 #include "game/save/SaveIO.h"
+#include "ui/UIManager.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -137,6 +139,50 @@ TEST_F(AdsGameTest, OfflineKeepsTheRewardedAdAwayUntilTheNetworkReturns) {
     driver.SetOnline(true);
     driver.Wait(5.f); // the next check (every 3 s) finds the network, the loads take at most 1.5 s
     EXPECT_TRUE(driver.RewardedReady());
+}
+
+// The win panel's claim is the rewarded ad's button: it can be pressed only once an ad has
+// loaded. Offline it stays disabled (the panel waits); when the network returns the ad loads,
+// the claim becomes pressable and pays ten times the reward once the ad was watched.
+TEST_F(AdsGameTest, TheClaimIsPressableOnlyWithALoadedRewardedAdAndRecoversWhenTheNetworkReturns) {
+    for (const auto mode : {ads::sim::NetworkMode::Ok, ads::sim::NetworkMode::Offline}) {
+        SCOPED_TRACE(ads::sim::NetworkModeName(mode));
+        if (world)
+            GameManager::Instance()->canSave = false;
+        world.reset();
+        GameData::current.reset();
+        engine::Network::SetReachable(true);
+        Build(mode, 5);
+        PlayDriver driver(*world);
+        driver.Frame();
+        const bool offline = mode == ads::sim::NetworkMode::Offline;
+        if (!offline) {
+            // Nothing has loaded yet: the claim waits for the first ad.
+            EXPECT_FALSE(driver.RewardedReady());
+            EXPECT_FALSE(UIManager::Instance()->WinButtonClaim->interactable);
+            driver.Wait(2.f);
+        }
+        Win(driver);
+        const double claim = EconomyManager::Instance()->ClaimIncomeCalc(GameState::Win);
+        if (offline) {
+            const double coin = GameData::current->coin;
+            EXPECT_EQ(driver.Claim(), PlayDriver::Press::NotInteractable);
+            driver.Wait(4.f);
+            EXPECT_EQ(driver.Claim(), PlayDriver::Press::NotInteractable) << "still no network";
+            EXPECT_EQ(GameData::current->coin, coin);
+            EXPECT_TRUE(driver.ResultPanelShowing());
+            driver.SetOnline(true);
+            for (int i = 0; i < 200 && !driver.ClaimReady(); ++i)
+                driver.Frame();
+        }
+        ASSERT_TRUE(driver.ClaimReady());
+        ASSERT_EQ(driver.Claim(), PlayDriver::Press::Clicked);
+        ASSERT_EQ(driver.AdShowing(), "rewarded");
+        const double before = GameData::current->coin;
+        ASSERT_TRUE(driver.AnswerAd(PlayDriver::AdAnswer::Watch));
+        EXPECT_DOUBLE_EQ(GameData::current->coin, before + claim);
+        EXPECT_EQ(driver.RewardsPaid(), 1);
+    }
 }
 
 std::string RunScript(const std::string& script, const PlayRunOptions& options, std::string* err = nullptr) {

@@ -7,7 +7,12 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/Team.h"
+#include "game/EconomyManager.h"
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
 #include "tutorial/EarlierTutorial.h"
@@ -16,6 +21,7 @@
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialButtonBoard.h"
 #include "tutorial/TutorialManager.h"
+#include "ui/UIManager.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -74,6 +80,24 @@ protected:
     }
     int Index() const { return world->tutorial.manager->tutorialIndex(); }
     bool Showing(std::string_view b) const { return world->tutorial.buttons->Showing(b); }
+    // The screens' button of that name (the showing one of several).
+    engine::ui::Button& Widget(std::string_view name) const {
+        engine::ui::Button* any = nullptr;
+        for (engine::ui::Button* b : world->scene->FindObjectsOfType<engine::ui::Button>(true))
+            if (b->gameObject().name() == name) {
+                if (b->gameObject().activeInHierarchy())
+                    return *b;
+                any = b;
+            }
+        EXPECT_NE(any, nullptr) << name;
+        return *any;
+    }
+    engine::Vec2 Centre(std::string_view name) const {
+        const engine::ui::UiNode* node =
+            engine::ui::EventSystem::For(*world->scene).NodeOf(Widget(name).gameObject());
+        EXPECT_NE(node, nullptr) << name;
+        return node ? node->Center() : engine::Vec2(-1.f);
+    }
 };
 
 TEST_F(TutorialGameTest, GuidesANewPlayerThroughBuyMergeFightAndClaimAndResumesAfterARestart) {
@@ -83,19 +107,38 @@ TEST_F(TutorialGameTest, GuidesANewPlayerThroughBuyMergeFightAndClaimAndResumesA
     EXPECT_FALSE(Showing("BuyDrone"));
     EXPECT_FALSE(driver->Fight()) << "a hidden button is not there to press";
     EXPECT_EQ(driver->BuyUnit(true), PlayDriver::Buy::Hidden);
+    // The hidden buttons are the screens' own widgets, switched off.
+    EXPECT_FALSE(Widget("Fight").gameObject().activeSelf());
+    EXPECT_FALSE(Widget("BuyDrone").gameObject().activeSelf());
     driver->Wait(1.2f);
-    EXPECT_TRUE(world->tutorial.finger->IsVisible());
+    const FingerController& finger = *world->tutorial.finger;
+    EXPECT_TRUE(finger.IsVisible());
+    // The finger sits on the tank button's centre on screen, over a dimmed screen, and the
+    // layer drawn shows what the controller says.
+    const engine::Vec2 centre = Centre("BuyTank");
+    EXPECT_NEAR(finger.fingerHolder->position().x, centre.x, 0.5f);
+    EXPECT_NEAR(finger.fingerHolder->position().y, centre.y, 0.5f);
+    EXPECT_TRUE(finger.tutorialDim->activeInHierarchy());
+    const auto* layer = finger.gameObject().GetComponent<engine::ui::CanvasGroup>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_GT(finger.alpha, 0.f);
+    EXPECT_FLOAT_EQ(layer->alpha, finger.alpha);
     EXPECT_EQ(driver->BuyUnit(false), PlayDriver::Buy::Bought);
     driver->Frame();
     EXPECT_EQ(Step(), "MergeTanks");
     EXPECT_FALSE(Showing("BuyTank"));
     EXPECT_FALSE(Showing("Fight"));
 
-    // Merge: the finger drags between the two tanks until they are merged.
-    driver->Wait(1.2f);
+    // Merge: the finger drags between the two tanks until they are merged; the line drawn
+    // grows with it, and no dim covers the field.
+    driver->Wait(2.5f);
     ASSERT_EQ(world->army.playerBase->UnitList.size(), 2u);
-    EXPECT_FALSE(world->tutorial.finger->IsVisible() && world->tutorial.finger->lineSize.x == 0.f &&
-                 world->tutorial.finger->alpha == 0.f);
+    EXPECT_TRUE(finger.IsVisible());
+    EXPECT_FALSE(finger.tutorialDim->activeSelf());
+    EXPECT_GT(finger.lineSize.x, 0.f);
+    const auto* line = finger.lineRect->gameObject().GetComponent<engine::ui::RectTransform>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->sizeDelta, finger.lineSize);
     ASSERT_EQ(driver->DragSlots(1, 0), PlayDriver::Drag::Done);
     EXPECT_EQ(GameData::current->MaxUnLockedTankLevel, 2);
     driver->Frame();
@@ -116,8 +159,13 @@ TEST_F(TutorialGameTest, GuidesANewPlayerThroughBuyMergeFightAndClaimAndResumesA
         driver->Frame();
     ASSERT_TRUE(driver->ResultPanelShowing());
     EXPECT_EQ(Step(), "ClaimReward");
-    EXPECT_FALSE(Showing("NoThanks"));
-    EXPECT_EQ(driver->NoThanks(), PlayDriver::Press::Hidden);
+    // No thanks stays: without an ad to claim with, hiding it would leave no way on.
+    EXPECT_TRUE(Showing("NoThanks"));
+    driver->Wait(1.6f);
+    const engine::Vec2 claimAt = Centre("Claim");
+    const engine::Vec3 tip = world->tutorial.finger->fingerHolder->position(); // this run's finger
+    EXPECT_NEAR(tip.x, claimAt.x, 0.5f);
+    EXPECT_NEAR(tip.y, claimAt.y, 0.5f);
     const double coin = GameData::current->coin;
     EXPECT_EQ(driver->Claim(), PlayDriver::Press::Clicked);
     EXPECT_GT(GameData::current->coin, coin);
@@ -167,6 +215,44 @@ TEST_F(TutorialGameTest, MergeDrawsFromTheFartherUnitAndWaitsForTheMerge) {
 } // namespace
 
 namespace {
+
+// The first-loss step on the screens' first-loss panel: entering shows the panel (the result
+// panels go) and the finger points at its next button; pressing that button pays 200 coins,
+// sets the level up again and hides the panel, and only then is the step complete.
+TEST_F(TutorialGameTest, FirstLoseShowsTheScreensPanelAndItsNextButtonPaysAndSetsUpTheLevel) {
+    std::vector<engine::Vec3> taps;
+    struct Taps {
+        std::vector<engine::Vec3>* out;
+        void On(engine::Vec3 p, bool) { out->push_back(p); }
+    } sink{&taps};
+    world->channels.TapTapEventChannel.Subscribe(&sink, &Taps::On);
+    // The shipped list has no first-loss step: one is made the way the scene makes a
+    // FirstLose entry of tutorial.json.
+    engine::GameObject& o = world->scene->CreateObject("FirstLose");
+    UIManager& ui = *UIManager::Instance();
+    FirstLoseTutorial& lose = o.AddComponent<FirstLoseTutorial>();
+    lose.SetEnabled(false);
+    lose.FirstLoseNextButton = &world->channels.FirstLoseNextButton;
+    lose.loseUI = world->tutorial.firstLosePanel;
+    ASSERT_TRUE(lose.loseUI) << "the scene hands the step the screens' panel";
+    ui.LosePanel->SetActive(true);
+    lose.OnEnter();
+    EXPECT_TRUE(ui.FirstLosePanel->activeSelf());
+    EXPECT_FALSE(ui.LosePanel->activeSelf());
+    driver->Wait(1.5f);
+    ASSERT_FALSE(taps.empty()) << "the panel points the finger at its next button";
+    const engine::Vec2 next = Centre("FirstLoseClose");
+    EXPECT_NEAR(taps.back().x, next.x, 0.5f);
+    EXPECT_NEAR(taps.back().y, next.y, 0.5f);
+    const double coin = GameData::current->coin;
+    ASSERT_EQ(driver->PressButton("FirstLoseClose"), PlayDriver::Press::Clicked);
+    EXPECT_TRUE(lose.IsCompleted);
+    EXPECT_DOUBLE_EQ(GameData::current->coin, coin + FirstLoseTutorial::kBonusCoins);
+    EXPECT_EQ(GameManager::Instance()->GameState(), GameState::Idle) << "the level was set up again";
+    EXPECT_FALSE(ui.FirstLosePanel->activeSelf());
+    lose.OnExit();
+    world->channels.TapTapEventChannel.Unsubscribe(&sink, &Taps::On);
+}
 
 class TutorialKeysTest : public TutorialGameTest {};
 

@@ -7,10 +7,17 @@
 #include "app/Options.h"
 #include "app/data/DesignerData.h"
 #include "app/data/JsonReader.h"
+#include "app/scene/BuildArmy.h"
+#include "army/PlayerController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/net/Reachability.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/GameChannels.h"
+#include "game/save/GameData.h"
+#include "ui/AdScreenUI.h"
+#include "ui/UIManager.h"
 
 #include <cstdlib>
 
@@ -78,6 +85,13 @@ std::string BuildAds(GameContext& ctx, const AdsOptions& options, AdsObjects& ou
     out.adapter->ApplySettings(settings);
     adapterObject.SetActive(true);
 
+    // The win panel's claim waits for the controller's word that a rewarded ad is there; until
+    // the first one has loaded it cannot be pressed. A premium player's controller never
+    // speaks (no ads), so the claim stays as the screens made it.
+    const bool premium = Velmo::Data::GameData::current && Velmo::Data::GameData::current->IsPremium;
+    if (UIManager* manager = UIManager::Instance(); manager && manager->WinButtonClaim && !premium)
+        manager->WinButtonClaim->interactable = false;
+
     engine::GameObject& controllerObject = scene.CreateObject("AdController");
     controllerObject.SetActive(false);
     AdController& controller = controllerObject.AddComponent<AdController>();
@@ -90,13 +104,27 @@ std::string BuildAds(GameContext& ctx, const AdsOptions& options, AdsObjects& ou
     // Going live subscribes and starts the SDK's initialisation.
     controllerObject.SetActive(true);
 
-    // In the window the person in front of the screen answers the ads; headless, the script
-    // or the bot does (`ad watch|close|fail`).
-    if (!ctx.headless) {
-        engine::GameObject& screen = scene.CreateObject("AdScreen");
-        out.screen = &screen.AddComponent<ads::sim::SimulatedAdScreen>();
-        out.screen->network = out.network;
-        screen.AddComponent<ads::sim::NetworkKey>();
-    }
     return {};
+}
+
+void BuildAdScreen(GameContext& ctx, AdsObjects& ads, const ArmyObjects& army) {
+    if (!ads.network || ads.screen)
+        return;
+    engine::Scene& scene = *ctx.scene;
+    engine::GameObject& screen = scene.CreateObject("AdScreen");
+    ads.screen = &screen.AddComponent<ads::sim::SimulatedAdScreen>();
+    ads.screen->network = ads.network;
+    screen.AddComponent<ads::sim::NetworkKey>();
+    engine::ui::RectTransform* row = nullptr;
+    if (const UIManager* manager = UIManager::Instance(); manager && manager->ButtonHolder)
+        row = manager->ButtonHolder->GetComponent<engine::ui::RectTransform>();
+    AdScreenUI& view = BuildAdScreenUI(scene, *ads.screen, row);
+    // While a full-screen ad covers the game, the battlefield under it takes no touch.
+    if (PlayerController* player = army.playerController) {
+        engine::Ref<AdScreenUI> covering(&view);
+        player->hooks.uiVisible = [covering, before = std::move(player->hooks.uiVisible)] {
+            const AdScreenUI* v = covering.get();
+            return (v && v->Covering()) || (before && before());
+        };
+    }
 }

@@ -14,6 +14,7 @@
 
 struct GameContext;
 struct AdNetworkSettings;
+struct ArmyObjects;
 class AdNetworkAdapter;
 class AdController;
 namespace ads::sim {
@@ -31,7 +32,8 @@ struct AdsObjects {
     ads::sim::AdNetworkSimulator* network = nullptr;
     AdNetworkAdapter* adapter = nullptr;
     AdController* controller = nullptr;
-    // The placeholder ad screen; in the window only.
+    // The placeholder ad screen and banner strip (BuildAdScreen); the window has them,
+    // headless runs only when they draw (screenshot).
     ads::sim::SimulatedAdScreen* screen = nullptr;
 };
 
@@ -44,6 +46,11 @@ std::string ParseAdNetworkSettings(std::string_view text, const std::string& dis
 // Call after the game manager exists (the controller reads IsPremium when it is enabled).
 // Returns the problem with ads.json, or empty.
 std::string BuildAds(GameContext& ctx, const AdsOptions& options, AdsObjects& out);
+
+// The placeholder full-screen ad and the banner strip, drawn over the screens, answered by
+// the person at the screen (close button, Escape; O switches the internet). Call after
+// BuildAds and the screens; nothing without a network.
+void BuildAdScreen(GameContext& ctx, AdsObjects& ads, const ArmyObjects& army);
 
 // The mode from `--ads MODE`, else from SLOTFRONT_ADS; nothing when neither asks for ads.
 // `error` names a bad value.

@@ -8,6 +8,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "foundation/GameChannels.h"
 #include "tutorial/EarlierTutorial.h"
 #include "tutorial/FingerController.h"
@@ -15,6 +17,8 @@
 #include "tutorial/GenericSteps.h"
 #include "tutorial/TutorialButtonBoard.h"
 #include "tutorial/TutorialManager.h"
+#include "ui/FingerLayerUI.h"
+#include "ui/ResultWidgets.h"
 
 namespace {
 
@@ -120,36 +124,52 @@ std::string BuildTutorial(GameContext& ctx, const ArmyObjects& army, TutorialObj
     engine::Scene& scene = *ctx.scene;
     GameChannels& ch = *ctx.channels;
 
-    // The finger layer: a screen-space overlay in pixels.
-    engine::GameObject& layer = scene.CreateObject("FingerLayer");
-    engine::GameObject& dim = scene.CreateObject("TutorialDim", &layer.transform());
-    dim.SetActive(false);
-    engine::GameObject& line = scene.CreateObject("Line", &layer.transform());
-    engine::GameObject& holder = scene.CreateObject("FingerHolder", &layer.transform());
-    engine::GameObject& image = scene.CreateObject("Finger", &holder.transform());
-    engine::GameObject& ring = scene.CreateObject("TapCircle", &holder.transform());
-    ring.transform().SetLocalScale(engine::Vec3(0.f));
-    layer.SetActive(false);
-    FingerController& finger = layer.AddComponent<FingerController>();
+    // The finger layer: a screen-space overlay in pixels, over the screens.
+    const engine::ui::Canvas* screens = scene.FindObjectOfType<engine::ui::Canvas>();
+    const FingerLayerWidgets layer = BuildFingerLayer(scene, screens);
+    FingerController& finger = layer.layer->AddComponent<FingerController>();
     finger.FingerStateEventChannel = &ch.FingerStateEventChannel;
     finger.TapTapEventChannel = &ch.TapTapEventChannel;
     finger.DrawLineEventChannel = &ch.DrawLineEventChannel;
-    finger.tutorialDim = &dim;
-    finger.fingerHolder = &holder.transform();
-    finger.fingerImage = &image.transform();
-    finger.taptapCircle = &ring.transform();
-    finger.lineRect = &line.transform();
-    layer.SetActive(true);
+    finger.tutorialDim = layer.dim;
+    finger.fingerHolder = layer.holder;
+    finger.fingerImage = layer.finger;
+    finger.taptapCircle = layer.ring;
+    finger.lineRect = layer.line;
+    layer.view->finger = &finger;
+    layer.layer->SetActive(true);
     out.finger = &finger;
 
+    // The result screens' first-loss panel (it hides the normal result panels and points the
+    // finger at its next button).
+    if (FirstLoseUI* panel = scene.FindObjectOfType<FirstLoseUI>(true)) {
+        engine::Ref<FirstLoseUI> ref(panel);
+        out.firstLosePanel = [ref](bool state) {
+            if (FirstLoseUI* p = ref.get())
+                p->SetState(state);
+        };
+    }
+
+    // The screens' own buttons, by designer name.
     engine::GameObject& board = scene.CreateObject("TutorialButtons");
     out.buttons = &board.AddComponent<TutorialButtonBoard>();
-    out.buttons->Build();
+    const std::vector<engine::ui::Button*> widgets = scene.FindObjectsOfType<engine::ui::Button>(true);
+    for (std::string_view name : TutorialButtonBoard::kNames) {
+        const std::string_view widget = TutorialButtonBoard::WidgetName(name);
+        std::vector<engine::ui::Button*> found;
+        for (engine::ui::Button* b : widgets)
+            if (b->gameObject().name() == widget)
+                found.push_back(b);
+        if (found.empty())
+            return display + ": the screens have no button '" + std::string(widget) + "' for the tutorial";
+        out.buttons->Add(name, std::move(found));
+    }
 
     auto objects = [&](const std::vector<std::string>& names) {
         std::vector<engine::GameObject*> list;
         for (const std::string& n : names)
-            list.push_back(out.buttons->object(n));
+            for (engine::GameObject* o : out.buttons->objects(n))
+                list.push_back(o);
         return list;
     };
     engine::GameObject& stepsObject = scene.CreateObject("TutorialSteps");
@@ -195,6 +215,7 @@ std::string BuildTutorial(GameContext& ctx, const ArmyObjects& army, TutorialObj
         } else {
             auto& f = o.AddComponent<FirstLoseTutorial>();
             f.FirstLoseNextButton = &ch.FirstLoseNextButton;
+            f.loseUI = out.firstLosePanel;
             step = &f;
         }
         // Steps start disabled: they work only between enter and leave.

@@ -1,9 +1,11 @@
 #pragma once
 
-// Adds the tutorial: the finger layer (FingerController), the buttons the steps point at by
-// their designer names, the steps of data/tutorial.json and the sequencer that runs them.
+// Adds the tutorial: the finger layer (FingerController) drawn over the screens, the screens'
+// buttons the steps point at by their designer names, the steps of data/tutorial.json and the
+// sequencer that runs them.
 // The window game always has it; play and autoplay only with --tutorial.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,9 +44,13 @@ struct TutorialObjects {
     FingerController* finger = nullptr;
     TutorialButtonBoard* buttons = nullptr;
     std::vector<Tutorial*> steps;
+    // The screens' first-loss panel as a first-loss step shows and hides it
+    // (FirstLoseUI.SetState); empty when the screens have none.
+    std::function<void(bool)> firstLosePanel;
 };
 
-// Call after the army exists (the merge step watches the player's base). The step index lives
+// Call after the army and the screens exist (the merge step watches the player's base, the
+// button steps the screens' buttons). The step index lives
 // in `preferences` (the game's store when null). Returns the problem with tutorial.json, or
 // empty.
 std::string BuildTutorial(GameContext& ctx, const ArmyObjects& army, TutorialObjects& out,

@@ -1,0 +1,168 @@
+#include "ui/AdScreenUI.h"
+
+#include "ads/sim/SimulatedAdScreen.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec4;
+namespace ui = engine::ui;
+
+bool AdScreenUI::Covering() const {
+    return screen && screen->visible();
+}
+
+void AdScreenUI::OnStart() {
+    if (buttonRow) {
+        m_rowPosition = buttonRow->anchoredPosition();
+        m_rowKnown = true;
+    }
+}
+
+void AdScreenUI::OnLateUpdate() {
+    if (!screen)
+        return;
+    const bool showing = screen->visible();
+    if (placeholder && placeholder->activeSelf() != showing)
+        placeholder->SetActive(showing);
+    if (showing) {
+        const bool rewarded = screen->format() == ads::sim::AdFormat::Rewarded;
+        if (title)
+            title->SetText(screen->title());
+        if (kind)
+            kind->SetText(rewarded ? "Rewarded placeholder: watch to the end for the reward"
+                                   : "Placeholder between levels");
+        if (countdown)
+            countdown->SetText(screen->countdownText());
+    }
+    const bool strip = screen->bannerShowing() && !showing;
+    if (banner && banner->activeSelf() != strip)
+        banner->SetActive(strip);
+    // The strip is bannerHeight pixels; the canvases count in reference units.
+    const float scale = canvas ? canvas->scaleFactor() : 1.f;
+    const float height = screen->bannerShowing() ? screen->bannerHeight() / scale : 0.f;
+    if (bannerRect)
+        bannerRect->sizeDelta.y = height;
+    if (buttonRow && m_rowKnown)
+        buttonRow->SetAnchoredPosition(m_rowPosition + Vec2(0.f, height));
+}
+
+namespace {
+
+GameObject& Widget(engine::Scene& scene, const char* name, engine::Transform& parent, Vec2 anchor, Vec2 pos,
+                   Vec2 size) {
+    GameObject& o = scene.CreateObject(name, &parent);
+    auto& rt = o.AddComponent<ui::RectTransform>();
+    rt.Anchor(anchor, {0.5f, 0.5f}, size);
+    rt.SetAnchoredPosition(pos);
+    return o;
+}
+
+ui::Text& Label(GameObject& o, std::string_view text, float size, Vec4 colour) {
+    auto& t = o.AddComponent<ui::Text>();
+    t.SetText(text);
+    t.fontSize = size;
+    t.color = colour;
+    t.autoSize = true;
+    t.fontSizeMin = 0.4f * size;
+    t.wrap = true;
+    t.outline = 0.12f;
+    return t;
+}
+
+const ui::Sprite& Box(std::deque<ui::Sprite>& shapes, const char* name, float radius, Vec4 colour,
+                      float border = 0.f, Vec4 borderColour = {0.f, 0.f, 0.f, 1.f}) {
+    ui::Sprite s;
+    s.name = name;
+    s.radius = radius;
+    s.color = colour;
+    s.border = border;
+    s.borderColour = borderColour;
+    s.topShade = 1.1f;
+    s.bottomShade = 0.9f;
+    shapes.push_back(s);
+    return shapes.back();
+}
+
+} // namespace
+
+AdScreenUI& BuildAdScreenUI(engine::Scene& scene, ads::sim::SimulatedAdScreen& screen,
+                            ui::RectTransform* buttonRow) {
+    GameObject& root = scene.CreateObject("AdCanvas");
+    root.SetActive(false);
+    root.AddComponent<ui::RectTransform>();
+    auto& canvas = root.AddComponent<ui::Canvas>();
+    canvas.sortOrder = AdScreenUI::kSortOrder;
+    auto& view = root.AddComponent<AdScreenUI>();
+    view.screen = &screen;
+    view.canvas = &canvas;
+    view.buttonRow = buttonRow;
+    const Vec4 white{1.f}, ink{0.1f, 0.1f, 0.14f, 1.f}, stripe{1.f, 0.84f, 0.2f, 1.f};
+
+    // The full-screen placeholder: a striped test card, so nobody takes it for a real ad.
+    GameObject& card = scene.CreateObject("AdPlaceholder", &root.transform());
+    card.AddComponent<ui::RectTransform>().Stretch();
+    card.AddComponent<ui::Image>().color = {0.16f, 0.17f, 0.22f, 0.97f};
+    view.placeholder = &card;
+    GameObject& frame =
+        Widget(scene, "AdFrame", card.transform(), {0.5f, 0.5f}, {0.f, 40.f}, {900.f, 1200.f});
+    frame.AddComponent<ui::Image>().sprite =
+        &Box(view.shapes, "adFrame", 48.f, {0.95f, 0.95f, 0.97f, 1.f}, 16.f, stripe);
+    frame.GetComponent<ui::Image>()->raycastTarget = false;
+    GameObject& badge =
+        Widget(scene, "AdBadge", frame.transform(), {0.5f, 1.f}, {0.f, -170.f}, {560.f, 200.f});
+    auto& badgeImage = badge.AddComponent<ui::Image>();
+    badgeImage.sprite = &Box(view.shapes, "adBadge", 40.f, stripe, 10.f, ink);
+    badgeImage.raycastTarget = false;
+    view.title = &Label(Widget(scene, "AdTitle", badge.transform(), {0.5f, 0.5f}, {0.f, 0.f}, {520.f, 170.f}),
+                        "TEST AD", 120.f, ink);
+    view.title->outline = 0.f;
+    view.kind = &Label(Widget(scene, "AdKind", frame.transform(), {0.5f, 0.5f}, {0.f, 170.f}, {780.f, 200.f}),
+                       "", 64.f, ink);
+    view.kind->outline = 0.f;
+    Label(Widget(scene, "AdNote", frame.transform(), {0.5f, 0.5f}, {0.f, -30.f}, {780.f, 150.f}),
+          "Not a real advertisement", 56.f, {0.35f, 0.35f, 0.4f, 1.f})
+        .outline = 0.f;
+    view.countdown =
+        &Label(Widget(scene, "AdCountdown", frame.transform(), {0.5f, 0.5f}, {0.f, -210.f}, {780.f, 140.f}),
+               "", 84.f, {0.85f, 0.25f, 0.2f, 1.f});
+    view.countdown->outline = 0.f;
+    GameObject& close =
+        Widget(scene, "AdClose", frame.transform(), {0.5f, 0.f}, {0.f, 150.f}, {460.f, 170.f});
+    auto& closeImage = close.AddComponent<ui::Image>();
+    closeImage.sprite = &Box(view.shapes, "adClose", 40.f, {0.25f, 0.55f, 0.95f, 1.f}, 0.f);
+    auto& closeButton = close.AddComponent<ui::Button>();
+    closeButton.targetGraphic = &closeImage;
+    Label(Widget(scene, "AdCloseText", close.transform(), {0.5f, 0.5f}, {0.f, 4.f}, {400.f, 130.f}),
+          screen.closeText(), 80.f, white);
+    ads::sim::SimulatedAdScreen* s = &screen;
+    closeButton.AddListener([s] { s->Close(); });
+    card.SetActive(false);
+
+    // The banner strip, full width along the bottom edge.
+    GameObject& strip = scene.CreateObject("AdBanner", &root.transform());
+    auto& rt = strip.AddComponent<ui::RectTransform>();
+    rt.anchorMin = {0.f, 0.f};
+    rt.anchorMax = {1.f, 0.f};
+    rt.pivot = {0.5f, 0.f};
+    rt.sizeDelta = {0.f, 0.f};
+    strip.AddComponent<ui::Image>().color = {0.1f, 0.1f, 0.13f, 1.f};
+    GameObject& label = scene.CreateObject("AdBannerText", &strip.transform());
+    label.AddComponent<ui::RectTransform>().Stretch({20.f, 6.f, 20.f, 6.f});
+    Label(label, screen.title() + "  banner placeholder", 64.f, stripe).outline = 0.f;
+    view.banner = &strip;
+    view.bannerRect = &rt;
+    strip.SetActive(false);
+
+    root.SetActive(true);
+    return view;
+}
