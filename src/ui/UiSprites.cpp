@@ -30,7 +30,8 @@ void UiSprites::SetUnitPictures(const std::vector<std::pair<std::string, std::st
     const int rows = (count + columns - 1) / columns;
     m_unitWidth = columns * kUnitCell;
     m_unitHeight = rows * kUnitCell;
-    m_unitSheet.assign(std::size_t(m_unitWidth) * std::size_t(m_unitHeight) * 4u, 0);
+    // The pixels come with the first picture: headless runs never hold them.
+    m_unitSheet.clear();
     ++m_unitRevision;
     for (std::size_t i = 0; i < m_unitPictures.size(); ++i) {
         UnitPicture& p = m_unitPictures[i];
@@ -52,9 +53,17 @@ void UiSprites::SetUnitPixels(std::size_t index, std::span<const std::uint8_t> r
     constexpr std::size_t row = std::size_t(kUnitCell) * 4u;
     if (index >= m_unitPictures.size() || rgba.size() < row * std::size_t(kUnitCell))
         return;
+    PrepareUnitSheet();
     const UnitPicture& p = m_unitPictures[index];
     for (int y = 0; y < kUnitCell; ++y)
         std::memcpy(&m_unitSheet[(std::size_t(p.y0 + y) * std::size_t(m_unitWidth) + std::size_t(p.x0)) * 4u],
                     &rgba[std::size_t(y) * row], row);
     ++m_unitRevision;
+}
+
+void UiSprites::PrepareUnitSheet() {
+    if (m_unitSheet.empty()) {
+        m_unitSheet.assign(std::size_t(m_unitWidth) * std::size_t(m_unitHeight) * 4u, 0);
+        ++m_unitRevision;
+    }
 }

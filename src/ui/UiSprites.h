@@ -46,9 +46,12 @@ public:
     }
 
     // Lays out the unit sheet with one transparent cell per (sprite name, unit id) and adds
-    // their sprites; a name given twice keeps its first cell.
+    // their sprites; a name given twice keeps its first cell. The sheet's pixels exist only
+    // once someone draws into it (PrepareUnitSheet): headless runs never hold them.
     void SetUnitPictures(const std::vector<std::pair<std::string, std::string>>& pictures);
     const std::vector<UnitPicture>& unitPictures() const { return m_unitPictures; }
+    // Makes the sheet's pixels, every cell transparent (once).
+    void PrepareUnitSheet();
     // Copies a kUnitCell-square RGBA picture (rows from v = 0) into picture `index`'s cell.
     void SetUnitPixels(std::size_t index, std::span<const std::uint8_t> rgba);
     engine::render::Texture2D UnitTexture() const {

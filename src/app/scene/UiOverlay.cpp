@@ -21,11 +21,13 @@ int RenderUnitPictures(engine::Scene& scene, engine::render::RenderSystem& rende
     const UnitDatabase* database = scene.FindObjectOfType<UnitDatabase>(true);
     if (!sprites || !database || sprites->unitPictures().empty())
         return 0;
-    // Four samples a side: edges as smooth as the interface's own shapes.
+    // Two samples a side: smooth edges; four look the same on screen and cost three times
+    // as much on a software rasteriser (90 against 255 ms for sixteen pictures).
     std::unique_ptr<engine::render::gl::IconRenderer> icons =
-        engine::render::gl::IconRenderer::Create(UiSprites::kUnitCell, 4, error);
+        engine::render::gl::IconRenderer::Create(UiSprites::kUnitCell, 2, error);
     if (!icons)
         return -1;
+    sprites->PrepareUnitSheet(); // a unit without a template keeps a transparent cell
     engine::render::FrameList frame;
     std::vector<std::uint8_t> pixels(std::size_t(UiSprites::kUnitCell) * UiSprites::kUnitCell * 4u);
     const engine::render::IconView view;
