@@ -20,6 +20,7 @@
 #include "presentation/VibrationManager.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr float kDeviationInterval = 2.f;
@@ -122,8 +123,11 @@ void Unit::OnUpdate() {
             m_homeOf = forward;
             m_home = engine::math::LookRotation(engine::math::Normalize(forward));
         }
-        unitGFX->SetRotation(
-            engine::math::Slerp(unitGFX->rotation(), m_home, Data().rotateSpeed * time().deltaTime()));
+        const float t = Data().rotateSpeed * time().deltaTime();
+        if (!Repeats(m_homeTurn, TurnInputs({m_home.w, m_home.x, m_home.y, m_home.z, 0.f, 0.f}, t), *unitGFX)) {
+            unitGFX->SetRotation(engine::math::Slerp(unitGFX->rotation(), m_home, t));
+            Kept(m_homeTurn, *unitGFX);
+        }
     }
     combat::Hit hit;
     const bool blocked =
@@ -145,10 +149,37 @@ void Unit::AimingTest(engine::Vec3 pos, bool hasDeviation) {
     const engine::Vec3 own = firePoint ? firePoint->position() : transform().position();
     if (aimingIgnoreY)
         pos.y = own.y;
+    if (!unitGFX)
+        return;
+    const float t = Data().rotateSpeed * time().deltaTime();
+    if (Repeats(m_aimTurn, TurnInputs({pos.x, pos.y, pos.z, own.x, own.y, own.z}, t), *unitGFX))
+        return;
     const engine::Vec3 dir = engine::math::Normalize(pos - own);
-    if (unitGFX)
-        unitGFX->SetRotation(engine::math::Slerp(unitGFX->rotation(), engine::math::LookRotation(dir),
-                                                 Data().rotateSpeed * time().deltaTime()));
+    unitGFX->SetRotation(engine::math::Slerp(unitGFX->rotation(), engine::math::LookRotation(dir), t));
+    Kept(m_aimTurn, *unitGFX);
+}
+
+std::array<float, 15> Unit::TurnInputs(std::array<float, 6> goal, float t) const {
+    const engine::Quat from = unitGFX->rotation();
+    // The world rotation is turned into a local one through the parent's.
+    const engine::Quat parent = unitGFX->parent() ? unitGFX->parent()->rotation() : engine::math::Identity();
+    return {goal[0], goal[1], goal[2], goal[3], goal[4], goal[5], from.w, from.x, from.y, from.z,
+            parent.w, parent.x, parent.y, parent.z, t};
+}
+
+bool Unit::Repeats(TurnMemo& memo, const std::array<float, 15>& inputs, const engine::Transform& part) {
+    // Bits, not values: -0 and 0 (or two NaNs) may turn out differently.
+    const engine::Quat local = part.localRotation();
+    if (memo.valid && std::memcmp(memo.inputs.data(), inputs.data(), sizeof inputs) == 0 &&
+        std::memcmp(&memo.result, &local, sizeof local) == 0)
+        return true;
+    memo.inputs = inputs;
+    return false;
+}
+
+void Unit::Kept(TurnMemo& memo, const engine::Transform& part) {
+    memo.result = part.localRotation();
+    memo.valid = true;
 }
 
 bool Unit::Fire(float rayExtra) {

@@ -7,6 +7,7 @@
 #include "engine/pool/IPoolable.h"
 #include "foundation/Team.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -114,8 +115,28 @@ protected:
     bool Fire(float rayExtra);
 
 private:
+    // A turn of the aiming part (unitGFX) is worked out from a few inputs only, and the same
+    // inputs give the same rotation, bit for bit. Each kind of turn keeps the inputs it was
+    // last made from and the local rotation it set: while the part still holds that rotation
+    // and the inputs come again (a turret resting on its aim point, a body facing ahead),
+    // the turn is skipped, since it would set what is already there.
+    struct TurnMemo {
+        std::array<float, 15> inputs{};
+        engine::Quat result{1.f, 0.f, 0.f, 0.f};
+        bool valid = false;
+    };
+    // The inputs of a turn towards `goal` data (a point pair or a rotation) by `t` of the way,
+    // from the part's current pose.
+    std::array<float, 15> TurnInputs(std::array<float, 6> goal, float t) const;
+    // Whether the part already holds what a turn from `inputs` sets; if not, keeps `inputs`
+    // for the turn about to be made (Kept() records its result).
+    static bool Repeats(TurnMemo& memo, const std::array<float, 15>& inputs, const engine::Transform& part);
+    static void Kept(TurnMemo& memo, const engine::Transform& part);
+
     bool m_dead = false;
     // The look rotation of the body's forward direction, and the direction it was made from.
     engine::Quat m_home{1.f, 0.f, 0.f, 0.f};
     engine::Vec3 m_homeOf{0.f};
+    TurnMemo m_aimTurn;
+    TurnMemo m_homeTurn;
 };

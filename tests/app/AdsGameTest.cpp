@@ -13,6 +13,7 @@
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
 #include "game/save/SaveIO.h"
+#include "support/GameSceneFixture.h"
 #include "ui/UIManager.h"
 
 #include <cstdio>
@@ -25,36 +26,22 @@ namespace {
 
 using Velmo::Data::GameData;
 
-class AdsGameTest : public ::testing::Test {
+class AdsGameTest : public scenetest::GameSceneFixture {
 protected:
-    std::filesystem::path dir;
-    std::unique_ptr<GameWorld> world;
-
     void SetUp() override {
-        engine::Log::SetEnabled(false);
-        engine::Random::Seed(5);
-        char tmpl[] = "/tmp/slotfront-ads-XXXXXX";
-        dir = ::mkdtemp(tmpl);
-        engine::Paths::SetPersistentDataPath(dir);
-        GameData::current.reset();
+        GameSceneFixture::SetUp();
         engine::Network::SetReachable(true);
     }
     void TearDown() override {
-        if (world)
-            if (GameManager* gm = GameManager::Instance())
-                gm->canSave = false;
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        GameSceneFixture::TearDown();
         engine::Network::SetReachable(true);
     }
-    void Build(ads::sim::NetworkMode mode, int level) {
+    void BuildWithAds(ads::sim::NetworkMode mode, int level) {
         GameSceneOptions options;
         options.ads = AdsOptions{mode, 3};
-        GameSceneResult built = BuildGameScene(options);
-        ASSERT_TRUE(built.world) << built.error;
-        world = std::move(built.world);
-        GameData::current->level = level;
+        BuildWith(options);
+        if (world)
+            GameData::current->level = level;
     }
     // Wins the current fight by its flag and waits for the win panel.
     void Win(PlayDriver& driver) {
@@ -67,7 +54,7 @@ protected:
 };
 
 TEST_F(AdsGameTest, AClaimFromLevelSixPaysTenTimesOnceTheRewardedAdWasWatched) {
-    Build(ads::sim::NetworkMode::Ok, 5);
+    BuildWithAds(ads::sim::NetworkMode::Ok, 5);
     PlayDriver driver(*world);
     driver.Frame();
     EXPECT_FALSE(driver.RewardedReady());
@@ -96,7 +83,7 @@ TEST_F(AdsGameTest, AClaimFromLevelSixPaysTenTimesOnceTheRewardedAdWasWatched) {
 // Quitting with the rewarded ad still on screen, after it was watched to its end: the reward is
 // paid once, and it is in the progress file the quit writes.
 TEST_F(AdsGameTest, AQuitAfterTheRewardWasEarnedKeepsTheRewardInTheSave) {
-    Build(ads::sim::NetworkMode::Ok, 5);
+    BuildWithAds(ads::sim::NetworkMode::Ok, 5);
     double expected = 0.0;
     {
         PlayDriver driver(*world);
@@ -118,7 +105,7 @@ TEST_F(AdsGameTest, AQuitAfterTheRewardWasEarnedKeepsTheRewardInTheSave) {
 }
 
 TEST_F(AdsGameTest, ClosingTheAdEarlyPaysThePlainReward) {
-    Build(ads::sim::NetworkMode::Ok, 5);
+    BuildWithAds(ads::sim::NetworkMode::Ok, 5);
     PlayDriver driver(*world);
     driver.Wait(2.f);
     Win(driver);
@@ -132,7 +119,7 @@ TEST_F(AdsGameTest, ClosingTheAdEarlyPaysThePlainReward) {
 }
 
 TEST_F(AdsGameTest, OfflineKeepsTheRewardedAdAwayUntilTheNetworkReturns) {
-    Build(ads::sim::NetworkMode::Offline, 5);
+    BuildWithAds(ads::sim::NetworkMode::Offline, 5);
     PlayDriver driver(*world);
     driver.Wait(10.f);
     EXPECT_FALSE(driver.RewardedReady());
@@ -152,7 +139,7 @@ TEST_F(AdsGameTest, TheClaimIsPressableOnlyWithALoadedRewardedAdAndRecoversWhenT
         world.reset();
         GameData::current.reset();
         engine::Network::SetReachable(true);
-        Build(mode, 5);
+        BuildWithAds(mode, 5);
         PlayDriver driver(*world);
         driver.Frame();
         const bool offline = mode == ads::sim::NetworkMode::Offline;

@@ -15,6 +15,7 @@
 #include "game/EconomyManager.h"
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
+#include "support/GameSceneFixture.h"
 #include "tutorial/EarlierTutorial.h"
 #include "tutorial/FingerController.h"
 #include "tutorial/GameSteps.h"
@@ -31,27 +32,19 @@ namespace {
 
 using Velmo::Data::GameData;
 
-class TutorialGameTest : public ::testing::Test {
+class TutorialGameTest : public scenetest::GameSceneFixture {
 protected:
-    std::filesystem::path dir;
     std::unique_ptr<engine::PreferenceStore> prefs;
-    std::unique_ptr<GameWorld> world;
     std::unique_ptr<PlayDriver> driver;
 
     void SetUp() override {
-        engine::Log::SetEnabled(false);
+        GameSceneFixture::SetUp();
         engine::Random::Seed(3);
-        dir = std::filesystem::temp_directory_path() /
-              ("slotfront-tutorial-game-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::Paths::SetPersistentDataPath(dir);
         Start();
     }
     void TearDown() override {
         Stop();
-        std::filesystem::remove_all(dir);
+        GameSceneFixture::TearDown();
     }
     // A run of the game: the scene from the files in `dir`.
     void Start() {
@@ -60,9 +53,8 @@ protected:
         GameSceneOptions options;
         options.tutorial = true;
         options.preferences = prefs.get();
-        GameSceneResult built = BuildGameScene(options);
-        ASSERT_TRUE(built.world) << built.error;
-        world = std::move(built.world);
+        BuildWith(options);
+        ASSERT_TRUE(world);
         driver = std::make_unique<PlayDriver>(*world);
         driver->Frame();
     }
