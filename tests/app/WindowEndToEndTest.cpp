@@ -2,6 +2,7 @@
 // equal one with xdotool's mouse, the window is closed the way a window manager closes it,
 // and the save file shows the merge. Starts its own Xvfb unless ./test gives it one.
 #include "WindowClose.h"
+#include "XServer.h"
 #include "app/data/DesignerData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -76,46 +77,6 @@ std::pair<int, int> SlotInWindow(int i) {
     const engine::Vec3 s = cam.WorldToScreenPoint({p.x, 0.f, p.z});
     return {int(std::lround(s.x)), int(std::lround(kHeight - s.y))};
 }
-
-// The X server the test talks to: the one ./test started (SLOTFRONT_TEST_DISPLAY), or an
-// Xvfb of its own.
-class XServer {
-public:
-    XServer() {
-        if (const char* d = std::getenv("SLOTFRONT_TEST_DISPLAY"); d && *d) {
-            m_display = d;
-            return;
-        }
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1024x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buf[32] = {};
-        const ssize_t n = read(fds[0], buf, sizeof buf - 1); // the display number, once it listens
-        close(fds[0]);
-        if (n > 0)
-            m_display = ":" + std::string(buf, size_t(n - (buf[n - 1] == '\n' ? 1 : 0)));
-    }
-    ~XServer() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return m_display; }
-
-private:
-    std::string m_display;
-    pid_t m_pid = -1;
-};
 
 std::string SaveJson(const std::vector<std::string>& ids) {
     Json slots = Json::array();
