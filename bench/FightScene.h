@@ -19,6 +19,8 @@
 #include "game/save/GameData.h"
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -89,6 +91,29 @@ inline void MakeScaleField(designer::DesignerData& data, int perSide) {
     }
     data.stages.push_back(std::move(stage));
 }
+
+// A 32-bit FNV-1a hash of every active object's local pose, bit for bit: two builds whose
+// fights hash alike frame after frame simulate the same fight, to the last bit of every
+// transform. Fits a benchmark counter (a double) exactly.
+struct PoseDigest {
+    std::uint32_t hash = 2166136261u;
+    void Add(const void* data, size_t size) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ b[i]) * 16777619u;
+    }
+    void Add(const engine::Scene& scene) {
+        scene.ForEachObject([&](const engine::GameObject& o) {
+            if (!o.activeInHierarchy())
+                return;
+            const engine::Transform& t = o.transform();
+            const engine::Vec3 p = t.localPosition();
+            const engine::Quat r = t.localRotation();
+            float f[7] = {p.x, p.y, p.z, r.w, r.x, r.y, r.z};
+            Add(f, sizeof f);
+        });
+    }
+};
 
 class FightScene {
 public:

@@ -54,6 +54,26 @@ void BM_LargestStageAgainstFullArmy(benchmark::State& state) {
     state.counters["solver_iterations"] = double(world->solverIterations());
     state.counters["units"] = double(24 + fight.world.data.stages[size_t(fight.stage)].units.size());
 }
+// Not timed: the pose digest of the heaviest fight and of the made-up 240-unit field (its
+// first 20 s), frame by frame. A change meant to leave fights as they are must leave both
+// digests as they are.
+void BM_FightDigest(benchmark::State& state) {
+    const int perSide = int(state.range(0));
+    benchfight::FightScene fight(perSide);
+    benchfight::PoseDigest digest;
+    long frames = 0;
+    for (auto _ : state) {
+        fight.StartFight();
+        for (; fight.fighting() && frames < 20 * 30; ++frames) {
+            fight.world.scene->Frame(benchfight::FightScene::kFrame);
+            digest.Add(*fight.world.scene);
+        }
+    }
+    state.counters["digest"] = double(digest.hash);
+    state.counters["frames"] = double(frames);
+}
+BENCHMARK(BM_FightDigest)->Iterations(1)->Arg(0)->Arg(120)->Unit(benchmark::kMillisecond);
+
 // The argument overrides the solver's iterations (0: the game's setting).
 BENCHMARK(BM_LargestStageAgainstFullArmy)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(0)->Arg(4);
 

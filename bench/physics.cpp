@@ -6,7 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "support/AllocationCounter.h"
+#include "support/AllocationReport.h"
 #include "support/Check.h"
 
 #include <array>
@@ -53,8 +53,7 @@ std::array<Vec3, 64> ProbePoints() {
     return p;
 }
 
-void ReportAllocations(benchmark::State& state, long before) {
-    const long allocations = bench::Allocations() - before;
+void ReportAllocations(benchmark::State& state, long allocations) {
     state.counters["allocs_per_op"] = benchmark::Counter(double(allocations) / double(state.iterations()));
     if (allocations != 0)
         bench::Fail(state, "allocated on the heap");
@@ -66,12 +65,14 @@ void BM_OverlapSphere100(benchmark::State& state) {
     std::array<Collider*, 10> buffer{};
     size_t i = 0;
     long found = 0;
-    const long before = bench::Allocations();
-    for (auto _ : state) {
-        found += w.world.OverlapSphereNonAlloc(points[i++ % points.size()], 2.5f, buffer, 1u << kEnemy);
-        benchmark::DoNotOptimize(buffer.data());
-    }
-    ReportAllocations(state, before);
+    bench::AllocationTally queries;
+    queries.Count([&] {
+        for (auto _ : state) {
+            found += w.world.OverlapSphereNonAlloc(points[i++ % points.size()], 2.5f, buffer, 1u << kEnemy);
+            benchmark::DoNotOptimize(buffer.data());
+        }
+    });
+    ReportAllocations(state, queries.allocations);
     state.counters["hits_per_op"] = benchmark::Counter(double(found) / double(state.iterations()));
     state.SetItemsProcessed(state.iterations());
 }
@@ -82,15 +83,17 @@ void BM_Raycast100(benchmark::State& state) {
     const auto points = ProbePoints();
     size_t i = 0;
     long hits = 0;
-    const long before = bench::Allocations();
-    for (auto _ : state) {
-        const Vec3 target = points[i++ % points.size()];
-        const Vec3 origin{target.x * 0.3f, 0.5f, -12.f};
-        const auto hit = w.world.Raycast(origin, target - origin, 30.f, (1u << kPlayer) | (1u << kEnemy));
-        hits += hit.has_value();
-        benchmark::DoNotOptimize(hit);
-    }
-    ReportAllocations(state, before);
+    bench::AllocationTally queries;
+    queries.Count([&] {
+        for (auto _ : state) {
+            const Vec3 target = points[i++ % points.size()];
+            const Vec3 origin{target.x * 0.3f, 0.5f, -12.f};
+            const auto hit = w.world.Raycast(origin, target - origin, 30.f, (1u << kPlayer) | (1u << kEnemy));
+            hits += hit.has_value();
+            benchmark::DoNotOptimize(hit);
+        }
+    });
+    ReportAllocations(state, queries.allocations);
     state.counters["hit_ratio"] = benchmark::Counter(double(hits) / double(state.iterations()));
     state.SetItemsProcessed(state.iterations());
 }
@@ -100,14 +103,16 @@ void BM_Linecast100(benchmark::State& state) {
     HundredBodies w;
     const auto points = ProbePoints();
     size_t i = 0;
-    const long before = bench::Allocations();
-    for (auto _ : state) {
-        // A projectile's sweep of one step: short segments among the bodies.
-        const Vec3 a = points[i++ % points.size()] + Vec3(0.55f, 0.f, 0.f);
-        const auto hit = w.world.Linecast(a, a + Vec3(0.f, 0.f, 0.3f), 1u << kPlayer);
-        benchmark::DoNotOptimize(hit);
-    }
-    ReportAllocations(state, before);
+    bench::AllocationTally queries;
+    queries.Count([&] {
+        for (auto _ : state) {
+            // A projectile's sweep of one step: short segments among the bodies.
+            const Vec3 a = points[i++ % points.size()] + Vec3(0.55f, 0.f, 0.f);
+            const auto hit = w.world.Linecast(a, a + Vec3(0.f, 0.f, 0.3f), 1u << kPlayer);
+            benchmark::DoNotOptimize(hit);
+        }
+    });
+    ReportAllocations(state, queries.allocations);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Linecast100);
@@ -181,10 +186,15 @@ void BM_Fight48(benchmark::State& state) {
     }
     for (int i = 0; i < 200; ++i) // warm: contacts formed, pools grown
         scene.Frame(kStep);
-    const long before = bench::Allocations();
-    for (auto _ : state)
-        scene.Frame(kStep); // one frame of 0.02 s holds exactly one physics step
-    ReportAllocations(state, before);
+    bench::AllocationTally steps;
+    {
+        const bench::ObservedAllocations traced(bench::TraceObserver());
+        steps.Count([&] {
+            for (auto _ : state)
+                scene.Frame(kStep); // one frame of 0.02 s holds exactly one physics step
+        });
+    }
+    ReportAllocations(state, steps.allocations);
     state.counters["x_real_time"] =
         benchmark::Counter(double(state.iterations()) * kStep, benchmark::Counter::kIsRate);
     state.counters["touching_pairs"] = benchmark::Counter(double(world.touchingPairCount()));

@@ -17,7 +17,8 @@
 #include "engine/platform/Window.h"
 #include "engine/render/gl/RenderSystem.h"
 #include "engine/text/Font.h"
-#include "support/AllocationCounter.h"
+#include "support/AllocationReport.h"
+#include "support/Check.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -29,8 +30,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-bool g_missed = false;
 
 // Where the GL driver's code lies in memory: an allocation with a return address in there is
 // the driver's (llvmpipe bins every frame's triangles into freshly allocated scene memory).
@@ -78,16 +77,14 @@ void BM_RenderFullFight(benchmark::State& state) {
     std::string error;
     auto window = engine::Window::Open(def, error);
     if (!window) {
-        state.SkipWithError(error.c_str());
-        g_missed = true;
+        bench::Fail(state, error);
         return;
     }
     benchfight::FightScene fight;
     std::unique_ptr<GameRenderer> game =
         CreateGameRenderer(fight.world.data, designer::DefaultDataDir(), error);
     if (!game) {
-        state.SkipWithError(error.c_str());
-        g_missed = true;
+        bench::Fail(state, error);
         return;
     }
     engine::render::RenderSystem* renderer = game->system.get();
@@ -119,7 +116,8 @@ void BM_RenderFullFight(benchmark::State& state) {
     renderMs.reserve(30 * 600);
     frameMs.reserve(30 * 600);
     drawCalls.reserve(30 * 600);
-    long ourAllocations = 0, driverAllocations = 0, framesThatAllocated = 0;
+    // Allocations in our frame code (the render call) and in the driver's (glFinish).
+    bench::AllocationTally inRender, inFinish, inFrame;
     std::size_t mostInstances = 0, mostTexts = 0;
     for (auto _ : state) {
         fight.Reset();
@@ -130,16 +128,12 @@ void BM_RenderFullFight(benchmark::State& state) {
             scene.Frame(benchfight::FightScene::kFrame);
             const auto t1 = Clock::now();
             const double c0 = cpuMs();
-            const long a = bench::Allocations();
-            renderer->Render(scene, *camera, *window);
-            const long b = bench::Allocations();
-            glFinish();
-            const long c = bench::Allocations();
+            inFrame.Count([&] {
+                inRender.Count([&] { renderer->Render(scene, *camera, *window); });
+                inFinish.Count([] { glFinish(); });
+            });
             const auto t2 = Clock::now();
             renderCpuMs.push_back(cpuMs() - c0);
-            ourAllocations += b - a;
-            driverAllocations += c - b;
-            framesThatAllocated += c != a;
             renderMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
             frameMs.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
             drawCalls.push_back(double(renderer->backend().drawCalls()));
@@ -153,18 +147,15 @@ void BM_RenderFullFight(benchmark::State& state) {
     // Whose allocations were they? A third fight, 150 frames with every allocation's stack
     // looked at (slow, so not timed).
     {
-        void* warm[1];
-        ::backtrace(warm, 1); // loads the unwinder before counting
         g_driver.reserve(64);
         dl_iterate_phdr(FindDriver, nullptr);
         fight.Reset();
         fight.StartFight();
         for (int n = 0; n < 150; ++n) {
             scene.Frame(benchfight::FightScene::kFrame);
-            bench::ObserveAllocations(Attribute);
+            const bench::ObservedAllocations attributed(Attribute);
             renderer->Render(scene, *camera, *window);
             glFinish();
-            bench::ObserveAllocations(nullptr);
         }
     }
     rusage usage{};
@@ -184,29 +175,23 @@ void BM_RenderFullFight(benchmark::State& state) {
     state.counters["draw_calls_max"] = maxDraws;
     state.counters["instances_max"] = double(mostInstances);
     state.counters["texts_max"] = double(mostTexts);
-    state.counters["allocs_per_frame_in_render"] = double(ourAllocations) / double(renderMs.size());
-    state.counters["allocs_per_frame_in_finish"] = double(driverAllocations) / double(renderMs.size());
+    state.counters["allocs_per_frame_in_render"] = inRender.perSample();
+    state.counters["allocs_per_frame_in_finish"] = inFinish.perSample();
     state.counters["allocs_ours_150_frames"] = double(g_ours);
     state.counters["allocs_driver_150_frames"] = double(g_driverAllocs);
-    state.counters["frames_that_allocated"] = double(framesThatAllocated);
+    state.counters["frames_that_allocated"] = double(inFrame.samplesThatAllocated);
     state.counters["peak_rss_MiB"] = rssMiB;
     std::fprintf(stderr, "renderer: %s\n", std::string(window->glRenderer()).c_str());
     if (maxDraws > 60 || medianRender > 8.0 || g_ours != 0 || rssMiB >= 150.0) {
-        std::fprintf(stderr,
-                     "bench_render: a target was missed (draw calls <= 60, median <= 8 ms, no allocations in "
-                     "our frame code, < 150 MiB)\n");
-        g_missed = true;
+        if (inRender.allocations != 0)
+            inRender.Print("render calls", "frames");
+        bench::Fail(state,
+                    "a target was missed (draw calls <= 60, median <= 8 ms, no allocations in our frame "
+                    "code, < 150 MiB)");
     }
 }
 BENCHMARK(BM_RenderFullFight)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return g_missed ? 1 : 0;
-}
+SLOTFRONT_BENCHMARK_MAIN()

@@ -3,8 +3,11 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -24,6 +27,9 @@ struct Collision;
 //   OnTrigger*/OnCollisionEnter  contacts, after the simulation step
 //   OnPause       application paused (true) or resumed (false)
 //   OnDisable / OnDestroy
+// The per-frame and per-step hooks are called only on components whose class overrides them
+// (told apart when the component is added), so a scene full of renderers and colliders does
+// not pay a call per object for nothing.
 class Component : public Object {
 public:
     Component() = default;
@@ -75,12 +81,35 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    // The scene's call lists: which hooks a component's class overrides.
+    enum CallKind : std::uint8_t { kPhysicsStepCall, kUpdateCall, kLateUpdateCall, kCallKinds };
+    static constexpr std::uint8_t kAllCalls = (1u << kCallKinds) - 1;
+    // A class inherits a hook when naming it through the class still names Component's own;
+    // an override, public or not, makes the hook called (one this class cannot even name,
+    // being private or protected in T, counts as an override).
+    template <class T> static constexpr std::uint8_t CallsOf() {
+        std::uint8_t calls = 0;
+        if constexpr (!requires {
+                          requires std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>;
+                      })
+            calls |= 1u << kPhysicsStepCall;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>; })
+            calls |= 1u << kUpdateCall;
+        if constexpr (!requires {
+                          requires std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>;
+                      })
+            calls |= 1u << kLateUpdateCall;
+        return calls;
+    }
+
     void Create();
     void GoLive();
     void GoDead();
 
     GameObject* m_gameObject = nullptr;
-    int m_updateIndex = -1;
+    // Index in each of the scene's call lists while live (-1: not in it).
+    std::array<int, kCallKinds> m_callIndex{-1, -1, -1};
+    std::uint8_t m_calls = kAllCalls;
     bool m_enabled = true;
     bool m_created = false;
     bool m_live = false;

@@ -42,6 +42,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        ref.Component::m_calls = Component::CallsOf<T>();
         Attach(std::move(owned));
         return ref;
     }

@@ -10,7 +10,8 @@ Scene* Scene::s_current = nullptr;
 
 Scene::Scene() {
     m_objects.reserve(256);
-    m_updateList.reserve(512);
+    for (CallList& l : m_calls)
+        l.items.reserve(512);
     m_pendingStart.reserve(256);
     m_startBatch.reserve(256);
     m_destroyedComponents.reserve(32);
@@ -28,7 +29,8 @@ Scene::~Scene() {
     m_scheduler.Clear();
     // Components go before subsystems, which they may still reach in their destructors.
     m_pendingStart.clear();
-    m_updateList.clear();
+    for (CallList& l : m_calls)
+        l.items.clear();
     m_objects.clear();
     m_subsystems.clear();
     if (s_current == this)
@@ -69,30 +71,41 @@ void Scene::Destroy(Component& component) {
 }
 
 void Scene::Register(Component& c) {
-    c.m_updateIndex = int(m_updateList.size());
-    m_updateList.push_back(&c);
+    for (int k = 0; k < Component::kCallKinds; ++k) {
+        if (!(c.m_calls & (1u << k)))
+            continue;
+        std::vector<Component*>& items = m_calls[size_t(k)].items;
+        c.m_callIndex[size_t(k)] = int(items.size());
+        items.push_back(&c);
+    }
 }
 
 void Scene::Unregister(Component& c) {
-    if (c.m_updateIndex >= 0) {
-        m_updateList[size_t(c.m_updateIndex)] = nullptr;
-        c.m_updateIndex = -1;
-        ++m_updateHoles;
+    for (int k = 0; k < Component::kCallKinds; ++k) {
+        int& index = c.m_callIndex[size_t(k)];
+        if (index < 0)
+            continue;
+        m_calls[size_t(k)].items[size_t(index)] = nullptr;
+        index = -1;
+        ++m_calls[size_t(k)].holes;
     }
 }
 
-void Scene::CompactUpdateList() {
-    if (m_updateHoles == 0)
-        return;
-    size_t w = 0;
-    for (size_t r = 0; r < m_updateList.size(); ++r) {
-        if (Component* c = m_updateList[r]) {
-            c->m_updateIndex = int(w);
-            m_updateList[w++] = c;
+void Scene::CompactCallLists() {
+    for (int k = 0; k < Component::kCallKinds; ++k) {
+        CallList& list = m_calls[size_t(k)];
+        if (list.holes == 0)
+            continue;
+        size_t w = 0;
+        for (size_t r = 0; r < list.items.size(); ++r) {
+            if (Component* c = list.items[r]) {
+                c->m_callIndex[size_t(k)] = int(w);
+                list.items[w++] = c;
+            }
         }
+        list.items.resize(w);
+        list.holes = 0;
     }
-    m_updateList.resize(w);
-    m_updateHoles = 0;
 }
 
 void Scene::RunStarts() {
@@ -115,7 +128,7 @@ void Scene::RunPhysicsSteps() {
     while (m_time.m_fixedTime + step <= m_time.m_time + 1e-7) {
         m_time.m_fixedTime += step;
         m_time.m_inFixedStep = true;
-        ForEachLive([](Component& c) { c.OnPhysicsStep(); });
+        ForEachLive(Component::kPhysicsStepCall, [](Component& c) { c.OnPhysicsStep(); });
         for (size_t i = 0; i < m_subsystems.size(); ++i)
             m_subsystems[i].system->OnSimulate(*this, float(step));
         for (size_t i = 0; i < m_subsystems.size(); ++i)
@@ -137,12 +150,12 @@ void Scene::Frame(float dt) {
         m_subsystems[i].system->OnInputStage(*this);
     RunStarts();
     RunPhysicsSteps();
-    ForEachLive([](Component& c) { c.OnUpdate(); });
+    ForEachLive(Component::kUpdateCall, [](Component& c) { c.OnUpdate(); });
     m_scheduler.TickRoutines(m_time);
     m_scheduler.TickTimers(m_time);
     for (size_t i = 0; i < m_subsystems.size(); ++i)
         m_subsystems[i].system->OnTweenStage(*this);
-    ForEachLive([](Component& c) { c.OnLateUpdate(); });
+    ForEachLive(Component::kLateUpdateCall, [](Component& c) { c.OnLateUpdate(); });
     for (size_t i = 0; i < m_subsystems.size(); ++i)
         m_subsystems[i].system->OnRenderStage(*this);
     EndOfFrame();
@@ -186,11 +199,12 @@ void Scene::EndOfFrame() {
                 siblings.erase(std::remove(siblings.begin(), siblings.end(), &o->transform()),
                                siblings.end());
                 o->transform().m_parent = nullptr;
+                o->transform().Changed();
             }
         }
         std::erase_if(m_objects, [](const std::unique_ptr<GameObject>& o) { return o->m_destroyRequested; });
     }
-    CompactUpdateList();
+    CompactCallLists();
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/core/Subsystem.h"
 #include "engine/core/Time.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -104,12 +105,15 @@ private:
     void RunStarts();
     void RunPhysicsSteps();
     void EndOfFrame();
-    void CompactUpdateList();
+    void CompactCallLists();
 
-    template <class F> void ForEachLive(F&& f) {
-        const size_t n = m_updateList.size();
+    // The started components of one call list; those that go live meanwhile wait for the
+    // next pass.
+    template <class F> void ForEachLive(Component::CallKind kind, F&& f) {
+        const std::vector<Component*>& list = m_calls[kind].items;
+        const size_t n = list.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = m_updateList[i]; c && c->m_started)
+            if (Component* c = list[i]; c && c->m_started)
                 f(*c);
     }
 
@@ -129,8 +133,13 @@ private:
     Time m_time;
     Scheduler m_scheduler;
     std::vector<std::unique_ptr<GameObject>> m_objects;
-    std::vector<Component*> m_updateList; // live components in the order they went live; holes are null
-    size_t m_updateHoles = 0;
+    // Per hook, the live components whose class overrides it, in the order they went live;
+    // holes are null until the end of the frame.
+    struct CallList {
+        std::vector<Component*> items;
+        size_t holes = 0;
+    };
+    std::array<CallList, Component::kCallKinds> m_calls;
     std::vector<Component*> m_pendingStart;
     std::vector<Component*> m_startBatch;
     std::vector<Component*> m_destroyedComponents;

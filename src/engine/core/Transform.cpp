@@ -8,24 +8,43 @@
 
 namespace engine {
 
+void Transform::Changed() {
+    m_kept = 0;
+    ++m_poseVersion;
+    for (Transform* c : m_children)
+        c->Changed();
+}
+
 Vec3 Transform::position() const {
-    return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+    if (!(m_kept & kPositionKept)) {
+        m_position = m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+        m_kept |= kPositionKept;
+    }
+    return m_position;
 }
 
 Quat Transform::rotation() const {
-    return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+    if (!(m_kept & kRotationKept)) {
+        m_rotation = m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+        m_kept |= kRotationKept;
+    }
+    return m_rotation;
 }
 
 Vec3 Transform::lossyScale() const {
-    return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale;
+    if (!(m_kept & kScaleKept)) {
+        m_lossyScale = m_parent ? m_parent->lossyScale() * m_localScale : m_localScale;
+        m_kept |= kScaleKept;
+    }
+    return m_lossyScale;
 }
 
 void Transform::SetPosition(Vec3 world) {
-    m_localPosition = m_parent ? m_parent->InverseTransformPoint(world) : world;
+    SetLocalPosition(m_parent ? m_parent->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quat world) {
-    m_localRotation = m_parent ? glm::inverse(m_parent->rotation()) * world : world;
+    SetLocalRotation(m_parent ? glm::inverse(m_parent->rotation()) * world : world);
 }
 
 void Transform::LookAt(Vec3 worldPoint, Vec3 upVec) {
@@ -74,9 +93,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const Vec3 ps = parent ? parent->lossyScale() : Vec3(1.f);
-        m_localScale = {ps.x != 0.f ? worldScale.x / ps.x : 0.f, ps.y != 0.f ? worldScale.y / ps.y : 0.f,
-                        ps.z != 0.f ? worldScale.z / ps.z : 0.f};
+        SetLocalScale({ps.x != 0.f ? worldScale.x / ps.x : 0.f, ps.y != 0.f ? worldScale.y / ps.y : 0.f,
+                       ps.z != 0.f ? worldScale.z / ps.z : 0.f});
     }
+    Changed();
     m_owner->OnHierarchyActiveMaybeChanged(wasActive);
 }
 

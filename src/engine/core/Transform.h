@@ -2,6 +2,7 @@
 
 #include "engine/core/MathUtil.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +11,9 @@ namespace engine {
 class GameObject;
 
 // Position, rotation and scale of a scene object relative to its parent. World values are
-// derived on demand by walking up the (shallow) hierarchy, so nothing goes stale.
+// derived on demand by walking up the (shallow) hierarchy and kept until this transform or
+// an ancestor changes: every change marks the subtree below it, so a kept value is always
+// the one the walk would give now, bit for bit.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : m_owner(&owner) {}
@@ -22,11 +25,20 @@ public:
     Vec3 localPosition() const { return m_localPosition; }
     Quat localRotation() const { return m_localRotation; }
     Vec3 localScale() const { return m_localScale; }
-    void SetLocalPosition(Vec3 p) { m_localPosition = p; }
-    void SetLocalRotation(Quat q) { m_localRotation = q; }
-    void SetLocalScale(Vec3 s) { m_localScale = s; }
+    void SetLocalPosition(Vec3 p) {
+        m_localPosition = p;
+        Changed();
+    }
+    void SetLocalRotation(Quat q) {
+        m_localRotation = q;
+        Changed();
+    }
+    void SetLocalScale(Vec3 s) {
+        m_localScale = s;
+        Changed();
+    }
     Vec3 localEulerAngles() const { return math::EulerAngles(m_localRotation); }
-    void SetLocalEulerAngles(Vec3 e) { m_localRotation = math::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(math::Euler(e)); }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -46,7 +58,7 @@ public:
     // Points +Z at `worldPoint`.
     void LookAt(Vec3 worldPoint, Vec3 up = math::kUp);
     void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
-    void Rotate(Vec3 eulerDegrees) { m_localRotation = m_localRotation * math::Euler(eulerDegrees); }
+    void Rotate(Vec3 eulerDegrees) { SetLocalRotation(m_localRotation * math::Euler(eulerDegrees)); }
 
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
@@ -64,14 +76,26 @@ public:
     Transform* Find(std::string_view childName) const;
     bool IsChildOf(const Transform& other) const;
 
+    // Grows with every change of the world pose (this transform's or an ancestor's local
+    // values, or its parent): equal counts mean the world pose has not changed in between.
+    std::uint32_t poseVersion() const { return m_poseVersion; }
+
 private:
     friend class Scene;
+    // This transform and everything below it: the kept world values are stale.
+    void Changed();
+    enum : std::uint8_t { kPositionKept = 1, kRotationKept = 2, kScaleKept = 4 };
     GameObject* m_owner;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     Vec3 m_localPosition{0.f};
     Quat m_localRotation = math::Identity();
     Vec3 m_localScale{1.f};
+    std::uint32_t m_poseVersion = 0;
+    mutable std::uint8_t m_kept = 0;
+    mutable Vec3 m_position{0.f};
+    mutable Quat m_rotation = math::Identity();
+    mutable Vec3 m_lossyScale{1.f};
 };
 
 } // namespace engine

@@ -73,10 +73,14 @@ private:
     std::uint32_t m_layerBit = 1;
     shape::Aabb m_box;
     btDbvtNode* m_leaf = nullptr;
+    size_t m_leafTree = 0; // the layer whose tree holds the leaf
     // Body only: the simulated pose last written to the transform (basis rows, origin).
     std::array<float, 12> m_writtenPose{};
     bool m_writtenValid = false;
-    // The object's world pose when the world last read or wrote it.
+    // The object's world pose when the world last read or wrote it, and the transform's pose
+    // version then: while the version stands, the pose is not read again.
+    std::uint32_t m_syncedVersion = 0;
+    bool m_syncedValid = false;
     Vec3 m_syncedPosition{0.f};
     Quat m_syncedRotation{1.f, 0.f, 0.f, 0.f};
     Vec3 m_syncedScale{1.f};

@@ -186,6 +186,8 @@ void PhysicsWorld::Configure(Collider& c) {
     c.m_syncedPosition = p;
     c.m_syncedRotation = r;
     c.m_syncedScale = s;
+    c.m_syncedVersion = t.poseVersion();
+    c.m_syncedValid = true;
     c.m_writtenValid = false;
 
     if (!c.m_body) {

@@ -8,6 +8,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <array>
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
 #include <vector>
@@ -71,7 +73,31 @@ struct PhysicsWorld::Bullet {
         }
     };
 
-    explicit Bullet(size_t colliders) : solver(colliders) {
+    // The pair cache doubles its pair array and hash tables whenever the overlapping pairs
+    // outgrow them (the first scrum of a kind allocated). Sized once: the pairs' order lives
+    // in the array alone, so the capacity changes nothing but the allocations. The hash is
+    // masked by the capacity, which has to stay a power of two.
+    struct PairCache final : btHashedOverlappingPairCache {
+        explicit PairCache(size_t colliders) {
+            int capacity = 2;
+            while (capacity < int(colliders) * 4)
+                capacity *= 2;
+            getOverlappingPairArray().reserve(capacity);
+            m_hashTable.resize(capacity, BT_NULL_PAIR);
+            m_next.resize(capacity, BT_NULL_PAIR);
+        }
+    };
+
+    // Its list of contact manifolds grows the same way; sized with the pairs.
+    struct Dispatcher final : btCollisionDispatcher {
+        Dispatcher(btCollisionConfiguration* config, size_t colliders) : btCollisionDispatcher(config) {
+            m_manifoldsPtr.reserve(int(colliders) * 4);
+        }
+    };
+
+    explicit Bullet(size_t colliders)
+        : dispatcher(&config, colliders), pairs(colliders), solver(colliders),
+          world(&dispatcher, &broadphase, &solver, &config, colliders) {
         queryStack.reserve(256);
         queryFound.reserve(colliders);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -82,10 +108,12 @@ struct PhysicsWorld::Bullet {
         world.getDispatchInfo().m_useContinuous = false;
     }
 
-    // Every registered collider's query bounds, static or moving, simulated or not: the
-    // queries walk this tree instead of every collider. Its leaves are fattened, so a body
-    // that moves a little stays in its leaf; moving one out reuses the tree's spare node.
-    btDbvt queryTree;
+    // Every registered collider's query bounds, static or moving, simulated or not, in one
+    // tree per layer: a query walks the trees of its mask's layers instead of every collider
+    // (a unit looking for enemies never enters the ground's or its own side's nodes). Leaves
+    // are fattened, so a body that moves a little stays in its leaf; moving one out reuses
+    // its tree's spare node.
+    std::array<btDbvt, kLayerCount> queryTrees;
     // Scratch of the queries (never shrunk, so a warm world does not allocate).
     std::vector<const btDbvtNode*> queryStack;
     std::vector<Collider*> queryFound;
@@ -95,7 +123,31 @@ struct PhysicsWorld::Bullet {
     // ahead of the step; predicting every body's motion for them cost a third of the
     // integration. Continuous collision stays off (no body sets a motion threshold).
     struct World final : btDiscreteDynamicsWorld {
-        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+        World(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
+              size_t colliders)
+            : btDiscreteDynamicsWorld(d, b, s, c) {
+            m_batch.bodies.reserve(int(colliders));
+            m_batch.manifolds.reserve(int(colliders) * 4);
+        }
+        // Islands are solved in batches of at least the solver's batch size of contact
+        // manifolds, one island after the other, as Bullet's own step does; but through arrays
+        // of ours, sized at creation. Bullet's grow to the largest batch seen (a scrum larger
+        // than any before allocated) and cannot be reached. The game adds no joints; a world
+        // with some takes Bullet's way.
+        void solveConstraints(btContactSolverInfo& info) override {
+            if (getNumConstraints() > 0) {
+                btDiscreteDynamicsWorld::solveConstraints(info);
+                return;
+            }
+            m_batch.solver = m_constraintSolver;
+            m_batch.info = &info;
+            m_batch.dispatcher = getDispatcher();
+            m_batch.debugDraw = getDebugDrawer();
+            m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+            m_islandManager->buildAndProcessIslands(getDispatcher(), this, &m_batch);
+            m_batch.Solve();
+            m_constraintSolver->allSolved(info, m_debugDrawer);
+        }
         void createPredictiveContacts(btScalar /*timeStep*/) override { releasePredictiveContacts(); }
         // Damping only: the predicted pose Bullet also works out here feeds continuous
         // collision and motion states, neither of which this world uses.
@@ -104,13 +156,49 @@ struct PhysicsWorld::Bullet {
                 if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject())
                     m_nonStaticRigidBodies[i]->applyDamping(timeStep);
         }
+
+    private:
+        struct Batch final : btSimulationIslandManager::IslandCallback {
+            btConstraintSolver* solver = nullptr;
+            btContactSolverInfo* info = nullptr;
+            btDispatcher* dispatcher = nullptr;
+            btIDebugDraw* debugDraw = nullptr;
+            btAlignedObjectArray<btCollisionObject*> bodies;
+            btAlignedObjectArray<btPersistentManifold*> manifolds;
+
+            void processIsland(btCollisionObject** islandBodies, int bodyCount,
+                               btPersistentManifold** islandManifolds, int manifoldCount,
+                               int islandId) override {
+                if (islandId < 0) {
+                    // Islands not split: everything in one go.
+                    solver->solveGroup(islandBodies, bodyCount, islandManifolds, manifoldCount, nullptr, 0,
+                                       *info, debugDraw, dispatcher);
+                    return;
+                }
+                for (int i = 0; i < bodyCount; ++i)
+                    bodies.push_back(islandBodies[i]);
+                for (int i = 0; i < manifoldCount; ++i)
+                    manifolds.push_back(islandManifolds[i]);
+                if (manifolds.size() > info->m_minimumSolverBatchSize)
+                    Solve();
+            }
+            void Solve() {
+                solver->solveGroup(bodies.size() ? &bodies[0] : nullptr, bodies.size(),
+                                   manifolds.size() ? &manifolds[0] : nullptr, manifolds.size(), nullptr, 0,
+                                   *info, debugDraw, dispatcher);
+                bodies.resize(0);
+                manifolds.resize(0);
+            }
+        };
+        Batch m_batch;
     };
 
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    Dispatcher dispatcher;
+    PairCache pairs;
+    btDbvtBroadphase broadphase{&pairs};
     Solver solver;
-    World world{&dispatcher, &broadphase, &solver, &config};
+    World world;
     Filter filter;
 };
 

@@ -24,14 +24,15 @@ shape::Aabb ToAabb(const btDbvtVolume& v) {
     return {bt::To(v.Mins()), bt::To(v.Maxs())};
 }
 
-// Depth-first over the nodes whose bounds pass `enter`, leaves to `visit`.
+// Depth-first over the nodes whose bounds pass `enter` in the trees of the mask's layers,
+// leaves to `visit`.
 template <class Enter, class Visit>
-void Walk(const btDbvt& tree, std::vector<const btDbvtNode*>& stack, Enter&& enter, Visit&& visit) {
-    const btDbvtNode* root = tree.m_root;
-    if (!root)
-        return;
+void Walk(const std::array<btDbvt, kLayerCount>& trees, std::uint32_t layerMask,
+          std::vector<const btDbvtNode*>& stack, Enter&& enter, Visit&& visit) {
     stack.clear();
-    stack.push_back(root);
+    for (size_t layer = 0; layer < trees.size(); ++layer)
+        if (const btDbvtNode* root = trees[layer].m_root; root && (layerMask >> layer) & 1u)
+            stack.push_back(root);
     while (!stack.empty()) {
         const btDbvtNode* n = stack.back();
         stack.pop_back();
@@ -51,7 +52,11 @@ void Walk(const btDbvt& tree, std::vector<const btDbvtNode*>& stack, Enter&& ent
 void PhysicsWorld::SetQueryBox(Collider& c) {
     c.m_box = shape::Padded(shape::Bounds(c.m_geometry));
     btDbvtVolume volume = btDbvtVolume::FromMM(bt::From(c.m_box.min), bt::From(c.m_box.max));
-    btDbvt& tree = m_bullet->queryTree;
+    const size_t layer = CollisionMatrix::Index(c.m_layer);
+    if (c.m_leaf && c.m_leafTree != layer)
+        DropQueryBox(c);
+    btDbvt& tree = m_bullet->queryTrees[layer];
+    c.m_leafTree = layer;
     if (!c.m_leaf) {
         volume.Expand(btVector3(kLeafMargin, kLeafMargin, kLeafMargin));
         c.m_leaf = tree.insert(volume, &c);
@@ -64,7 +69,7 @@ void PhysicsWorld::SetQueryBox(Collider& c) {
 void PhysicsWorld::DropQueryBox(Collider& c) {
     if (!c.m_leaf)
         return;
-    m_bullet->queryTree.remove(c.m_leaf);
+    m_bullet->queryTrees[c.m_leafTree].remove(c.m_leaf);
     c.m_leaf = nullptr;
 }
 
@@ -86,7 +91,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     shape::Hit bestHit;
     float reach = maxDistance;
     Walk(
-        m_bullet->queryTree, m_bullet->queryStack,
+        m_bullet->queryTrees, layerMask, m_bullet->queryStack,
         [&](const shape::Aabb& box) { return shape::RayHitsAabb(box, origin, inv, reach); },
         [&](Collider& c) {
             if (!(c.m_layerBit & layerMask) || (c.m_trigger && !withTriggers))
@@ -132,7 +137,7 @@ int PhysicsWorld::OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Col
     std::vector<Collider*>& found = m_bullet->queryFound;
     found.clear();
     Walk(
-        m_bullet->queryTree, m_bullet->queryStack,
+        m_bullet->queryTrees, layerMask, m_bullet->queryStack,
         [&](const shape::Aabb& box) { return shape::AabbOverlapsSphere(box, center, radius); },
         [&](Collider& c) {
             if (!(c.m_layerBit & layerMask) || (c.m_trigger && !withTriggers))

@@ -12,11 +12,16 @@ using physics_detail::SameShape;
 
 void PhysicsWorld::PlaceFromTransform(Collider& c, bool force) {
     const Transform& t = c.transform();
+    // Untouched since the world last read or wrote it (most colliders, most steps).
+    if (!force && c.m_syncedValid && c.m_syncedVersion == t.poseVersion())
+        return;
     const Vec3 p = t.position();
     const Quat r = t.rotation();
     const Vec3 s = t.lossyScale();
-    if (!force && p == c.m_syncedPosition && r == c.m_syncedRotation && s == c.m_syncedScale)
+    if (!force && p == c.m_syncedPosition && r == c.m_syncedRotation && s == c.m_syncedScale) {
+        c.m_syncedVersion = t.poseVersion();
         return;
+    }
     if (s != c.m_syncedScale) {
         shape::Geometry g;
         c.FillShape(g, s);
@@ -28,6 +33,8 @@ void PhysicsWorld::PlaceFromTransform(Collider& c, bool force) {
     c.m_syncedPosition = p;
     c.m_syncedRotation = r;
     c.m_syncedScale = s;
+    c.m_syncedVersion = t.poseVersion();
+    c.m_syncedValid = true;
     shape::Place(c.m_geometry, p + r * (c.m_center * s), r);
     SetQueryBox(c);
     // Moves by transform are teleports, for every role: the velocity is left alone.
@@ -44,6 +51,7 @@ void PhysicsWorld::SyncTransforms() {
             c.m_layerBit = 1u << CollisionMatrix::Index(c.m_layer);
             RemoveFromSimulation(c);
             AddToSimulation(c);
+            SetQueryBox(c); // into the new layer's tree
         }
         PlaceFromTransform(c, false);
     }
@@ -92,6 +100,7 @@ void PhysicsWorld::WriteBack() {
         const Transform& t = c.transform();
         c.m_syncedPosition = t.position();
         c.m_syncedRotation = t.rotation();
+        c.m_syncedVersion = t.poseVersion();
         shape::Place(c.m_geometry, shapePos, r);
         SetQueryBox(c);
     }

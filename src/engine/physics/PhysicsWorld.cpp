@@ -4,12 +4,41 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsBullet.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <algorithm>
 
 // The world itself: its Bullet objects, settings and collision matrix. Registration and body
 // set-up live in PhysicsBodies.cpp, the step in PhysicsStepping.cpp, contacts in
 // PhysicsContacts.cpp and queries in PhysicsQueries.cpp.
 namespace engine {
+namespace {
+
+// Bullet's island manager keeps its work arrays private and grows them to the largest island
+// a step has met, so a scrum bigger than any before allocated mid-fight. Pointers to the two
+// members, which an explicit instantiation may name, let the world size them up front.
+template <class Tag, typename Tag::Member M> struct Reach {
+    friend typename Tag::Member MemberOf(Tag) { return M; }
+};
+struct IslandBodies {
+    using Member = btAlignedObjectArray<btCollisionObject*> btSimulationIslandManager::*;
+    friend Member MemberOf(IslandBodies);
+};
+struct IslandManifolds {
+    using Member = btAlignedObjectArray<btPersistentManifold*> btSimulationIslandManager::*;
+    friend Member MemberOf(IslandManifolds);
+};
+template struct Reach<IslandBodies, &btSimulationIslandManager::m_islandBodies>;
+template struct Reach<IslandManifolds, &btSimulationIslandManager::m_islandmanifold>;
+
+void ReserveIslands(btSimulationIslandManager& islands, size_t colliders) {
+    const int n = int(colliders);
+    (islands.*MemberOf(IslandBodies{})).reserve(n);
+    (islands.*MemberOf(IslandManifolds{})).reserve(4 * n);
+    // Sized to the object count every step; shrinking keeps the capacity.
+    islands.getUnionFind().allocate(n);
+}
+
+} // namespace
 
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     : m_settings(settings), m_bullet(std::make_unique<Bullet>(settings.expectedColliders)) {
@@ -18,6 +47,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     m_entries.reserve(settings.expectedColliders);
     m_rigidbodies.reserve(settings.expectedColliders);
     m_contacts.Reserve(settings.expectedColliders * 4);
+    ReserveIslands(*m_bullet->world.getSimulationIslandManager(), settings.expectedColliders);
 }
 
 PhysicsWorld::~PhysicsWorld() {

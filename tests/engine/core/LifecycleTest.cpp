@@ -191,6 +191,57 @@ TEST(Lifecycle, FindObjectOfTypeSkipsInactiveUnlessAsked) {
     EXPECT_EQ(scene.FindObjectOfType<Probe>(true), &p);
 }
 
+// Frame hooks go only to components whose class overrides them: overrides that are private,
+// inherited from an intermediate class, or one hook of three must all still be called, in the
+// order the components went live.
+class LateOnly : public Component {
+public:
+    explicit LateOnly(Journal& j) : journal(&j) {}
+    Journal* journal;
+
+private:
+    void OnLateUpdate() override { journal->push_back(gameObject().name() + ":late"); }
+};
+class StepsAndUpdates : public Component {
+public:
+    explicit StepsAndUpdates(Journal& j) : journal(&j) {}
+    Journal* journal;
+
+protected:
+    void OnPhysicsStep() override { journal->push_back(gameObject().name() + ":step"); }
+    void OnUpdate() override { journal->push_back(gameObject().name() + ":update"); }
+};
+class Inherits final : public StepsAndUpdates {
+public:
+    using StepsAndUpdates::StepsAndUpdates;
+};
+class NoHooks : public Component {};
+
+TEST(Lifecycle, FrameHooksReachEveryOverrideInTheOrderComponentsWentLive) {
+    Journal j;
+    Scene scene;
+    scene.CreateObject("none").AddComponent<NoHooks>();
+    auto& late = scene.CreateObject("late").AddComponent<LateOnly>(j);
+    scene.CreateObject("steps").AddComponent<StepsAndUpdates>(j);
+    auto& inherits = scene.CreateObject("inherits").AddComponent<Inherits>(j);
+    scene.Frame(0.02f);
+    EXPECT_EQ(j, (Journal{"steps:step", "inherits:step", "steps:update", "inherits:update", "late:late"}));
+
+    // Gone dead and live again: last in every list it is in.
+    j.clear();
+    inherits.SetEnabled(false);
+    late.SetEnabled(false);
+    scene.Frame(0.02f);
+    EXPECT_EQ(j, (Journal{"steps:step", "steps:update"}));
+    j.clear();
+    late.SetEnabled(true);
+    inherits.SetEnabled(true);
+    scene.CreateObject("later").AddComponent<LateOnly>(j);
+    scene.Frame(0.02f);
+    EXPECT_EQ(j, (Journal{"steps:step", "inherits:step", "steps:update", "inherits:update", "late:late",
+                          "later:late"}));
+}
+
 TEST(FrameTime, ThirtyFramesPerSecondHoldOneOrTwoPhysicsSteps) {
     Journal j; // outlives the scene, whose destruction still logs
     Scene scene;

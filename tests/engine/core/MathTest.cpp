@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace engine;
 
@@ -134,6 +137,94 @@ TEST(Transform, ParentingUnderItselfOrADescendantIsRefused) {
     // Deactivating still walks a finite hierarchy.
     root.SetActive(false);
     EXPECT_FALSE(leaf.activeInHierarchy());
+}
+
+// World values are kept between reads; each change anywhere up the chain must show in the
+// leaf's next read exactly as a freshly built chain with the same local values gives it.
+TEST(Transform, KeptWorldValuesFollowEveryChangeUpTheChain) {
+    struct Chain {
+        Scene scene;
+        Transform& root = scene.CreateObject("root").transform();
+        Transform& mid = scene.CreateObject("mid", &root).transform();
+        Transform& leaf = scene.CreateObject("leaf", &mid).transform();
+        Transform& other = scene.CreateObject("other").transform();
+        Chain() {
+            root.SetLocalPosition({1.f, 2.f, 3.f});
+            root.SetLocalRotation(math::Euler(10.f, 20.f, 30.f));
+            mid.SetLocalPosition({0.5f, 0.f, -1.f});
+            mid.SetLocalScale({2.f, 1.f, 0.5f});
+            leaf.SetLocalPosition({0.f, 0.25f, 1.f});
+            leaf.SetLocalRotation(math::Euler(0.f, 45.f, 0.f));
+        }
+    };
+    const auto change = std::vector<std::pair<const char*, void (*)(Chain&)>>{
+        {"root local position",
+         [](Chain& c) {
+             c.root.SetLocalPosition({-2.f, 0.f, 1.f});
+         }},
+        {"root local rotation", [](Chain& c) { c.root.SetLocalRotation(math::Euler(0.f, 90.f, 0.f)); }},
+        {"root euler angles",
+         [](Chain& c) {
+             c.root.SetLocalEulerAngles({5.f, 0.f, 0.f});
+         }},
+        {"root rotate",
+         [](Chain& c) {
+             c.root.Rotate({0.f, 15.f, 0.f});
+         }},
+        {"mid local scale",
+         [](Chain& c) {
+             c.mid.SetLocalScale({1.f, 3.f, 1.f});
+         }},
+        {"mid world position",
+         [](Chain& c) {
+             c.mid.SetPosition({4.f, 4.f, 4.f});
+         }},
+        {"mid world rotation", [](Chain& c) { c.mid.SetRotation(math::Euler(0.f, 0.f, 60.f)); }},
+        {"mid look at",
+         [](Chain& c) {
+             c.mid.LookAt({0.f, 10.f, 0.f});
+         }},
+        {"leaf translate",
+         [](Chain& c) {
+             c.leaf.Translate({0.f, 1.f, 0.f});
+         }},
+        {"mid moved under other, world kept", [](Chain& c) { c.mid.SetParent(&c.other); }},
+        {"mid moved under other, locals kept", [](Chain& c) { c.mid.SetParent(&c.other, false); }},
+        {"mid unparented", [](Chain& c) { c.mid.SetParent(nullptr, false); }},
+    };
+    for (const auto& [name, apply] : change) {
+        SCOPED_TRACE(name);
+        Chain kept;
+        kept.other.SetLocalPosition({0.f, -3.f, 0.f});
+        // Reads fill every kept value of the chain first.
+        (void)kept.leaf.position(), (void)kept.leaf.rotation(), (void)kept.leaf.lossyScale();
+        const std::uint32_t leafVersion = kept.leaf.poseVersion();
+        const std::uint32_t otherVersion = kept.other.poseVersion();
+        apply(kept);
+        EXPECT_GT(kept.leaf.poseVersion(), leafVersion);
+        EXPECT_EQ(kept.other.poseVersion(), otherVersion);
+
+        // The same local values and parents on a chain never read before.
+        Chain fresh;
+        fresh.other.SetLocalPosition({0.f, -3.f, 0.f});
+        for (auto [from, to] :
+             {std::pair{&kept.root, &fresh.root}, {&kept.mid, &fresh.mid}, {&kept.leaf, &fresh.leaf}}) {
+            to->SetParent(from->parent() == &kept.other  ? &fresh.other
+                          : from->parent() == &kept.root ? &fresh.root
+                          : from->parent() == &kept.mid  ? &fresh.mid
+                                                         : nullptr,
+                          false);
+            to->SetLocalPosition(from->localPosition());
+            to->SetLocalRotation(from->localRotation());
+            to->SetLocalScale(from->localScale());
+        }
+        for (auto [k, f] : {std::pair{&kept.mid, &fresh.mid}, {&kept.leaf, &fresh.leaf}}) {
+            // Bit for bit: kept values are the walk's own results, not approximations.
+            EXPECT_EQ(k->position(), f->position());
+            EXPECT_EQ(k->rotation(), f->rotation());
+            EXPECT_EQ(k->lossyScale(), f->lossyScale());
+        }
+    }
 }
 
 TEST(Random, RangesIncludeOrExcludeTheirEnds) {
