@@ -124,7 +124,8 @@ void Unit::OnUpdate() {
             m_home = engine::math::LookRotation(engine::math::Normalize(forward));
         }
         const float t = Data().rotateSpeed * time().deltaTime();
-        if (!Repeats(m_homeTurn, TurnInputs({m_home.w, m_home.x, m_home.y, m_home.z, 0.f, 0.f}, t), *unitGFX)) {
+        if (!Repeats(m_homeTurn, TurnInputs({m_home.w, m_home.x, m_home.y, m_home.z, 0.f, 0.f}, t),
+                     *unitGFX)) {
             unitGFX->SetRotation(engine::math::Slerp(unitGFX->rotation(), m_home, t));
             Kept(m_homeTurn, *unitGFX);
         }
@@ -163,8 +164,8 @@ std::array<float, 15> Unit::TurnInputs(std::array<float, 6> goal, float t) const
     const engine::Quat from = unitGFX->rotation();
     // The world rotation is turned into a local one through the parent's.
     const engine::Quat parent = unitGFX->parent() ? unitGFX->parent()->rotation() : engine::math::Identity();
-    return {goal[0], goal[1], goal[2], goal[3], goal[4], goal[5], from.w, from.x, from.y, from.z,
-            parent.w, parent.x, parent.y, parent.z, t};
+    return {goal[0], goal[1], goal[2],  goal[3],  goal[4],  goal[5],  from.w, from.x,
+            from.y,  from.z,  parent.w, parent.x, parent.y, parent.z, t};
 }
 
 bool Unit::Repeats(TurnMemo& memo, const std::array<float, 15>& inputs, const engine::Transform& part) {
