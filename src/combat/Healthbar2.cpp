@@ -10,6 +10,7 @@
 #include "game/GameManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 const int Healthbar2::HEALTH_ID = engine::Shader::PropertyToID("_Health");
 const int Healthbar2::ALPHA_ID = engine::Shader::PropertyToID("_Alpha");
@@ -66,9 +67,26 @@ float Healthbar2::health() const {
 }
 
 void Healthbar2::OnLateUpdate() {
-    if (target)
+    // Unparented (see OnCreate), so its pose is its local values.
+    if (target && cam && !transform().parent()) {
+        const engine::Vec3 at = target->position() + offset;
+        const engine::Vec3 eye = cam->position();
+        const engine::Vec3 right = cam->right();
+        const engine::Vec3 position = transform().localPosition();
+        const engine::Quat rotation = transform().localRotation();
+        // Bits, not values: -0 and 0 may turn out differently.
+        const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        if (!(m_placed.valid && same(m_placed.at, at) && same(m_placed.eye, eye) &&
+              same(m_placed.right, right) && same(m_placed.position, position) &&
+              same(m_placed.rotation, rotation))) {
+            transform().SetPosition(at);
+            const engine::Vec3 dir = engine::math::Normalize(transform().position() - eye);
+            transform().SetRotation(engine::math::LookRotation(dir, glm::cross(dir, right)));
+            m_placed = {at, eye, right, transform().localPosition(), transform().localRotation(), true};
+        }
+    } else if (target) {
         transform().SetPosition(target->position() + offset);
-    if (cam) {
+    } else if (cam) {
         const engine::Vec3 dir = engine::math::Normalize(transform().position() - cam->position());
         transform().SetRotation(engine::math::LookRotation(dir, glm::cross(dir, cam->right())));
     }

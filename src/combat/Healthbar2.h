@@ -44,4 +44,16 @@ public:
 protected:
     void OnCreate() override;
     void OnLateUpdate() override;
+
+private:
+    // Where the bar was last placed from (its target's point, the camera's position and right
+    // side) and the pose that gave: the same inputs give the same pose bit for bit, so a bar
+    // of a unit standing still under a still camera is not placed again.
+    struct Placed {
+        engine::Vec3 at{0.f}, eye{0.f}, right{0.f};
+        engine::Vec3 position{0.f};
+        engine::Quat rotation{1.f, 0.f, 0.f, 0.f};
+        bool valid = false;
+    };
+    Placed m_placed;
 };
