@@ -74,6 +74,10 @@ private:
     shape::Aabb m_box;
     btDbvtNode* m_leaf = nullptr;
     size_t m_leafTree = 0; // the layer whose tree holds the leaf
+    // Body only: what its last integration was worked out from (pose, velocities, step),
+    // and whether that left the pose as it was; see PhysicsWorld::Bullet::World.
+    std::array<float, 19> m_restKey{};
+    bool m_resting = false;
     // Body only: the simulated pose last written to the transform (basis rows, origin).
     std::array<float, 12> m_writtenPose{};
     bool m_writtenValid = false;

@@ -12,6 +12,7 @@
 #include <array>
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace engine::physics_detail {
@@ -147,6 +148,71 @@ struct PhysicsWorld::Bullet {
             m_islandManager->buildAndProcessIslands(getDispatcher(), this, &m_batch);
             m_batch.Solve();
             m_constraintSolver->allSolved(info, m_debugDrawer);
+        }
+        // Bullet's integration (continuous collision off): each active body's pose moved on by
+        // its velocities, then taken. A body standing still is integrated to the very pose it
+        // had, step after step; integrating the same pose with the same velocities and step
+        // gives the same result, so a body whose inputs are bit for bit those of a last step
+        // that left it in place, and whose interpolation state already matches, is skipped.
+        void integrateTransforms(btScalar timeStep) override {
+            if (m_applySpeculativeContactRestitution) {
+                btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+                return;
+            }
+            btTransform predicted;
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                btRigidBody& body = *m_nonStaticRigidBodies[i];
+                body.setHitFraction(1.f);
+                if (!body.isActive() || body.isStaticOrKinematicObject())
+                    continue;
+                Collider& c = *physics_detail::Owner(&body);
+                const std::array<float, 19> key = RestKey(body, timeStep);
+                if (c.m_resting && std::memcmp(key.data(), c.m_restKey.data(), sizeof key) == 0 &&
+                    InterpolationMatches(body))
+                    continue;
+                body.predictIntegratedTransform(timeStep, predicted);
+                body.proceedToTransform(predicted);
+                c.m_restKey = key;
+                c.m_resting = std::memcmp(key.data(), RestKey(body, timeStep).data(), sizeof key) == 0;
+            }
+        }
+        static std::array<float, 19> RestKey(const btRigidBody& b, btScalar step) {
+            const btTransform& t = b.getWorldTransform();
+            const btVector3& v = b.getLinearVelocity();
+            const btVector3& w = b.getAngularVelocity();
+            const btMatrix3x3& m = t.getBasis();
+            return {m[0].x(),
+                    m[0].y(),
+                    m[0].z(),
+                    m[1].x(),
+                    m[1].y(),
+                    m[1].z(),
+                    m[2].x(),
+                    m[2].y(),
+                    m[2].z(),
+                    t.getOrigin().x(),
+                    t.getOrigin().y(),
+                    t.getOrigin().z(),
+                    v.x(),
+                    v.y(),
+                    v.z(),
+                    w.x(),
+                    w.y(),
+                    w.z(),
+                    step};
+        }
+        // Taking the pose would change nothing else: the interpolation pose and velocities are
+        // the body's own already.
+        static bool InterpolationMatches(const btRigidBody& b) {
+            const auto same = [](const btVector3& x, const btVector3& y) {
+                return std::memcmp(&x, &y, 3 * sizeof(btScalar)) == 0;
+            };
+            const btTransform& t = b.getWorldTransform();
+            const btTransform& i = b.getInterpolationWorldTransform();
+            return same(t.getOrigin(), i.getOrigin()) && same(t.getBasis()[0], i.getBasis()[0]) &&
+                   same(t.getBasis()[1], i.getBasis()[1]) && same(t.getBasis()[2], i.getBasis()[2]) &&
+                   same(b.getLinearVelocity(), b.getInterpolationLinearVelocity()) &&
+                   same(b.getAngularVelocity(), b.getInterpolationAngularVelocity());
         }
         void createPredictiveContacts(btScalar /*timeStep*/) override { releasePredictiveContacts(); }
         // Damping only: the predicted pose Bullet also works out here feeds continuous
