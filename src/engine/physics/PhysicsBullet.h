@@ -217,10 +217,18 @@ struct PhysicsWorld::Bullet {
         void createPredictiveContacts(btScalar /*timeStep*/) override { releasePredictiveContacts(); }
         // Damping only: the predicted pose Bullet also works out here feeds continuous
         // collision and motion states, neither of which this world uses.
+        // A body at rest is left alone: damping scales its velocities, and zero scaled is zero
+        // (sign and all), so only the two powers of the damping would be worked out for nothing.
         void predictUnconstraintMotion(btScalar timeStep) override {
-            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-                if (!m_nonStaticRigidBodies[i]->isStaticOrKinematicObject())
-                    m_nonStaticRigidBodies[i]->applyDamping(timeStep);
+            const auto zero = [](const btVector3& v) { return v.x() == 0.f && v.y() == 0.f && v.z() == 0.f; };
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+                btRigidBody& body = *m_nonStaticRigidBodies[i];
+                if (body.isStaticOrKinematicObject())
+                    continue;
+                if (zero(body.getLinearVelocity()) && zero(body.getAngularVelocity()))
+                    continue;
+                body.applyDamping(timeStep);
+            }
         }
 
     private:
