@@ -8,7 +8,7 @@ namespace engine {
 class Renderer;
 class Transform;
 } // namespace engine
-struct TeamFixedDataSO;
+class TeamFixedDataSO;
 
 // A unit's world-space health bar: shown at full opacity whenever the health is set, held
 // for a second, faded out over a second, then asleep (no per-frame work). All bars share one

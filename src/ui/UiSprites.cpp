@@ -21,10 +21,12 @@ engine::ui::Sprite& UiSprites::Add(engine::ui::Sprite sprite) {
 
 void UiSprites::SetUnitPictures(const std::vector<std::pair<std::string, std::string>>& pictures) {
     m_unitPictures.clear();
-    for (const auto& [name, unitId] : pictures)
+    for (const auto& picture : pictures) {
+        const std::string& name = picture.first;
         if (std::none_of(m_unitPictures.begin(), m_unitPictures.end(),
                          [&](const UnitPicture& p) { return p.sprite == name; }))
-            m_unitPictures.push_back({name, unitId});
+            m_unitPictures.push_back({name, picture.second});
+    }
     const int count = std::max<int>(1, int(m_unitPictures.size()));
     const int columns = std::min(kUnitColumns, count);
     const int rows = (count + columns - 1) / columns;
