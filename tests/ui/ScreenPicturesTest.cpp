@@ -485,6 +485,7 @@ TEST_P(ScreenPictures, UnitPicturesDifferBetweenLevelsAndFromTheirSilhouettes) {
         }
         Run(0.6f);
         shot = Draw();
+        Keep(std::string("units-") + kind + "s-made", shot);
         std::vector<Box> boxes;
         for (int level = 1;; ++level) {
             char id[32];
