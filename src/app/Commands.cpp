@@ -7,8 +7,8 @@
 #include "app/PlayCommand.h"
 #include "app/SaveCommand.h"
 #include "app/ScreenshotCommand.h"
-#include "app/data/DataDirectory.h"
 #include "app/WindowedGame.h"
+#include "app/data/DataDirectory.h"
 #include "app/scene/BuildAds.h"
 #include "engine/core/Application.h"
 #include "engine/core/Paths.h"
@@ -37,9 +37,10 @@ void ApplyCommon(const CommonOptions& o) {
 } // namespace
 
 int RunSlotfront(int argc, char** argv) {
-    const ParsedCommandLine cl = ParseCommandLine(
-        argc, argv,
-        {"--script", "--levels", "--at", "--window", "--ads", "--icon", "--seeds", "--out", "--jobs", "--ui"});
+    const ParsedCommandLine cl =
+        ParseCommandLine(argc, argv,
+                         {"--script", "--levels", "--at", "--window", "--ads", "--icon", "--seeds", "--out",
+                          "--jobs", "--ui", "--trace"});
     // Every command that plays saves on SIGINT, SIGTERM and SIGHUP; the handlers go in
     // before the designer data or a save is touched.
     if (cl.positional.empty() || cl.positional[0] == "play" || cl.positional[0] == "autoplay")
@@ -82,6 +83,8 @@ int RunSlotfront(int argc, char** argv) {
     for (const auto& [name, value] : cl.extra) {
         if (name == "--ads") {
             adsOption = value;
+        } else if (name == "--trace") {
+            run.trace = value;
         } else if (name == "--window") {
             if (!ParseWindowSize(value, run.windowSize))
                 return UsageError("--window: " + Quoted(value) + " is not WIDTHxHEIGHT (16 to 8192 each)");
@@ -90,6 +93,8 @@ int RunSlotfront(int argc, char** argv) {
         }
     }
     run.headless = cl.common.headless;
+    if (run.headless && !run.trace.empty())
+        return UsageError("--trace is for the window (headless, play --script has state)");
     run.frames = cl.common.frames;
     // The window always guides a new player; a headless run only when asked.
     run.tutorial = !run.headless || cl.common.tutorial;

@@ -14,6 +14,7 @@ int RunGame(const GameRunOptions& options) {
         windowed.frames = options.frames;
         windowed.ads = options.ads;
         windowed.tutorial = options.tutorial;
+        windowed.trace = options.trace;
         return RunWindowedGame(windowed);
     }
     engine::Application::InstallSignalHandlers();

@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 
 #include <optional>
+#include <string>
 
 struct GameRunOptions {
     bool headless = true;
@@ -12,6 +13,7 @@ struct GameRunOptions {
     std::optional<AdsOptions> ads;
     bool tutorial = true;
     engine::PixelSize windowSize{540, 960}; // --window WxH
+    std::string trace;                      // --trace FILE (the window only)
 };
 
 // Builds the game scene from designer data and runs it until quit or the frame budget.

@@ -222,6 +222,8 @@ private:
         case PlayDriver::Press::NoSuchButton:
             return Fail("press: there is no button named '" + c.name + "'");
         case PlayDriver::Press::Hidden:
+            if (c.name == "SettingsClose")
+                return Ignored(what.c_str(), "the settings panel is closed (its gear, Settings, opens it)");
             return Ignored(what.c_str(), "the button is not showing");
         case PlayDriver::Press::Covered:
             return Ignored(what.c_str(), "the button is covered by another widget");
@@ -335,8 +337,10 @@ const char* PlayUsageText() {
            "  press NAME             tap a button at its centre, by its designer name: Fight,\n"
            "                         BuyTank, BuyDrone, Units, NoAds, Settings, Claim, NoThanks,\n"
            "                         UnitsClose, TankTab, DroneTab, UnlockClose, RemoveConfirm,\n"
-           "                         RemoveCancel, SoundSwitch, VibrationSwitch, FirstLoseClose,\n"
-           "                         NoAdsClose; a hidden, covered or disabled button does nothing\n"
+           "                         RemoveCancel, SettingsClose (the gear, while the settings\n"
+           "                         panel is open), SoundSwitch, VibrationSwitch,\n"
+           "                         FirstLoseClose, NoAdsClose; a hidden, covered or disabled\n"
+           "                         button does nothing\n"
            "  state                  print the game's state as one JSON line: level, coin,\n"
            "                         state, TotalTank, TotalDrone, MaxUnLockedTankLevel,\n"
            "                         MaxUnLockedDroneLevel, slots [{index, active, unitID}],\n"

@@ -2,6 +2,7 @@
 
 #include "ads/sim/AdNetworkSimulator.h"
 #include "app/GameScene.h"
+#include "app/UiProbe.h"
 #include "army/EnemyBase.h"
 #include "army/EnemyController.h"
 #include "army/PlayerBase.h"
@@ -70,49 +71,6 @@ Json UnitsJson(const std::vector<Unit*>& units, bool fight) {
                             {"z", Round(p.z)}});
     }
     return list;
-}
-
-// The interface as the player sees it: the panels that show, the buy buttons' faces, whether
-// the win panel's claim can be pressed and the toast on screen.
-Json UiJson() {
-    const UIManager* ui = UIManager::Instance();
-    Json panels = Json::array();
-    Json json = Json::object();
-    if (!ui) {
-        json["panels"] = panels;
-        return json;
-    }
-    const std::pair<const char*, const engine::GameObject*> named[] = {{"ButtonHolder", ui->ButtonHolder},
-                                                                       {"GoldPanel", ui->GoldPanel},
-                                                                       {"SettingsPanel", ui->SettingsPanel},
-                                                                       {"UnitsHolder", ui->UnitsHolder},
-                                                                       {"WinPanel", ui->WinPanel},
-                                                                       {"LosePanel", ui->LosePanel},
-                                                                       {"FirstLosePanel", ui->FirstLosePanel},
-                                                                       {"NoAdsPanel", ui->NoAdsPanel}};
-    for (const auto& [name, object] : named)
-        if (object && object->activeInHierarchy())
-            panels.push_back(name);
-    const engine::Scene& scene = *engine::Scene::current();
-    if (const auto* unlock = scene.FindObjectOfType<UnlockedUnitUI>();
-        unlock && unlock->canvasGroup && unlock->canvasGroup->blocksRaycasts)
-        panels.push_back("UnlockPopUp");
-    if (const auto* remove = scene.FindObjectOfType<DestroyUnitUI>();
-        remove && remove->canvasGroup && remove->canvasGroup->blocksRaycasts)
-        panels.push_back("RemovePopUp");
-    if (const auto* bin = scene.FindObjectOfType<DestroyButtonUI>(true); bin && bin->enabled())
-        panels.push_back("Bin");
-    json["panels"] = panels;
-    for (const auto* buy : scene.FindObjectsOfType<BuyButtonUI>(true))
-        json[buy->unitType == UnitType::Drone ? "BuyDrone" : "BuyTank"] =
-            buy->isBuyWithAdButton ? "ad" : "coin";
-    json["ClaimInteractable"] = ui->WinButtonClaim && ui->WinButtonClaim->interactable;
-    const ToastMessage* toast = ToastMessage::Instance();
-    if (toast && toast->canvasGroup && toast->canvasGroup->alpha > 0.f && toast->textMessage)
-        json["toast"] = toast->textMessage->text();
-    else
-        json["toast"] = nullptr;
-    return json;
 }
 
 } // namespace
@@ -195,50 +153,24 @@ unsigned PlayDriver::ToastCount() const {
     return toast ? toast->shownCount() : 0u;
 }
 
-namespace {
-
-// The button of that name that is showing, else any of that name (to say it is hidden).
-engine::ui::Button* FindButton(const engine::Scene& scene, std::string_view name) {
-    engine::ui::Button* any = nullptr;
-    for (engine::ui::Button* b : scene.FindObjectsOfType<engine::ui::Button>(true)) {
-        if (b->gameObject().name() != name)
-            continue;
-        if (b->gameObject().activeInHierarchy())
-            return b;
-        if (!any)
-            any = b;
-    }
-    return any;
-}
-
-bool IsUnder(const engine::GameObject* hit, const engine::GameObject& widget) {
-    for (const engine::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
-        if (&t->gameObject() == &widget)
-            return true;
-    return false;
-}
-
-} // namespace
-
 PlayDriver::Press PlayDriver::PressButton(std::string_view name) {
+    const ButtonProbe probe = ProbeButton(m_scene, name, m_world.tutorial.buttons);
     Press result = Press::NoSuchButton;
-    if (!ButtonShowing(name)) {
-        result = Press::Hidden; // a tutorial step hides it
-    } else if (engine::ui::Button* button = FindButton(m_scene, name)) {
-        auto& events = engine::ui::EventSystem::For(m_scene);
-        const engine::ui::UiNode* node =
-            button->gameObject().activeInHierarchy() ? events.NodeOf(button->gameObject()) : nullptr;
-        const auto* graphic = button->targetGraphic;
-        if (!node || node->alpha < 0.01f || (graphic && graphic->color.w * node->alpha < 0.01f)) {
-            result = Press::Hidden;
-        } else {
-            const engine::Vec2 centre = node->Center();
-            const bool covered = !IsUnder(events.Raycast(centre), button->gameObject());
-            const bool interactable = button->IsInteractable();
-            // The finger lands whatever is there; only an uncovered, live button clicks.
-            events.Tap(centre);
-            result = covered ? Press::Covered : (interactable ? Press::Clicked : Press::NotInteractable);
-        }
+    switch (probe.state) {
+    case ButtonProbe::State::NoSuchButton:
+        break;
+    case ButtonProbe::State::Hidden:
+        result = Press::Hidden;
+        break;
+    case ButtonProbe::State::Pressable:
+    case ButtonProbe::State::Covered:
+    case ButtonProbe::State::NotInteractable:
+        // The finger lands whatever is there; only an uncovered, live button clicks.
+        engine::ui::EventSystem::For(m_scene).Tap(probe.centre);
+        result = probe.state == ButtonProbe::State::Pressable ? Press::Clicked
+                 : probe.state == ButtonProbe::State::Covered ? Press::Covered
+                                                              : Press::NotInteractable;
+        break;
     }
     Frame();
     return result;
@@ -423,7 +355,7 @@ std::string PlayDriver::StateJson() const {
     json["slots"] = slots;
     json["player"] = UnitsJson(base.UnitList, fight);
     json["enemy"] = enemy ? UnitsJson(enemy->UnitList, fight) : Json::array();
-    json["ui"] = UiJson();
+    json["ui"] = UiJson(m_scene);
 
     if (const TutorialManager* tutorial = m_world.tutorial.manager) {
         const Tutorial* step = tutorial->currentTutorial;

@@ -3,6 +3,7 @@
 #include "app/DesktopKeys.h"
 #include "app/GameScene.h"
 #include "app/WindowEvents.h"
+#include "app/WindowTrace.h"
 #include "app/data/SoundData.h"
 #include "app/scene/BuildRender.h"
 #include "app/scene/UiOverlay.h"
@@ -24,6 +25,7 @@
 
 #include <SDL.h>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -156,6 +158,13 @@ int RunWindowedGame(const WindowedGameOptions& options) {
     if (engine::Camera* camera = engine::Camera::main(scene))
         camera->UseScreenSize(); // the window's drawable size, set by the renderer each frame
 
+    std::unique_ptr<WindowTrace> trace;
+    if (!options.trace.empty() && !(trace = WindowTrace::Open(options.trace, error))) {
+        std::fprintf(stderr, "slotfront: %s\n", error.c_str());
+        return 1;
+    }
+    const auto opened = std::chrono::steady_clock::now();
+
     WindowEvents pump(*window, scene, input);
     engine::platform::FrameLimiter limiter(engine::Application::settings().targetFrameRate);
     long frames = 0;
@@ -177,6 +186,10 @@ int RunWindowedGame(const WindowedGameOptions& options) {
         if (engine::Camera* camera = engine::Camera::main(scene))
             renderer.Render(scene, *camera, *window);
         window->Swap();
+        if (trace)
+            trace->AfterFrame(
+                world, window->drawableSize().height,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count());
         if (++frames == 1) {
             const engine::PixelSize d = window->drawableSize();
             std::fprintf(stderr, "slotfront: playing in a %dx%d window (%.*s, %.*s)%s\n", d.width, d.height,

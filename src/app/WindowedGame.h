@@ -11,6 +11,7 @@ struct WindowedGameOptions {
     long frames = -1;                 // -1: until the window closes or a quit signal
     std::optional<AdsOptions> ads;    // the simulated ads network
     bool tutorial = true;
+    std::string trace; // a file to append the screens' state to (WindowTrace), or empty
 };
 
 // "WIDTHxHEIGHT", 16 to 8192 each.

@@ -9,8 +9,6 @@
 #include "game/EconomyManager.h"
 #include "presentation/VFXManager.h"
 
-#include <cstdio>
-#include <string_view>
 
 EnemyBase& EnemyBase::Instantiate(engine::Scene& scene, engine::Vec3 position) const {
     engine::GameObject& object = scene.CreateObject(gameObject().name());
@@ -47,9 +45,6 @@ void EnemyBase::UnitTakeDamage(Unit* unit, int damage) {
     if (VFXManager* vfx = VFXManager::Instance()) {
         const engine::Vec3 at =
             unit->targetPoint ? unit->targetPoint->position() : unit->transform().position();
-        // The amount is whole: digits only. Formatted on the stack: hits come every frame.
-        char text[32];
-        const int n = std::snprintf(text, sizeof text, "$%lld", static_cast<long long>(amount));
-        vfx->DoFloatingText(at, std::string_view(text, size_t(n > 0 ? n : 0)));
+        vfx->DoFloatingCoins(at, amount);
     }
 }

@@ -264,3 +264,11 @@ void Unit::SetPosition(engine::Vec3 position) {
 void Unit::OnSpawn() {
     m_dead = false;
 }
+
+void Unit::OnDespawn() {
+    // The bar stands apart from its unit (it follows by position only): a unit merged away,
+    // sold or cleared at a level's set-up takes its bar with it, or the bar fades on where the
+    // unit stood.
+    if (healthbar)
+        healthbar->Disable();
+}

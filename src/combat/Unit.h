@@ -100,7 +100,7 @@ public:
 
     // Object pool hooks.
     void OnSpawn() override;
-    void OnDespawn() override {}
+    void OnDespawn() override;
 
 protected:
     void OnEnable() override;

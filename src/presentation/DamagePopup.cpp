@@ -43,6 +43,11 @@ void DamagePopup::SetText(std::string_view displayText, float customDuration) {
         .OnComplete([this, customDuration] { FadeOut(customDuration * kFadeShare); });
 }
 
+void DamagePopup::Retext(std::string_view displayText) {
+    if (tmp_text)
+        tmp_text->SetText(displayText);
+}
+
 void DamagePopup::FadeOut(float seconds) {
     auto* tweens = engine::tween::TweenManager::Of(scene());
     if (!tweens || !tmp_text) {

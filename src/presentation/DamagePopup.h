@@ -26,6 +26,8 @@ public:
 
     void SetText(std::string_view displayText);
     void SetText(std::string_view displayText, float customDuration);
+    // A new text on a rising popup: the rise and the fade go on as they were.
+    void Retext(std::string_view displayText);
 
 protected:
     void OnCreate() override;

@@ -7,6 +7,8 @@
 #include "foundation/Vector3Extensions.h"
 #include "presentation/DamagePopup.h"
 
+#include <cstdio>
+
 namespace {
 // The channels VFXManager listens to, each with its handler.
 constexpr auto kListeners = Listen(&VFXManager::OnWinStateChannel, &VFXManager::Victory,
@@ -59,12 +61,40 @@ void VFXManager::Spark(engine::Vec3 pos, FXType size) {
         engine::Spawn(pf, pos, engine::math::Identity());
 }
 
+engine::Vec3 VFXManager::PopupPoint(engine::Vec3 position) const {
+    return Drovak::Vector3Extensions::Rnd(position + engine::Vec3(0.f, kPopupLift, 0.f), kPopupScatter,
+                                          kPopupScatter, kPopupScatter);
+}
+
 DamagePopup* VFXManager::SpawnPopup(engine::Vec3 position) {
     if (!damagePopupPf)
         return nullptr;
-    const engine::Vec3 at = Drovak::Vector3Extensions::Rnd(position + engine::Vec3(0.f, kPopupLift, 0.f),
-                                                           kPopupScatter, kPopupScatter, kPopupScatter);
-    return engine::Spawn(damagePopupPf, at, engine::math::Euler(kPopupTilt, 0.f, 0.f));
+    return engine::Spawn(damagePopupPf, PopupPoint(position), engine::math::Euler(kPopupTilt, 0.f, 0.f));
+}
+
+void VFXManager::DoFloatingCoins(engine::Vec3 position, double coins) {
+    if (!damagePopupPf)
+        return;
+    const engine::Vec3 at = PopupPoint(position);
+    const float now = time().time();
+    char text[32];
+    for (CoinText& c : m_coinTexts) {
+        // Younger than any popup's life, so the popup is still the one this text started.
+        if (!c.popup || now - c.started > kGatherSeconds || !c.popup->gameObject().activeInHierarchy() ||
+            engine::math::Distance(c.source, position) > kGatherRadius)
+            continue;
+        c.coins += coins;
+        const int n = std::snprintf(text, sizeof text, "$%lld", static_cast<long long>(c.coins));
+        c.popup->Retext(std::string_view(text, size_t(n > 0 ? n : 0)));
+        return;
+    }
+    DamagePopup* popup = engine::Spawn(damagePopupPf, at, engine::math::Euler(kPopupTilt, 0.f, 0.f));
+    if (!popup)
+        return;
+    const int n = std::snprintf(text, sizeof text, "$%lld", static_cast<long long>(coins));
+    popup->SetText(std::string_view(text, size_t(n > 0 ? n : 0)));
+    m_coinTexts[m_nextCoinText] = CoinText{popup, position, now, coins};
+    m_nextCoinText = (m_nextCoinText + 1) % m_coinTexts.size();
 }
 
 void VFXManager::DoFloatingText(engine::Vec3 position, std::string_view text) {

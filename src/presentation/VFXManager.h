@@ -4,6 +4,8 @@
 #include "foundation/FXType.h"
 #include "foundation/SceneSingleton.h"
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +36,13 @@ public:
     void Spark(engine::Vec3 pos, FXType size);
     void DoFloatingText(engine::Vec3 position, std::string_view text);
     void DoFloatingText(engine::Vec3 position, std::string_view text, float animationDuration);
+    // "$" and the coins of a hit, as a floating text. Hits on one spot come many a second
+    // (a crowd at a flag): a hit near a coin text that rose less than kGatherSeconds ago adds
+    // its coins to that text instead of piling another on top. The scatter is drawn either
+    // way, so the game's random sequence does not depend on what was on screen.
+    void DoFloatingCoins(engine::Vec3 position, double coins);
+    static constexpr float kGatherSeconds = 0.3f;
+    static constexpr float kGatherRadius = 1.f;
     void Victory();
     void OnInitialize();
 
@@ -42,5 +51,16 @@ protected:
     void OnDisable() override;
 
 private:
+    engine::Vec3 PopupPoint(engine::Vec3 position) const;
     DamagePopup* SpawnPopup(engine::Vec3 position);
+
+    // The coin texts that may still gather hits; a fixed ring, so hits allocate nothing.
+    struct CoinText {
+        DamagePopup* popup = nullptr;
+        engine::Vec3 source{0.f};
+        float started = -1.f;
+        double coins = 0.0;
+    };
+    std::array<CoinText, 16> m_coinTexts{};
+    std::size_t m_nextCoinText = 0;
 };

@@ -209,6 +209,24 @@ TEST_F(PlayCommand, ButtonsThatAreNotShowingDoNothing) {
     EXPECT_EQ(r.states.at(0)["state"], "Fight");
 }
 
+// The settings widget has no close button of its own: SettingsClose is its gear while it is
+// open and says why it does nothing while it is closed.
+TEST_F(PlayCommand, SettingsCloseIsTheGearWhileTheWidgetIsOpen) {
+    const RunResult r = Play("press SettingsClose\npress Settings\nwait 0.5\npress SoundSwitch\n"
+                             "press SettingsClose\nwait 0.5\npress SoundSwitch\nstate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("script line 1: press SettingsClose ignored: the settings panel is closed"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("script line 5"), std::string::npos) << "the open widget closed: " << r.err;
+    EXPECT_NE(r.err.find("script line 7: press SoundSwitch ignored"), std::string::npos)
+        << "closed by SettingsClose, the switches are gone: " << r.err;
+    // The one press that reached the sound switch is stored.
+    const RunResult shown = Exec("save show '" + (saves() / "bin" / "settings.dat.dat").string() + "'");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(Json::parse(shown.out)["Volume"], false) << shown.out;
+}
+
 TEST_F(PlayCommand, ATapOnAUnitPutsItBack) {
     const RunResult r = Play("state\ntap 540 400\ntap 10 10\nstate\n");
     ASSERT_EQ(r.status, 0) << r.err;

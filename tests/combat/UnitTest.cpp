@@ -7,6 +7,7 @@
 #include "engine/fx/ParticleEffect.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/pool/Templates.h"
 #include "engine/render/Renderer.h"
 #include "presentation/CameraShaker.h"
 #include "support/CombatArena.h"
@@ -134,6 +135,22 @@ TEST(UnitFight, AtTheFightsStartTheBarShowsFullForASecondThenFadesOverOne) {
     a.Run(0.7f);
     EXPECT_FLOAT_EQ(alpha(), 0.f);
     EXPECT_FALSE(u->healthbar->enabled()); // asleep
+}
+
+// The bar stands apart from its unit; a unit returned to the pool alive (merged away, removed,
+// cleared at the next set-up) takes its showing bar with it instead of leaving it to fade
+// where the unit stood.
+TEST(UnitFight, AUnitReturnedToThePoolTakesItsBarAlong) {
+    Arena a;
+    Unit* u = a.Spawn("enemy_tank", {0.f, 0.f, 2.f});
+    a.Fight();
+    a.Frame();
+    ASSERT_TRUE(u->healthbar->_renderer->enabled());
+    ASSERT_TRUE(u->healthbar->enabled());
+    engine::Despawn(u->gameObject());
+    EXPECT_FALSE(u->healthbar->_renderer->enabled());
+    EXPECT_FALSE(u->healthbar->enabled());
+    EXPECT_FLOAT_EQ(*u->healthbar->_renderer->propertyBlock().GetFloat(Healthbar2::ALPHA_ID), 0.f);
 }
 
 // A base that notes what the unit and the outputs looked like when it heard of the death.

@@ -13,6 +13,7 @@
 #include "presentation/DamagePopup.h"
 #include "presentation/PoolableParticle.h"
 
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
@@ -154,6 +155,35 @@ TEST_F(VFXFixture, FloatingTextsScatterAroundAPointAboveTheirSource) {
         EXPECT_LE(std::abs(p.z), 0.15f);
     }
     EXPECT_EQ(popups[0]->tmp_text->text(), "$5");
+}
+
+// Hits on one spot come faster than their texts rise away: a hit near a coin text that rose
+// less than a gathering time ago adds to it; a hit farther off, or later, gets its own text.
+// The scatter is drawn for every hit, so the random sequence is that of one text per hit.
+TEST_F(VFXFixture, CoinTextsOfQuickHitsOnOneSpotGatherIntoOne) {
+    auto live = [&] {
+        std::vector<std::string> texts;
+        for (const DamagePopup* p : scene.FindObjectsOfType<DamagePopup>())
+            texts.push_back(p->tmp_text->text());
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    vfx->DoFloatingCoins({0.f, 0.f, 0.f}, 5.0);
+    scene.Frame(1.f / 30.f);
+    vfx->DoFloatingCoins({0.3f, 0.f, 0.f}, 7.0);
+    vfx->DoFloatingCoins({4.f, 0.f, 0.f}, 2.0); // another unit, far off
+    EXPECT_EQ(live(), (std::vector<std::string>{"$12", "$2"}));
+    for (int i = 0; i < 10; ++i) // past the gathering time, the texts still rising
+        scene.Frame(1.f / 30.f);
+    vfx->DoFloatingCoins({0.f, 0.f, 0.f}, 3.0);
+    EXPECT_EQ(live(), (std::vector<std::string>{"$12", "$2", "$3"}));
+
+    // Four hits drew four scatters, as four separate texts do.
+    const float next = Random::Range(0.f, 1.f);
+    Random::Seed(3);
+    for (int i = 0; i < 4 * 3; ++i)
+        Random::Range(-0.15f, 0.15f);
+    EXPECT_EQ(Random::Range(0.f, 1.f), next);
 }
 
 TEST_F(VFXFixture, ConfettiPlaysOnWinAndIsClearedAtTheNextSetUp) {

@@ -18,6 +18,7 @@
 #include "support/GameSceneFixture.h"
 #include "ui/RemovalWidgets.h"
 #include "ui/ResultWidgets.h"
+#include "ui/SettingsUI.h"
 #include "ui/ShopWidgets.h"
 #include "ui/UIManager.h"
 
@@ -340,6 +341,23 @@ TEST_F(Screens, TheSwitchesFlipTheirChannelsAndAreStored) {
     Run(0.5f);
     EXPECT_NEAR(std::abs(glm::dot(Widget("Settings").transform().localRotation(), gear)), 1.f, 1e-4f);
     EXPECT_EQ(Get<engine::ui::RectTransform>("SettingsPanel").sizeDelta, engine::Vec2(120.f, 120.f));
+
+    // SettingsClose is the gear while the panel is open, and nothing while it is closed.
+    SettingsUI& settings = Get<SettingsUI>("SettingsPanel");
+    ASSERT_FALSE(settings.isPanelOn);
+    EXPECT_EQ(driver->PressButton("SettingsClose"), Press::Hidden) << "closed: nothing to close";
+    Run(0.5f);
+    EXPECT_FALSE(settings.isPanelOn);
+    EXPECT_EQ(Get<engine::ui::RectTransform>("SettingsPanel").sizeDelta, engine::Vec2(120.f, 120.f));
+    EXPECT_EQ(driver->PressButton("Settings"), Press::Clicked);
+    Run(0.5f);
+    ASSERT_TRUE(settings.isPanelOn);
+    EXPECT_EQ(driver->PressButton("SettingsClose"), Press::Clicked);
+    Run(0.5f);
+    EXPECT_FALSE(settings.isPanelOn);
+    EXPECT_EQ(Get<engine::ui::RectTransform>("SettingsPanel").sizeDelta, engine::Vec2(120.f, 120.f));
+    EXPECT_NEAR(std::abs(glm::dot(Widget("Settings").transform().localRotation(), gear)), 1.f, 1e-4f);
+    EXPECT_EQ(driver->PressButton("SoundSwitch"), Press::Hidden) << "closed again: the switches faded";
 
     // The next start reads the stored switches: the sound icon shows its off picture.
     driver.reset();
