@@ -19,6 +19,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -72,7 +74,10 @@ void WindowTrace::AfterFrame(GameWorld& world, int height, double seconds) {
         json[name] = Json(save::GameFieldJson(record, name));
     json["ui"] = UiJson(scene);
     Json buttons = Json::object();
-    for (std::string_view name : kButtonNames) {
+    // The screens' buttons, and the placeholder ad's close (in the window only).
+    std::vector<std::string_view> names(std::begin(kButtonNames), std::end(kButtonNames));
+    names.push_back("AdClose");
+    for (std::string_view name : names) {
         const ButtonProbe probe = ProbeButton(scene, name, world.tutorial.buttons);
         if (probe.state == ButtonProbe::State::NoSuchButton)
             continue;

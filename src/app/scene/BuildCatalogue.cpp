@@ -149,8 +149,11 @@ GameObject& BuildUnitObject(Scene& scene, const UnitBuild& b) {
             }
         unit = &d;
     }
-    // Spawned units stand inert until their base starts the fight.
+    // Spawned units stand inert until their base starts the fight, their bars hidden: the bar
+    // leaves its unit at creation and would show its first second over a unit just bought or
+    // merged.
     unit->SetEnabled(false);
+    hb.Disable();
     unit->Identity = b.identity;
     unit->rb = &rb;
     unit->col = &col;

@@ -3,6 +3,7 @@
 #include "app/GameScene.h"
 #include "army/PlayerBase.h"
 #include "combat/Flag.h"
+#include "combat/Healthbar2.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -76,6 +77,28 @@ TEST_F(SceneBuilders, EachBuilderWiresWhatTheEarlierOnesReturned) {
     EXPECT_EQ(world->ui.battleBar->enemyController, world->army.enemyController);
     ASSERT_NE(world->army.database, nullptr);
     EXPECT_EQ(world->army.slots.size(), world->army.playerBase->Slots.size());
+}
+
+// A unit made for the pool (at set-up, by a purchase or a merge) shows no health bar until its
+// fight starts: the bar leaves its unit when it is created and would otherwise hold and fade
+// its first two seconds over a unit standing in its slot.
+TEST_F(SceneBuilders, UnitsShowNoHealthBarUntilTheFight) {
+    BuildFrom(designer::DefaultDataDir());
+    auto showing = [&] {
+        int bars = 0;
+        for (const Healthbar2* bar : world->scene->FindObjectsOfType<Healthbar2>())
+            bars += bar->_renderer && bar->_renderer->enabled() && bar->alpha() > 0.f;
+        return bars;
+    };
+    world->scene->Frame(1.f / 30.f);
+    ASSERT_FALSE(world->army.playerBase->UnitList.empty());
+    EXPECT_EQ(showing(), 0) << "set-up";
+    ASSERT_TRUE(world->army.playerBase->AddUnit("tank_01"));
+    world->scene->Frame(1.f / 30.f);
+    EXPECT_EQ(showing(), 0) << "a purchase";
+    GameManager::Instance()->GameStateChange(GameState::Fight);
+    world->scene->Frame(1.f / 30.f);
+    EXPECT_GT(showing(), 0) << "the fight";
 }
 
 } // namespace
