@@ -78,6 +78,11 @@ private:
     // and whether that left the pose as it was; see PhysicsWorld::Bullet::World.
     std::array<float, 19> m_restKey{};
     bool m_resting = false;
+    // The pose at the world's last contact search that looked at it, which search that was,
+    // and whether it stood still since the one before; see PhysicsWorld::Bullet::Dispatcher.
+    std::array<float, 12> m_searchedPose{};
+    std::uint32_t m_searchedAt = 0;
+    bool m_stoodStill = false;
     // Body only: the simulated pose last written to the transform (basis rows, origin).
     std::array<float, 12> m_writtenPose{};
     bool m_writtenValid = false;

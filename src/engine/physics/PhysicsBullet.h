@@ -90,10 +90,55 @@ struct PhysicsWorld::Bullet {
     };
 
     // Its list of contact manifolds grows the same way; sized with the pairs.
+    //
+    // Box against box, the contact search is a function of the two poses alone, and a second
+    // search from the poses of the first finds the points the first left in the manifold
+    // (only their age in steps would grow). So a box pair whose two boxes stand exactly where
+    // they stood at the last step's search is not searched again: units standing on the
+    // ground, engaged in a fight. Other shapes keep state between searches and always search.
     struct Dispatcher final : btCollisionDispatcher {
         Dispatcher(btCollisionConfiguration* config, size_t colliders) : btCollisionDispatcher(config) {
             m_manifoldsPtr.reserve(int(colliders) * 4);
+            setNearCallback(&Near);
         }
+        void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                       btDispatcher* dispatcher) override {
+            ++m_search;
+            btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+        }
+
+    private:
+        static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+            auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+            auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+            if (a->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+                b->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+                info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE) {
+                const std::uint32_t search = static_cast<Dispatcher&>(d).m_search;
+                // Both looked at every search, so each knows whether it stood still since the last.
+                const bool stillA = StoodStill(*a, search);
+                const bool stillB = StoodStill(*b, search);
+                if (stillA && stillB && pair.m_algorithm && d.needsCollision(a, b))
+                    return;
+            }
+            btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        }
+        static bool StoodStill(const btCollisionObject& o, std::uint32_t search) {
+            Collider& c = *physics_detail::Owner(&o);
+            if (c.m_searchedAt == search)
+                return c.m_stoodStill;
+            const btTransform& t = o.getWorldTransform();
+            const btMatrix3x3& m = t.getBasis();
+            const std::array<float, 12> pose{
+                m[0].x(), m[0].y(), m[0].z(), m[1].x(),          m[1].y(),          m[1].z(),
+                m[2].x(), m[2].y(), m[2].z(), t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()};
+            c.m_stoodStill = c.m_searchedAt + 1 == search &&
+                             std::memcmp(pose.data(), c.m_searchedPose.data(), sizeof pose) == 0;
+            c.m_searchedPose = pose;
+            c.m_searchedAt = search;
+            return c.m_stoodStill;
+        }
+        std::uint32_t m_search = 0;
     };
 
     explicit Bullet(size_t colliders)
