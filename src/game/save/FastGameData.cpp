@@ -195,6 +195,63 @@ private:
     std::size_t count_ = 0;
 };
 
+// A fixed-size value of a class record.
+template <class R> bool ReadValue(Cursor& c, const ScalarField<R>& f, R& out) {
+    if (c.Left() < ValueBytes(f.type))
+        return false;
+    switch (f.type) {
+    case FieldType::Int32:
+        c.Take(out.*f.int32);
+        return true;
+    case FieldType::Double:
+        c.Take(out.*f.real);
+        return true;
+    case FieldType::Boolean: {
+        std::uint8_t b;
+        c.Take(b);
+        out.*f.boolean = b != 0;
+        return true;
+    }
+    case FieldType::String:
+        break;
+    }
+    return false;
+}
+
+// A string member: a new string record (whose id `taken` must not name another object), a
+// reference to one read earlier, or null.
+template <class Taken>
+bool ReadText(Cursor& c, std::optional<std::string>& out, Strings& strings, const Taken& taken) {
+    std::uint8_t code;
+    if (!c.U8(code))
+        return false;
+    if (code == Code(RecordType::BinaryObjectString)) {
+        std::int32_t sid;
+        std::string_view text;
+        if (!c.I32(sid) || sid == 0 || !c.Str(text) || taken(sid) || !strings.Add(sid, text))
+            return false;
+        if (out)
+            out->assign(text);
+        else
+            out.emplace(text);
+    } else if (code == Code(RecordType::MemberReference)) {
+        std::int32_t sid;
+        std::uint32_t size = 0;
+        const char* text = c.I32(sid) ? strings.Find(sid, size) : nullptr;
+        if (!text)
+            return false; // a later string or no string: the general reader decides
+        if (out)
+            out->assign(text, size);
+        else
+            out.emplace(text, size);
+    } else if (code == Code(RecordType::ObjectNull)) {
+        out.reset();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // The slot array with id `arrayId`, then one slot object per non-null element, then the end.
 bool ReadSlots(Cursor& c, std::int32_t rootId, std::int32_t arrayId, std::int32_t lib, GameData& out) {
     std::int32_t id = 0, rank = 0, length = 0, elementLib = 0;
@@ -277,31 +334,18 @@ bool ReadSlots(Cursor& c, std::int32_t rootId, std::int32_t arrayId, std::int32_
             if (code != Code(RecordType::ClassWithId) || !c.I32(meta) || meta != slotClass)
                 return false;
         }
-        std::uint8_t active;
-        if (!c.U8(active) || !c.U8(code))
-            return false;
         while (!slots[at])
             ++at; // the next non-null element; there is one per reference
         SlotData& slot = *slots[at++];
-        slot.IsActive = active != 0;
-        if (code == Code(RecordType::BinaryObjectString)) {
-            std::int32_t sid;
-            std::string_view text;
-            if (!c.I32(sid) || sid == 0 || !c.Str(text) || sid == rootId || sid == arrayId || isSlotId(sid) ||
-                !strings.Add(sid, text))
+        for (const ScalarField<SlotData>& f : kSlotScalars) {
+            const bool ok = f.type == FieldType::String
+                                ? ReadText(c, slot.*f.text, strings,
+                                           [&](std::int32_t sid) {
+                                               return sid == rootId || sid == arrayId || isSlotId(sid);
+                                           })
+                                : ReadValue(c, f, slot);
+            if (!ok)
                 return false;
-            slot.unitID->assign(text);
-        } else if (code == Code(RecordType::MemberReference)) {
-            std::int32_t sid;
-            std::uint32_t size = 0;
-            const char* text = c.I32(sid) ? strings.Find(sid, size) : nullptr;
-            if (!text)
-                return false; // a later string or no string: the general reader decides
-            slot.unitID->assign(text, size);
-        } else if (code == Code(RecordType::ObjectNull)) {
-            slot.unitID.reset();
-        } else {
-            return false;
         }
     }
     return c.End();
@@ -334,22 +378,8 @@ bool DecodeGameDataFast(std::span<const std::uint8_t> bytes, GameData& out) {
     }
     if (c.Left() < ValueBytes(kGameScalars))
         return false;
-    for (const ScalarField<GameData>& f : kGameScalars) {
-        switch (f.type) {
-        case FieldType::Int32:
-            c.Take(out.*f.int32);
-            break;
-        case FieldType::Double:
-            c.Take(out.*f.real);
-            break;
-        case FieldType::Boolean: {
-            std::uint8_t b;
-            c.Take(b);
-            out.*f.boolean = b != 0;
-            break;
-        }
-        }
-    }
+    for (const ScalarField<GameData>& f : kGameScalars)
+        ReadValue(c, f, out); // cannot fail: the bytes were counted above
 
     if (slots == Code(RecordType::ObjectNull)) {
         out.Slots.reset();

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 // The saved records, one table each: member name, how it is stored and where it lives in
@@ -17,8 +19,9 @@
 // record is one line here (and the field in the record's struct).
 namespace save {
 
-// How a scalar member is stored in the file.
-enum class FieldType : std::uint8_t { Int32, Double, Boolean };
+// How a scalar member is stored in the file. A String is a string record or null, written
+// after the member's class record like the values of the fixed-size types.
+enum class FieldType : std::uint8_t { Int32, Double, Boolean, String };
 
 template <class Record> struct ScalarField {
     std::string_view name;
@@ -26,16 +29,21 @@ template <class Record> struct ScalarField {
     std::int32_t Record::*int32 = nullptr;
     double Record::*real = nullptr;
     bool Record::*boolean = nullptr;
+    std::optional<std::string> Record::*text = nullptr;
 };
 
 template <class R> constexpr ScalarField<R> Int32Field(std::string_view name, std::int32_t R::*member) {
-    return {name, FieldType::Int32, member, nullptr, nullptr};
+    return {name, FieldType::Int32, member, nullptr, nullptr, nullptr};
 }
 template <class R> constexpr ScalarField<R> DoubleField(std::string_view name, double R::*member) {
-    return {name, FieldType::Double, nullptr, member, nullptr};
+    return {name, FieldType::Double, nullptr, member, nullptr, nullptr};
 }
 template <class R> constexpr ScalarField<R> BooleanField(std::string_view name, bool R::*member) {
-    return {name, FieldType::Boolean, nullptr, nullptr, member};
+    return {name, FieldType::Boolean, nullptr, nullptr, member, nullptr};
+}
+template <class R>
+constexpr ScalarField<R> StringField(std::string_view name, std::optional<std::string> R::*member) {
+    return {name, FieldType::String, nullptr, nullptr, nullptr, member};
 }
 
 using Velmo::Data::GameData;
@@ -62,8 +70,11 @@ inline constexpr ScalarField<SettingsData> kSettingsScalars[] = {
 };
 
 // One slot: its switch and the unit id (a string or null).
-inline constexpr std::string_view kSlotActiveMember = "IsActive";
-inline constexpr std::string_view kSlotUnitMember = "unitID";
+using Velmo::Data::SlotData;
+inline constexpr ScalarField<SlotData> kSlotScalars[] = {
+    BooleanField("IsActive", &SlotData::IsActive),
+    StringField("unitID", &SlotData::unitID),
+};
 
 inline constexpr std::string_view kSlotArrayType = "Velmo.Data.SlotData[]";
 
@@ -75,11 +86,20 @@ constexpr engine::nrbf::PrimitiveType PrimitiveOf(FieldType t) {
         return engine::nrbf::PrimitiveType::Double;
     case FieldType::Boolean:
         return engine::nrbf::PrimitiveType::Boolean;
+    case FieldType::String:
+        break;
     }
     return engine::nrbf::PrimitiveType::None;
 }
 
-// Bytes of a scalar's value inside a class record.
+template <class R, std::size_t N> constexpr bool AllFixedSize(const ScalarField<R> (&fields)[N]) {
+    for (const ScalarField<R>& f : fields)
+        if (f.type == FieldType::String)
+            return false;
+    return true;
+}
+
+// Bytes of a fixed-size scalar's value inside a class record.
 constexpr std::size_t ValueBytes(FieldType t) {
     return t == FieldType::Double ? 8 : t == FieldType::Int32 ? 4 : 1;
 }
@@ -92,8 +112,13 @@ template <class R, std::size_t N> constexpr std::size_t ValueBytes(const ScalarF
 }
 
 template <class R> constexpr engine::nrbf::MemberDef MemberOf(const ScalarField<R>& f) {
+    if (f.type == FieldType::String)
+        return {f.name, engine::nrbf::BinaryType::String, engine::nrbf::PrimitiveType::None, {}};
     return {f.name, engine::nrbf::BinaryType::Primitive, PrimitiveOf(f.type), {}};
 }
+
+// The progress record's values after Slots are read in one block of known size.
+static_assert(AllFixedSize(kGameScalars));
 
 // The class records' member lists, as the writer emits them and the fast reader expects.
 inline constexpr auto kGameMembers = [] {
@@ -109,10 +134,12 @@ inline constexpr auto kSettingsMembers = [] {
         m[i] = MemberOf(kSettingsScalars[i]);
     return m;
 }();
-inline constexpr engine::nrbf::MemberDef kSlotMembers[] = {
-    {kSlotActiveMember, engine::nrbf::BinaryType::Primitive, engine::nrbf::PrimitiveType::Boolean, {}},
-    {kSlotUnitMember, engine::nrbf::BinaryType::String, engine::nrbf::PrimitiveType::None, {}},
-};
+inline constexpr auto kSlotMembers = [] {
+    std::array<engine::nrbf::MemberDef, std::size(kSlotScalars)> m{};
+    for (std::size_t i = 0; i < std::size(kSlotScalars); ++i)
+        m[i] = MemberOf(kSlotScalars[i]);
+    return m;
+}();
 
 inline constexpr engine::nrbf::ClassDef kGameDef{kGameDataClass, kGameMembers};
 inline constexpr engine::nrbf::ClassDef kSettingsDef{kSettingsDataClass, kSettingsMembers};

@@ -24,6 +24,8 @@ constexpr Expect ExpectOf(FieldType t) {
         return Expect::Double;
     case FieldType::Boolean:
         return Expect::Boolean;
+    case FieldType::String:
+        return Expect::String;
     }
     return Expect::Reference;
 }
@@ -46,13 +48,16 @@ constexpr auto kSettingsSpec = [] {
         m[i] = SpecOf(kSettingsScalars[i]);
     return m;
 }();
-constexpr MemberSpec kSlotSpec[] = {
-    {kSlotActiveMember, Expect::Boolean},
-    {kSlotUnitMember, Expect::String},
-};
+constexpr auto kSlotSpec = [] {
+    std::array<MemberSpec, std::size(kSlotScalars)> m{};
+    for (std::size_t i = 0; i < std::size(kSlotScalars); ++i)
+        m[i] = SpecOf(kSlotScalars[i]);
+    return m;
+}();
 
-// Copies a bound member's value into the record.
-template <class R> void Assign(const ScalarField<R>& f, const Value& v, R& out) {
+// Copies a bound member's value into the record; a string goes into the text already held
+// where there is one.
+template <class R> void Assign(const Graph& g, const ScalarField<R>& f, const Value& v, R& out) {
     switch (f.type) {
     case FieldType::Int32:
         out.*f.int32 = static_cast<std::int32_t>(v.integer);
@@ -63,6 +68,18 @@ template <class R> void Assign(const ScalarField<R>& f, const Value& v, R& out) 
     case FieldType::Boolean:
         out.*f.boolean = v.integer != 0;
         break;
+    case FieldType::String: {
+        std::optional<std::string>& text = out.*f.text;
+        if (const Object* s = g.Deref(v)) {
+            if (text)
+                text->assign(s->text);
+            else
+                text.emplace(s->text);
+        } else {
+            text.reset();
+        }
+        break;
+    }
     }
 }
 
@@ -76,6 +93,12 @@ template <class R> void Write(Writer& w, const ScalarField<R>& f, const R& data)
         break;
     case FieldType::Boolean:
         w.Boolean(data.*f.boolean);
+        break;
+    case FieldType::String:
+        if (const std::optional<std::string>& text = data.*f.text)
+            w.String(*text);
+        else
+            w.Null();
         break;
     }
 }
@@ -104,18 +127,11 @@ Value RootValue(const Graph& g) {
 }
 
 bool BindSlot(const Graph& g, const Value& element, SlotData& out, BindCache& cache, Error* error) {
-    std::array<const Value*, 2> v{};
+    std::array<const Value*, kSlotSpec.size()> v{};
     if (!BindObject(g, element, kSlotDataClass, kSlotSpec, v, cache, error))
         return false;
-    out.IsActive = v[0]->integer != 0;
-    if (const Object* s = g.Deref(*v[1])) {
-        if (out.unitID)
-            out.unitID->assign(s->text);
-        else
-            out.unitID.emplace(s->text);
-    } else {
-        out.unitID.reset();
-    }
+    for (std::size_t i = 0; i < std::size(kSlotScalars); ++i)
+        Assign(g, kSlotScalars[i], *v[i], out);
     return true;
 }
 
@@ -155,7 +171,7 @@ bool BindGameData(const Graph& g, GameData& out, Error* error) {
     if (!BindMembers(g, *o, kGameSpec, v, error))
         return false;
     for (std::size_t i = 0; i < std::size(kGameScalars); ++i)
-        Assign(kGameScalars[i], *v[i + 1], out);
+        Assign(g, kGameScalars[i], *v[i + 1], out);
     return BindSlots(g, *v[0], out, error);
 }
 
@@ -168,7 +184,7 @@ bool BindSettings(const Graph& g, SettingsData& out, Error* error) {
     if (!BindMembers(g, *o, kSettingsSpec, v, error))
         return false;
     for (std::size_t i = 0; i < std::size(kSettingsScalars); ++i)
-        Assign(kSettingsScalars[i], *v[i], out);
+        Assign(g, kSettingsScalars[i], *v[i], out);
     return true;
 }
 
@@ -214,11 +230,8 @@ void EncodeGameData(const GameData& data, std::vector<std::uint8_t>& out, std::s
             if (!slot)
                 continue;
             w.BeginClass(id++, kSlotDef, lib);
-            w.Boolean(slot->IsActive);
-            if (slot->unitID)
-                w.String(*slot->unitID);
-            else
-                w.Null();
+            for (const ScalarField<SlotData>& f : kSlotScalars)
+                Write(w, f, *slot);
         }
     }
     w.End();

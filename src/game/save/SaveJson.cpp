@@ -21,6 +21,12 @@ constexpr auto kGameFields = [] {
         names[i + 1] = kGameScalars[i].name;
     return names;
 }();
+constexpr auto kSlotFields = [] {
+    std::array<std::string_view, std::size(kSlotScalars)> names{};
+    for (std::size_t i = 0; i < std::size(kSlotScalars); ++i)
+        names[i] = kSlotScalars[i].name;
+    return names;
+}();
 constexpr auto kSettingsFields = [] {
     std::array<std::string_view, std::size(kSettingsScalars)> names{};
     for (std::size_t i = 0; i < std::size(kSettingsScalars); ++i)
@@ -94,48 +100,78 @@ bool GetDouble(const json& j, std::string_view name, double& out, std::string& e
     return true;
 }
 
-// Numbers first, then whole numbers, then switches, each in file order: the first bad field
-// reported stays the one it always was.
+bool GetText(const json& j, std::string_view name, const std::string& where, std::optional<std::string>& out,
+             std::string& error) {
+    const json& v = j.at(name);
+    if (v.is_null()) {
+        out.reset();
+    } else if (v.is_string()) {
+        out = v.get<std::string>();
+    } else {
+        error = where + "\"" + std::string(name) + "\" must be a string or null";
+        return false;
+    }
+    return true;
+}
+
+// Numbers first, then whole numbers, then switches, then strings, each in file order: the
+// first bad field reported stays the one it always was. `where` leads the messages of
+// switches and strings.
 template <class R, std::size_t N>
-bool ScalarsFromJson(const json& j, const ScalarField<R> (&fields)[N], R& out, std::string& error) {
-    for (FieldType type : {FieldType::Double, FieldType::Int32, FieldType::Boolean})
+bool ScalarsFromJson(const json& j, const ScalarField<R> (&fields)[N], const std::string& where, R& out,
+                     std::string& error) {
+    for (FieldType type : {FieldType::Double, FieldType::Int32, FieldType::Boolean, FieldType::String})
         for (const ScalarField<R>& f : fields) {
             if (f.type != type)
                 continue;
-            const bool ok = type == FieldType::Double  ? GetDouble(j, f.name, out.*f.real, error)
-                            : type == FieldType::Int32 ? GetInt32(j, f.name, out.*f.int32, error)
-                                                       : GetBool(j, f.name, "", out.*f.boolean, error);
+            bool ok = false;
+            switch (type) {
+            case FieldType::Double:
+                ok = GetDouble(j, f.name, out.*f.real, error);
+                break;
+            case FieldType::Int32:
+                ok = GetInt32(j, f.name, out.*f.int32, error);
+                break;
+            case FieldType::Boolean:
+                ok = GetBool(j, f.name, where, out.*f.boolean, error);
+                break;
+            case FieldType::String:
+                ok = GetText(j, f.name, where, out.*f.text, error);
+                break;
+            }
             if (!ok)
                 return false;
         }
     return true;
 }
 
+// The names and kinds of a record's fields as the messages show them: {"IsActive": bool, ...}.
+template <class R, std::size_t N> std::string Shape(const ScalarField<R> (&fields)[N]) {
+    std::string s;
+    for (const ScalarField<R>& f : fields) {
+        const char* kind = f.type == FieldType::Boolean  ? "bool"
+                           : f.type == FieldType::String ? "string or null"
+                                                         : "number";
+        s += (s.empty() ? "{\"" : ", \"") + std::string(f.name) + "\": " + kind;
+    }
+    return s + "}";
+}
+
 bool SlotFromJson(const json& v, std::size_t index, std::optional<SlotData>& out, std::string& error) {
-    const std::string where = "Slots[" + std::to_string(index) + "]: ";
+    const std::string where = std::string(kSlotsMember) + "[" + std::to_string(index) + "]: ";
     if (v.is_null()) {
         out.reset();
         return true;
     }
     if (!v.is_object()) {
-        error = where + "must be an object {\"IsActive\": bool, \"unitID\": string or null} or null";
+        error = where + "must be an object " + Shape(kSlotScalars) + " or null";
         return false;
     }
-    static constexpr std::array<std::string_view, 2> kSlotFields = {kSlotActiveMember, kSlotUnitMember};
     if (!CheckFields(v, kSlotFields, where, error))
         return false;
     SlotData s;
-    if (!GetBool(v, "IsActive", where, s.IsActive, error))
+    if (!ScalarsFromJson(v, kSlotScalars, where, s, error))
         return false;
-    const json& id = v.at("unitID");
-    if (id.is_null()) {
-        s.unitID.reset();
-    } else if (id.is_string()) {
-        s.unitID = id.get<std::string>();
-    } else {
-        error = where + "\"unitID\" must be a string or null";
-        return false;
-    }
     out = std::move(s);
     return true;
 }
@@ -158,7 +194,7 @@ bool GameFromJson(const json& j, GameData& d, std::string& error) {
         error = "\"Slots\" must be an array or null";
         return false;
     }
-    return ScalarsFromJson(j, kGameScalars, d, error);
+    return ScalarsFromJson(j, kGameScalars, "", d, error);
 }
 
 } // namespace
@@ -173,8 +209,8 @@ json ToJson(const GameData& d) {
                 continue;
             }
             json e = json::object();
-            e["IsActive"] = s->IsActive;
-            e["unitID"] = s->unitID ? json(*s->unitID) : json(nullptr);
+            for (const ScalarField<SlotData>& f : kSlotScalars)
+                e[std::string(f.name)] = FieldJson(*s, f);
             slots.push_back(std::move(e));
         }
         j["Slots"] = std::move(slots);
@@ -216,7 +252,8 @@ bool FromJson(const json& j, AnyRecord& out, std::string& error) {
     }
     if (settings && !game) {
         SettingsData s;
-        if (!CheckFields(j, kSettingsFields, "", error) || !ScalarsFromJson(j, kSettingsScalars, s, error))
+        if (!CheckFields(j, kSettingsFields, "", error) ||
+            !ScalarsFromJson(j, kSettingsScalars, "", s, error))
             return false;
         out = s;
         return true;

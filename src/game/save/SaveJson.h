@@ -19,7 +19,7 @@ nlohmann::json ToJson(const AnyRecord& record);
 // type; unknown fields are errors. On failure `error` names the field and what it needs.
 bool FromJson(const nlohmann::json& j, AnyRecord& out, std::string& error);
 
-// One scalar member of a record as JSON: a number, or true/false.
+// One scalar member of a record as JSON: a number, true/false, or a string or null.
 template <class R> nlohmann::json FieldJson(const R& record, const ScalarField<R>& field) {
     switch (field.type) {
     case FieldType::Int32:
@@ -28,6 +28,10 @@ template <class R> nlohmann::json FieldJson(const R& record, const ScalarField<R
         return record.*field.real;
     case FieldType::Boolean:
         return record.*field.boolean;
+    case FieldType::String:
+        if (const std::optional<std::string>& text = record.*field.text)
+            return *text;
+        break;
     }
     return nullptr;
 }

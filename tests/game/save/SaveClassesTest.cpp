@@ -1,4 +1,4 @@
-// The record tables: every member listed reaches the file, both readers, the JSON of
+// The record tables: every member listed (the slot's too) reaches the file, both readers, the JSON of
 // save show / save write, and back, each with its own value (a member missed by one of
 // them comes back with the default or a neighbour's value).
 #include "game/save/SaveClasses.h"
@@ -15,8 +15,8 @@ namespace {
 
 using Velmo::Data::GameData;
 
-// A distinct, non-default value per member: whole numbers 1000 + i, numbers i + 0.25, and
-// switches alternating from the default.
+// A distinct, non-default value per member: whole numbers 1000 + i, numbers i + 0.25,
+// switches alternating from the default, and strings "text<i>".
 template <class R, std::size_t N> R Distinct(const save::ScalarField<R> (&fields)[N]) {
     R r;
     for (std::size_t i = 0; i < N; ++i) {
@@ -31,6 +31,9 @@ template <class R, std::size_t N> R Distinct(const save::ScalarField<R> (&fields
         case save::FieldType::Boolean:
             r.*f.boolean = !(r.*f.boolean);
             break;
+        case save::FieldType::String:
+            r.*f.text = "text" + std::to_string(i);
+            break;
         }
     }
     return r;
@@ -38,7 +41,10 @@ template <class R, std::size_t N> R Distinct(const save::ScalarField<R> (&fields
 
 TEST(SaveClasses, EveryProgressMemberRoundTripsThroughBothReadersAndJson) {
     GameData d = Distinct(save::kGameScalars);
-    d.Slots = Velmo::Data::SlotArray{Velmo::Data::SlotData{true, std::string("tank_01")}};
+    // A slot of distinct values, one with a null id, and a null slot between them.
+    Velmo::Data::SlotData nullId = Distinct(save::kSlotScalars);
+    nullId.unitID.reset();
+    d.Slots = Velmo::Data::SlotArray{Distinct(save::kSlotScalars), std::nullopt, nullId};
     std::vector<std::uint8_t> bytes;
     save::EncodeGameData(d, bytes);
 
@@ -55,6 +61,11 @@ TEST(SaveClasses, EveryProgressMemberRoundTripsThroughBothReadersAndJson) {
         EXPECT_EQ(j.at(std::string(f.name)), save::FieldJson(d, f)) << f.name;
         EXPECT_EQ(save::GameFieldJson(d, f.name), save::FieldJson(d, f)) << f.name;
     }
+    const nlohmann::json& slot = j.at("Slots").at(0);
+    EXPECT_EQ(slot.size(), std::size(save::kSlotScalars));
+    for (const auto& f : save::kSlotScalars)
+        EXPECT_EQ(slot.at(std::string(f.name)), save::FieldJson((*d.Slots)[0].value(), f)) << f.name;
+    EXPECT_TRUE(j.at("Slots").at(2).at("unitID").is_null());
     save::AnyRecord back;
     std::string error;
     ASSERT_TRUE(save::FromJson(j, back, error)) << error;
