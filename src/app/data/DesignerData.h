@@ -155,6 +155,18 @@ struct SoundNames {
     std::string fail;
     std::string success;
 };
+// The effect objects' names; models.json keys the particle looks by them.
+struct EffectNames {
+    std::string circle;
+    std::array<std::string, 2> spark;     // indexed by FXType
+    std::array<std::string, 2> explosion; // indexed by FXType
+    std::string confetti;
+};
+// Meshes the renderer puts under the scene: the flags' poles and the bases' ground plates.
+struct SceneryNames {
+    std::string flagPole;
+    std::string basePlate;
+};
 struct VisualNames {
     UnitVisuals unit;
     MeshMaterial healthbar;
@@ -166,6 +178,8 @@ struct VisualNames {
     MeshMaterial attackCircle;
     std::array<std::string, 2> flagCloth; // indexed by Team
     SoundNames sounds;
+    EffectNames effects;
+    SceneryNames scenery;
 };
 
 struct DesignerData {

@@ -31,11 +31,26 @@ SoundNames ReadSounds(const Node& n) {
     return s;
 }
 
+EffectNames ReadEffects(const Node& n) {
+    n.AllowOnly({"circle", "spark", "explosion", "confetti"});
+    EffectNames e;
+    e.circle = n["circle"].String();
+    e.spark = ReadBySize(n["spark"]);
+    e.explosion = ReadBySize(n["explosion"]);
+    e.confetti = n["confetti"].String();
+    return e;
+}
+
+SceneryNames ReadScenery(const Node& n) {
+    n.AllowOnly({"flagPole", "basePlate"});
+    return {n["flagPole"].String(), n["basePlate"].String()};
+}
+
 } // namespace
 
 void ParseVisuals(const Node& root, DesignerData& out) {
     root.AllowOnly({"unit", "healthbar", "projectileMesh", "ground", "slotTile", "slotHighlight", "enemyArea",
-                    "attackCircle", "flagCloth", "sounds"});
+                    "attackCircle", "flagCloth", "sounds", "effects", "scenery"});
     VisualNames v;
     const Node unit = root["unit"];
     unit.AllowOnly({"material", "hullMeshSuffix", "turretMeshSuffix", "bodyMeshSuffix", "rotorMesh",
@@ -58,6 +73,8 @@ void ParseVisuals(const Node& root, DesignerData& out) {
     cloth.AllowOnly({"Enemy", "Player"});
     v.flagCloth = {cloth["Enemy"].String(), cloth["Player"].String()};
     v.sounds = ReadSounds(root["sounds"]);
+    v.effects = ReadEffects(root["effects"]);
+    v.scenery = ReadScenery(root["scenery"]);
     out.visuals = std::move(v);
 }
 

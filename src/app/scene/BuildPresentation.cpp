@@ -43,19 +43,21 @@ using engine::Scene;
 using engine::Vec3;
 
 // Instances ready before play, so that no fight builds one. Sized for the fullest fight: 24
-// player units against a full stage, each firing about every 0.6 s.
+// player units against a full stage, each firing about every 0.6 s. The names come from
+// visuals.json.
 struct EffectSpec {
-    const char* name;
+    std::string name;
     float seconds;
     std::size_t warm;
 };
-constexpr EffectSpec kCircle{"fx_circle", 0.6f, 2};
+constexpr float kCircleSeconds = 0.6f;
+constexpr std::size_t kCircleWarm = 2;
 // A spark lives a third of a second; both sides hit at up to ~60 shots a second.
-constexpr EffectSpec kSparkSmall{"fx_spark_small", 0.25f, 32};
-constexpr EffectSpec kSparkMedium{"fx_spark_medium", 0.35f, 32};
+constexpr float kSparkSeconds[] = {0.25f, 0.35f}; // by FXType
+constexpr std::size_t kSparkWarm = 32;
 // A fallen flag kills a whole army in one frame.
-constexpr EffectSpec kExplosionMedium{"fx_explosion_medium", 1.2f, 32};
-constexpr EffectSpec kExplosionSmall{"fx_explosion_small", 0.9f, 32};
+constexpr float kExplosionSeconds[] = {0.9f, 1.2f}; // by FXType
+constexpr std::size_t kExplosionWarm = 32;
 // A coin text lives 1.125 s, one per hit on the enemy.
 constexpr std::size_t kPopupWarm = 48;
 constexpr float kConfettiSeconds = 3.f;
@@ -125,23 +127,27 @@ const engine::ParticleEffect* EffectTemplate(Scene& scene, AssetStore& store, en
     return &MakeTemplate<engine::ParticleEffect>(scene, prefab, templates, spec.warm);
 }
 
-VFXManager& BuildVFX(Scene& scene, GameChannels& ch, AssetStore& store) {
+VFXManager& BuildVFX(Scene& scene, GameChannels& ch, AssetStore& store, const designer::EffectNames& names) {
+    constexpr auto small = size_t(FXType::Small), medium = size_t(FXType::Medium);
     GameObject& templates = InactiveObject(scene, "EffectTemplates");
     engine::Transform& t = templates.transform();
     GameObject& o = InactiveObject(scene, "VFXManager");
     VFXManager& vfx = o.AddComponent<VFXManager>();
     vfx.OnWinStateChannel = &ch.OnWinStateChannel;
     vfx.InitializeStateChannel = &ch.InitializeStateChannel;
-    vfx.circlePf = EffectTemplate(scene, store, t, kCircle);
-    vfx.sparksPf = {EffectTemplate(scene, store, t, kSparkSmall),
-                    EffectTemplate(scene, store, t, kSparkMedium)};
-    vfx.explosions = {EffectTemplate(scene, store, t, kExplosionMedium),
-                      EffectTemplate(scene, store, t, kExplosionSmall)};
+    vfx.circlePf = EffectTemplate(scene, store, t, {names.circle, kCircleSeconds, kCircleWarm});
+    vfx.sparksPf = {
+        EffectTemplate(scene, store, t, {names.spark[small], kSparkSeconds[small], kSparkWarm}),
+        EffectTemplate(scene, store, t, {names.spark[medium], kSparkSeconds[medium], kSparkWarm})};
+    // The manager picks its explosions medium first.
+    vfx.explosions = {
+        EffectTemplate(scene, store, t, {names.explosion[medium], kExplosionSeconds[medium], kExplosionWarm}),
+        EffectTemplate(scene, store, t, {names.explosion[small], kExplosionSeconds[small], kExplosionWarm})};
     vfx.damagePopupPf = &MakeTemplate<DamagePopup>(
         scene, AddPrefab(store, "DamagePopup", [](Scene& s) -> GameObject& { return BuildPopup(s); }), t,
         kPopupWarm);
     for (float x : {-2.f, 2.f}) {
-        GameObject& c = scene.CreateObject("Confetti", &o.transform());
+        GameObject& c = scene.CreateObject(names.confetti, &o.transform());
         c.transform().SetPosition({x, 3.f, 1.f});
         auto& fx = c.AddComponent<engine::ParticleEffect>();
         fx.duration = kConfettiSeconds;
@@ -207,7 +213,7 @@ PresentationObjects BuildPresentation(GameContext& ctx, const designer::VisualNa
         out.vibration->VibrationStateChannel = &ch.VibrationStateChannel;
         o.SetActive(true);
     }
-    out.vfx = &BuildVFX(scene, ch, store);
+    out.vfx = &BuildVFX(scene, ch, store, visuals.effects);
     out.toast = &BuildToast(scene);
     // The game manager's reward texts and its "no ad" notice; looked up at each call, so a
     // manager that outlives these objects only loses the side effect.

@@ -21,7 +21,7 @@ std::unique_ptr<engine::render::RenderAssets> BuildRenderAssets(const designer::
     for (Team team : {Team::Enemy, Team::Player}) {
         const designer::FlagEntry& f = data.Flag(team);
         SceneryItem pole;
-        pole.mesh = "pole";
+        pole.mesh = data.visuals.scenery.flagPole;
         pole.position = {f.position.x - 0.04f, 0.f, f.position.z};
         pole.scale = {1.f, (Flag::FLAG_TOP_POSITION + 0.05f) / style.poleHeight, 1.f};
         assets->scenery.push_back(pole);
@@ -35,7 +35,7 @@ std::unique_ptr<engine::render::RenderAssets> BuildRenderAssets(const designer::
         }
         const engine::Vec3 pad = data.base.slotSize * 0.5f + engine::Vec3(0.18f);
         SceneryItem plate;
-        plate.mesh = "base_plate";
+        plate.mesh = data.visuals.scenery.basePlate;
         plate.position = {0.5f * (lo.x + hi.x), 0.f, 0.5f * (lo.z + hi.z)};
         plate.scale = {hi.x - lo.x + 2.f * pad.x, 1.f, hi.z - lo.z + 2.f * pad.z};
         assets->scenery.push_back(plate);

@@ -325,7 +325,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"visuals.json", "/sounds/shoot/Large", "\"shoot_large\"",
                    "sounds.shoot.Large: is not a known field"},
         BrokenCase{"visuals.json", "/sounds/explosion/Medium", nullptr,
-                   "sounds.explosion.Medium: is missing"}));
+                   "sounds.explosion.Medium: is missing"},
+        BrokenCase{"visuals.json", "/effects/spark/Large", "\"fx_spark_large\"",
+                   "effects.spark.Large: is not a known field"},
+        BrokenCase{"visuals.json", "/effects/confetti", "\"\"", "effects.confetti: must not be empty"},
+        BrokenCase{"visuals.json", "/scenery/basePlate", nullptr, "scenery.basePlate: is missing"}));
 
 TEST(DesignerData, SyntaxErrorNamesTheFileAndLine) {
     DesignerData data = Shipped();

@@ -1,15 +1,18 @@
-// The scene builders: names of meshes, materials and sounds come from visuals.json, and
+// The scene builders: names of meshes, materials, sounds and effects come from visuals.json, and
 // the builders hand each other their objects (nothing is looked up by type).
 #include "app/GameScene.h"
+#include "app/scene/BuildRender.h"
 #include "army/PlayerBase.h"
 #include "combat/Flag.h"
 #include "combat/Healthbar2.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
+#include "engine/fx/ParticleEffect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/GameManager.h"
 #include "presentation/AudioManager.h"
+#include "presentation/VFXManager.h"
 #include "support/GameSceneFixture.h"
 #include "ui/WarStateUI.h"
 
@@ -65,6 +68,35 @@ TEST_F(SceneBuilders, MeshMaterialAndSoundNamesComeFromVisuals) {
     EXPECT_EQ(audio.click->path, "sfx/tick.ogg");
     EXPECT_EQ(audio.explosions[size_t(FXType::Medium)]->name, "boom");
     EXPECT_EQ(audio.explosions[size_t(FXType::Small)]->name, "explosion_small");
+}
+
+TEST_F(SceneBuilders, EffectAndSceneryNamesComeFromVisuals) {
+    const fs::path data = DataWith([](nlohmann::json& v) {
+        v["effects"]["circle"] = "ring";
+        v["effects"]["spark"]["Medium"] = "sparks_big";
+        v["effects"]["explosion"]["Small"] = "pop";
+        v["effects"]["confetti"] = "streamers";
+        v["scenery"] = {{"flagPole", "mast"}, {"basePlate", "deck"}};
+    });
+    BuildFrom(data);
+    const VFXManager& vfx = *world->presentation.vfx;
+    EXPECT_EQ(vfx.circlePf->gameObject().name(), "ring");
+    EXPECT_EQ(vfx.sparksPf[size_t(FXType::Small)]->gameObject().name(), "fx_spark_small");
+    EXPECT_EQ(vfx.sparksPf[size_t(FXType::Medium)]->gameObject().name(), "sparks_big");
+    // The manager lists its explosions medium first.
+    EXPECT_EQ(vfx.explosions[0]->gameObject().name(), "fx_explosion_medium");
+    EXPECT_EQ(vfx.explosions[1]->gameObject().name(), "pop");
+    ASSERT_FALSE(vfx.Confetties.empty());
+    for (const engine::ParticleEffect* c : vfx.Confetties)
+        EXPECT_EQ(c->gameObject().name(), "streamers");
+
+    designer::LoadResult loaded = designer::LoadDesignerData(data);
+    ASSERT_TRUE(loaded.data) << loaded.error;
+    const auto assets = BuildRenderAssets(*loaded.data, engine::render::ModelStyle{});
+    std::vector<std::string> scenery;
+    for (const engine::render::SceneryItem& item : assets->scenery)
+        scenery.push_back(item.mesh);
+    EXPECT_EQ(scenery, (std::vector<std::string>{"mast", "mast", "deck", "deck"}));
 }
 
 TEST_F(SceneBuilders, EachBuilderWiresWhatTheEarlierOnesReturned) {
