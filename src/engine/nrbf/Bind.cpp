@@ -6,15 +6,6 @@ namespace engine::nrbf {
 
 namespace {
 
-bool Fail(Error* e, std::size_t at, std::string_view record, std::string message) {
-    if (e) {
-        e->offset = at;
-        e->record = std::string(record);
-        e->message = std::move(message);
-    }
-    return false;
-}
-
 std::string_view ExpectName(Expect x) {
     switch (x) {
     case Expect::Boolean:

@@ -14,4 +14,13 @@ std::string Error::ToString() const {
     return s;
 }
 
+bool Fail(Error* e, std::size_t at, std::string_view record, std::string message) {
+    if (e) {
+        e->offset = at;
+        e->record = std::string(record);
+        e->message = std::move(message);
+    }
+    return false;
+}
+
 } // namespace engine::nrbf

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace engine::nrbf {
 
@@ -15,5 +16,8 @@ struct Error {
     // "offset 283 (0x11B), BinaryArray: ..."
     std::string ToString() const;
 };
+
+// Fills `e` when the caller asked for one; false, for the early returns of the readers.
+bool Fail(Error* e, std::size_t at, std::string_view record, std::string message);
 
 } // namespace engine::nrbf

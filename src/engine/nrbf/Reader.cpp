@@ -220,12 +220,7 @@ public:
 private:
     // ---- failures -------------------------------------------------------------------
     bool Fail(std::size_t at, std::string_view record, std::string message) {
-        if (err_) {
-            err_->offset = at;
-            err_->record = std::string(record);
-            err_->message = std::move(message);
-        }
-        return false;
+        return nrbf::Fail(err_, at, record, std::move(message));
     }
     bool FailCode(std::size_t at, std::uint8_t code, std::string message) {
         const std::string_view name = RecordName(code);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -72,5 +73,17 @@ enum class BinaryArrayType : std::uint8_t {
 
 std::string_view RecordName(std::uint8_t code);
 std::string_view PrimitiveName(PrimitiveType type);
+
+// A string's length prefix: seven bits a byte, low bits first, at most 5 bytes at `p`;
+// returns how many it took.
+inline std::size_t PutLengthPrefix(std::uint8_t* p, std::uint32_t n) {
+    std::size_t used = 0;
+    while (n >= 0x80) {
+        p[used++] = static_cast<std::uint8_t>(n | 0x80);
+        n >>= 7;
+    }
+    p[used++] = static_cast<std::uint8_t>(n);
+    return used;
+}
 
 } // namespace engine::nrbf

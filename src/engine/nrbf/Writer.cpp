@@ -14,14 +14,8 @@ void Writer::I32(std::int32_t v) {
 }
 
 void Writer::Str(std::string_view s) {
-    auto n = static_cast<std::uint32_t>(s.size());
     std::uint8_t* p = Room(5 + s.size());
-    std::size_t used = 0;
-    while (n >= 0x80) {
-        p[used++] = static_cast<std::uint8_t>(n | 0x80);
-        n >>= 7;
-    }
-    p[used++] = static_cast<std::uint8_t>(n);
+    const std::size_t used = PutLengthPrefix(p, static_cast<std::uint32_t>(s.size()));
     std::memcpy(p + used, s.data(), s.size());
     pos_ -= 5 - used; // give back the unused prefix room
 }

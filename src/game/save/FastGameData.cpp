@@ -30,12 +30,8 @@ struct ClassBytes {
 };
 
 void PutStr(std::vector<std::uint8_t>& b, std::string_view s) {
-    auto n = static_cast<std::uint32_t>(s.size());
-    while (n >= 0x80) {
-        b.push_back(static_cast<std::uint8_t>(n | 0x80));
-        n >>= 7;
-    }
-    b.push_back(static_cast<std::uint8_t>(n));
+    std::uint8_t prefix[5];
+    b.insert(b.end(), prefix, prefix + PutLengthPrefix(prefix, static_cast<std::uint32_t>(s.size())));
     b.insert(b.end(), s.begin(), s.end());
 }
 

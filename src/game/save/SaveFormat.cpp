@@ -109,15 +109,6 @@ Limits SaveLimits() {
     return l;
 }
 
-bool Fail(Error* e, std::size_t at, std::string_view record, std::string message) {
-    if (e) {
-        e->offset = at;
-        e->record = std::string(record);
-        e->message = std::move(message);
-    }
-    return false;
-}
-
 Value RootValue(const Graph& g) {
     Value v;
     v.kind = Value::Kind::Object;
