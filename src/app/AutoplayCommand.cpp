@@ -61,16 +61,10 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
     }
     engine::Random::Seed(options.seed);
 
-    GameSceneOptions sceneOptions;
-    sceneOptions.headless = true;
-    sceneOptions.ads = options.ads;
-    sceneOptions.tutorial = options.tutorial;
-    GameSceneResult built = BuildGameScene(sceneOptions);
-    if (!built.world) {
-        std::fprintf(progress, "slotfront: %s\n", built.error.c_str());
+    std::unique_ptr<GameWorld> built = BuildHeadlessScene(options.ads, options.tutorial, progress);
+    if (!built)
         return 1;
-    }
-    GameWorld& world = *built.world;
+    GameWorld& world = *built;
     std::optional<AutoplayBot> bot(std::in_place, world);
     PlayDriver& driver = bot->driver();
     driver.Frame(); // the first level set-up
@@ -161,7 +155,7 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
     std::fflush(out);
     bot.reset();
     // Destroying the scene runs the destruction save point (into the run's directory).
-    built.world.reset();
+    built.reset();
     engine::PreferenceStore::Default().Save();
     if (const int signal = engine::Application::quitSignal()) {
         std::fprintf(progress,

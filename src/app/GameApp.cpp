@@ -18,21 +18,15 @@ int RunGame(const GameRunOptions& options) {
         return RunWindowedGame(windowed);
     }
     engine::Application::InstallSignalHandlers();
-    GameSceneOptions sceneOptions;
-    sceneOptions.headless = true;
-    sceneOptions.ads = options.ads;
-    sceneOptions.tutorial = options.tutorial;
-    GameSceneResult built = BuildGameScene(sceneOptions);
-    if (!built.world) {
-        std::fprintf(stderr, "slotfront: %s\n", built.error.c_str());
+    std::unique_ptr<GameWorld> built = BuildHeadlessScene(options.ads, options.tutorial, stderr);
+    if (!built)
         return 1;
-    }
     engine::RunOptions run;
     run.headless = true;
     run.frames = options.frames;
-    engine::Application::Run(*built.world->scene, run);
+    engine::Application::Run(*built->scene, run);
     // Destroying the scene runs the destruction save point.
-    built.world.reset();
+    built.reset();
     engine::PreferenceStore::Default().Save();
     return 0;
 }

@@ -28,6 +28,18 @@ GameSceneResult BuildGameScene(const GameSceneOptions& options) {
     return result;
 }
 
+std::unique_ptr<GameWorld> BuildHeadlessScene(const std::optional<AdsOptions>& ads, bool tutorial,
+                                              std::FILE* err) {
+    GameSceneOptions options;
+    options.headless = true;
+    options.ads = ads;
+    options.tutorial = tutorial;
+    GameSceneResult built = BuildGameScene(options);
+    if (!built.world)
+        std::fprintf(err, "slotfront: %s\n", built.error.c_str());
+    return std::move(built.world);
+}
+
 std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options) {
     GameContext& ctx = world.context;
     const designer::DesignerData& data = world.data;

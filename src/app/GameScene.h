@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "foundation/GameChannels.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -69,6 +70,11 @@ struct GameSceneResult {
 };
 
 GameSceneResult BuildGameScene(const GameSceneOptions& options);
+
+// The scene of a headless run (the game without a window, `play`, `autoplay`); when it
+// cannot be built, null, with "slotfront: <why>" written to `err`.
+std::unique_ptr<GameWorld> BuildHeadlessScene(const std::optional<AdsOptions>& ads, bool tutorial,
+                                              std::FILE* err);
 
 // Runs every builder on world.scene in start-up order, from world.data; for programs that
 // set the scene up themselves (a benchmark probing around the game's own subsystems).

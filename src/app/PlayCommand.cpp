@@ -386,16 +386,10 @@ int RunPlayScript(const std::string& text, std::FILE* out, std::FILE* err, const
         return 2;
     }
     engine::Log::SetEnabled(false);
-    GameSceneOptions sceneOptions;
-    sceneOptions.headless = true;
-    sceneOptions.ads = options.ads;
-    sceneOptions.tutorial = options.tutorial;
-    GameSceneResult built = BuildGameScene(sceneOptions);
-    if (!built.world) {
-        std::fprintf(err, "slotfront: %s\n", built.error.c_str());
+    std::unique_ptr<GameWorld> built = BuildHeadlessScene(options.ads, options.tutorial, err);
+    if (!built)
         return 1;
-    }
-    GameWorld& world = *built.world;
+    GameWorld& world = *built;
     int status = 0;
     int stoppedAt = 0;
     {
@@ -406,7 +400,7 @@ int RunPlayScript(const std::string& text, std::FILE* out, std::FILE* err, const
     // The end of a run is the end of the application: its pause and the destruction of the
     // scene are the save points.
     world.scene->SendPause(true);
-    built.world.reset();
+    built.reset();
     engine::PreferenceStore::Default().Save();
     if (const int signal = engine::Application::quitSignal()) {
         std::fprintf(err, "slotfront: play: stopped by signal %d at script line %d; progress saved\n", signal,
