@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "support/GameCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -315,17 +316,7 @@ int MaxHealthOf(const std::string& id) {
 // The game camera at its pose between fights, to aim a finger at ground points.
 class GameScreen {
 public:
-    GameScreen() {
-        const designer::CameraSetup& c = Shipped().camera;
-        engine::GameObject& o = m_scene.CreateObject("Camera");
-        o.transform().SetPosition(c.pivot + c.defaultPose.position);
-        o.transform().SetRotation(engine::math::Euler(c.defaultPose.rotation));
-        m_camera = &o.AddComponent<engine::Camera>();
-        m_camera->fieldOfView = c.defaultFov;
-        m_camera->nearClipPlane = c.nearClip;
-        m_camera->farClipPlane = c.farClip;
-        m_camera->SetPixelSize({c.screenWidth, c.screenHeight});
-    }
+    GameScreen() : m_camera(&support::AddGameCamera(m_scene, Shipped().camera)) {}
     // "X Y" of a ground point / of slot i's centre.
     std::string At(float x, float z) const {
         const engine::Vec3 s = m_camera->WorldToScreenPoint({x, 0.f, z});

@@ -7,6 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "foundation/EventChannels.h"
+#include "support/GameCamera.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -71,16 +72,7 @@ ArmyWorld::ArmyWorld(const WorldOptions& options) {
     army = BuildArmy(ctx, ShippedData(), BuildCatalogue(ctx, ShippedData()), flow);
 
     // The game camera at its default pose, as the player sees the grid between fights.
-    const designer::CameraSetup& c = ShippedData().camera;
-    engine::GameObject& camObject = scene.CreateObject("Main Camera");
-    camObject.tag = engine::Camera::kMainCameraTag;
-    camObject.transform().SetPosition(c.pivot + c.defaultPose.position);
-    camObject.transform().SetRotation(engine::math::Euler(c.defaultPose.rotation));
-    camera = &camObject.AddComponent<engine::Camera>();
-    camera->fieldOfView = c.defaultFov;
-    camera->nearClipPlane = c.nearClip;
-    camera->farClipPlane = c.farClip;
-    camera->SetPixelSize({c.screenWidth, c.screenHeight});
+    camera = &support::AddGameCamera(scene, ShippedData().camera);
     army.playerController->cam = camera;
     army.playerController->maxDistance = camera->farClipPlane;
     engine::InputSystem::For(scene);

@@ -147,8 +147,7 @@ void Arena::Fight(bool on) {
 }
 
 void Arena::Run(float seconds) {
-    for (float t = 0.f; t < seconds - 1e-4f; t += kFrame)
-        Frame();
+    support::RunFor([this] { Frame(); }, seconds);
 }
 
 } // namespace arena

@@ -22,6 +22,7 @@
 #include "engine/fx/Haptics.h"
 #include "engine/pool/Templates.h"
 #include "foundation/GameChannels.h"
+#include "support/Frames.h"
 
 #include <filesystem>
 #include <string>
@@ -73,7 +74,7 @@ struct ArenaOptions {
 
 class Arena {
 public:
-    static constexpr float kFrame = 1.f / 30.f;
+    static constexpr float kFrame = support::kFrame;
 
     explicit Arena(std::vector<UnitParams> units = DefaultUnits(), ArenaOptions options = {});
     ~Arena();
@@ -111,12 +112,7 @@ public:
     void Run(float seconds);
     // Runs frames until done() or the time is up; returns the game time spent.
     template <class F> float RunUntil(F&& done, float limit) {
-        float t = 0.f;
-        while (!done() && t < limit) {
-            Frame();
-            t += kFrame;
-        }
-        return t;
+        return support::RunUntil([this] { Frame(); }, done, limit);
     }
     int Layer(const char* name) const { return data.layers.Require(name); }
 };

@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
+#include "support/Frames.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ namespace scenetest {
 
 class GameSceneFixture : public ::testing::Test {
 protected:
-    static constexpr float kFrame = 1.f / 30.f;
+    static constexpr float kFrame = support::kFrame;
     std::filesystem::path dir;
     std::unique_ptr<GameWorld> world;
 
@@ -75,16 +76,10 @@ protected:
     EnemyBase& enemy() { return *world->army.enemyController->currentBase.get(); }
     void Frame() { world->scene->Frame(kFrame); }
     void Run(float seconds) {
-        for (float t = 0.f; t < seconds - 1e-4f; t += kFrame)
-            Frame();
+        support::RunFor([this] { Frame(); }, seconds);
     }
     template <class F> float RunUntil(F&& done, float limit) {
-        float t = 0.f;
-        while (!done() && t < limit) {
-            Frame();
-            t += kFrame;
-        }
-        return t;
+        return support::RunUntil([this] { Frame(); }, done, limit);
     }
     double coins() const { return Velmo::Data::GameData::current->coin; }
 };
