@@ -133,31 +133,28 @@ RoutineId Scheduler::Start(Component& owner, Routine routine, const Time& time) 
     return running ? id : 0;
 }
 
+void Scheduler::Finish(RoutineEntry& e) {
+    // A routine that stops itself is finished by the tick that runs it.
+    if (m_tickDepth > 0) {
+        e.owner = nullptr;
+    } else {
+        e.handle.destroy();
+        e.handle = {};
+    }
+}
+
 void Scheduler::Stop(RoutineId id) {
     for (auto& e : m_routines)
-        if (e.id == id && e.handle) {
-            // A routine that stops itself is finished by the tick that runs it.
-            if (m_tickDepth > 0) {
-                e.owner = nullptr;
-            } else {
-                e.handle.destroy();
-                e.handle = {};
-            }
-        }
+        if (e.id == id && e.handle)
+            Finish(e);
     if (m_tickDepth == 0)
         Prune();
 }
 
 void Scheduler::StopAll(const Component& owner) {
     for (auto& e : m_routines)
-        if (e.owner == &owner && e.handle) {
-            if (m_tickDepth > 0) {
-                e.owner = nullptr;
-            } else {
-                e.handle.destroy();
-                e.handle = {};
-            }
-        }
+        if (e.owner == &owner && e.handle)
+            Finish(e);
     if (m_tickDepth == 0)
         Prune();
 }

@@ -66,6 +66,7 @@ private:
     // Destroyed, though perhaps not yet removed at the end of the frame: its calls are over.
     static bool OwnerGone(const TimerEntry& t);
     void Prune();
+    void Finish(RoutineEntry& e);
 
     std::vector<RoutineEntry> m_routines;
     std::vector<TimerEntry> m_timers;
