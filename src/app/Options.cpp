@@ -89,7 +89,11 @@ const char* UsageText() {
            "  F11               fullscreen on/off\n"
            "  Space             add coins (developer key)\n"
            "  Keypad + / -      next / previous level (developer keys)\n"
-           "  Q                 reset the finger guide (developer key)\n";
+           "  Q                 reset the finger guide (developer key)\n"
+           "  O                 take the internet away or give it back (the simulated ads\n"
+           "                    network's offline mode recovers through it)\n"
+           "  Escape            close the placeholder ad (or its Close button); a rewarded\n"
+           "                    one pays only when its countdown has run out\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv, const std::vector<std::string>& valueOptions) {
