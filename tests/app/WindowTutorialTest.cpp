@@ -113,7 +113,7 @@ protected:
     const std::string& err() const { return m_err; }
 
 private:
-    XServer m_x;
+    XServer m_x{/*alone=*/true};
     fs::path m_dir;
     std::string m_err;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 // The X server a window test talks to: the one ./test started (SLOTFRONT_TEST_DISPLAY), or an
-// Xvfb of its own for the test's lifetime.
+// Xvfb of its own for the test's lifetime. A test that finds its window by name asks for its
+// own (`alone`): on a shared server another test's game window has the same name.
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -10,8 +11,8 @@
 
 class XServer {
 public:
-    XServer() {
-        if (const char* d = std::getenv("SLOTFRONT_TEST_DISPLAY"); d && *d) {
+    explicit XServer(bool alone = false) {
+        if (const char* d = std::getenv("SLOTFRONT_TEST_DISPLAY"); d && *d && !alone) {
             m_display = d;
             return;
         }
