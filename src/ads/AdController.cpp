@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/net/Reachability.h"
 #include "foundation/EventChannels.h"
+#include "foundation/Listeners.h"
 #include "game/save/GameData.h"
 
 using Velmo::Data::GameData;
@@ -21,27 +22,40 @@ void AdController::Log(std::string_view line) const {
         engine::Log::Info(line);
 }
 
+namespace {
+
+// The adapter's notification lists the controller listens to, with their handlers: one table
+// subscribes and unsubscribes, so the two cannot drift apart.
+struct AdapterListener {
+    AdCallbackList AdNetworkAdapter::*list;
+    void (AdController::*handler)();
+};
+constexpr AdapterListener kAdapterListeners[] = {
+    {&AdNetworkAdapter::OnInitComplete, &AdController::InitializeAds},
+    {&AdNetworkAdapter::OnBannerAdFailed, &AdController::BannerAdFailed},
+    {&AdNetworkAdapter::OnInterstitialClosed, &AdController::InterstitialClosed},
+    {&AdNetworkAdapter::OnInterstitialFailedToLoad, &AdController::InterstitialFailedToLoad},
+    {&AdNetworkAdapter::OnRewardedClosed, &AdController::RewardedClosed},
+    {&AdNetworkAdapter::OnRewardedUserEarnedReward, &AdController::RewardedUserEarnedReward},
+    {&AdNetworkAdapter::OnRewardedFailedToLoad, &AdController::RewardedFailedToLoad},
+    {&AdNetworkAdapter::OnRewardedFailedToShow, &AdController::RewardedFailedToShow},
+    {&AdNetworkAdapter::OnRewardedLoaded, &AdController::RewardedLoaded},
+};
+
+constexpr auto kListeners = Listen(&AdController::RewardedAdChannel, &AdController::ShowRewardedAd,
+                                   &AdController::InterstitialAdChannel, &AdController::ShowInterstitialAd);
+
+} // namespace
+
 void AdController::OnEnable() {
     if (Premium()) {
         gameObject().SetActive(false);
         return;
     }
-    if (adNetwork) {
-        AdNetworkAdapter& a = *adNetwork;
-        a.OnInitComplete.Subscribe(this, &AdController::InitializeAds);
-        a.OnBannerAdFailed.Subscribe(this, &AdController::BannerAdFailed);
-        a.OnInterstitialClosed.Subscribe(this, &AdController::InterstitialClosed);
-        a.OnInterstitialFailedToLoad.Subscribe(this, &AdController::InterstitialFailedToLoad);
-        a.OnRewardedClosed.Subscribe(this, &AdController::RewardedClosed);
-        a.OnRewardedUserEarnedReward.Subscribe(this, &AdController::RewardedUserEarnedReward);
-        a.OnRewardedFailedToLoad.Subscribe(this, &AdController::RewardedFailedToLoad);
-        a.OnRewardedFailedToShow.Subscribe(this, &AdController::RewardedFailedToShow);
-        a.OnRewardedLoaded.Subscribe(this, &AdController::RewardedLoaded);
-    }
-    if (RewardedAdChannel)
-        RewardedAdChannel->Subscribe(this, &AdController::ShowRewardedAd);
-    if (InterstitialAdChannel)
-        InterstitialAdChannel->Subscribe(this, &AdController::ShowInterstitialAd);
+    if (adNetwork)
+        for (const AdapterListener& l : kAdapterListeners)
+            ((*adNetwork).*l.list).Subscribe(this, l.handler);
+    SubscribeAll(this, kListeners);
     m_subscribed = true;
     if (adNetwork)
         adNetwork->Initialization();
@@ -56,22 +70,10 @@ void AdController::OnDisable() {
     if (!m_subscribed)
         return;
     m_subscribed = false;
-    if (adNetwork) {
-        AdNetworkAdapter& a = *adNetwork;
-        a.OnInitComplete.Unsubscribe(this, &AdController::InitializeAds);
-        a.OnBannerAdFailed.Unsubscribe(this, &AdController::BannerAdFailed);
-        a.OnInterstitialClosed.Unsubscribe(this, &AdController::InterstitialClosed);
-        a.OnInterstitialFailedToLoad.Unsubscribe(this, &AdController::InterstitialFailedToLoad);
-        a.OnRewardedClosed.Unsubscribe(this, &AdController::RewardedClosed);
-        a.OnRewardedUserEarnedReward.Unsubscribe(this, &AdController::RewardedUserEarnedReward);
-        a.OnRewardedFailedToLoad.Unsubscribe(this, &AdController::RewardedFailedToLoad);
-        a.OnRewardedFailedToShow.Unsubscribe(this, &AdController::RewardedFailedToShow);
-        a.OnRewardedLoaded.Unsubscribe(this, &AdController::RewardedLoaded);
-    }
-    if (RewardedAdChannel)
-        RewardedAdChannel->Unsubscribe(this, &AdController::ShowRewardedAd);
-    if (InterstitialAdChannel)
-        InterstitialAdChannel->Unsubscribe(this, &AdController::ShowInterstitialAd);
+    if (adNetwork)
+        for (const AdapterListener& l : kAdapterListeners)
+            ((*adNetwork).*l.list).Unsubscribe(this, l.handler);
+    UnsubscribeAll(this, kListeners);
 }
 
 void AdController::OnStart() {

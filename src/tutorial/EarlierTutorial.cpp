@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Shortcuts.h"
 #include "foundation/EventChannels.h"
+#include "foundation/Listeners.h"
 #include "foundation/Utils.h"
 #include "game/EconomyManager.h"
 #include "game/GameManager.h"
@@ -174,14 +175,15 @@ void FightTutorial::OnExit() {
 
 // --- First loss --------------------------------------------------------------------------------
 
+constexpr auto kLoseListeners =
+    Listen(&FirstLoseTutorialsdfdsf::OnLoseStateChannel, &FirstLoseTutorialsdfdsf::ShowFirstLosePanel);
+
 void FirstLoseTutorialsdfdsf::OnEnable() {
-    if (OnLoseStateChannel)
-        OnLoseStateChannel->Subscribe(this, &FirstLoseTutorialsdfdsf::ShowFirstLosePanel);
+    SubscribeAll(this, kLoseListeners);
 }
 
 void FirstLoseTutorialsdfdsf::OnDisable() {
-    if (OnLoseStateChannel)
-        OnLoseStateChannel->Unsubscribe(this, &FirstLoseTutorialsdfdsf::ShowFirstLosePanel);
+    UnsubscribeAll(this, kLoseListeners);
 }
 
 void FirstLoseTutorialsdfdsf::ShowFirstLosePanel() {

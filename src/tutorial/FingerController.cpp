@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Shortcuts.h"
 #include "foundation/EventChannels.h"
+#include "foundation/Listeners.h"
 
 #include <cmath>
 #include <sstream>
@@ -34,22 +35,18 @@ std::string Text(float f) {
 
 } // namespace
 
+namespace {
+constexpr auto kListeners = Listen(&FingerController::FingerStateEventChannel, &FingerController::Show,
+                                   &FingerController::TapTapEventChannel, &FingerController::TapTap,
+                                   &FingerController::DrawLineEventChannel, &FingerController::DrawLine);
+} // namespace
+
 void FingerController::OnCreate() {
-    if (FingerStateEventChannel)
-        FingerStateEventChannel->Subscribe(this, &FingerController::Show);
-    if (TapTapEventChannel)
-        TapTapEventChannel->Subscribe(this, &FingerController::TapTap);
-    if (DrawLineEventChannel)
-        DrawLineEventChannel->Subscribe(this, &FingerController::DrawLine);
+    SubscribeAll(this, kListeners);
 }
 
 void FingerController::OnDestroy() {
-    if (FingerStateEventChannel)
-        FingerStateEventChannel->Unsubscribe(this, &FingerController::Show);
-    if (TapTapEventChannel)
-        TapTapEventChannel->Unsubscribe(this, &FingerController::TapTap);
-    if (DrawLineEventChannel)
-        DrawLineEventChannel->Unsubscribe(this, &FingerController::DrawLine);
+    UnsubscribeAll(this, kListeners);
 }
 
 void FingerController::Log(std::string_view line) const {

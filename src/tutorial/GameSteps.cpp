@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "foundation/EventChannels.h"
+#include "foundation/Listeners.h"
 #include "foundation/Utils.h"
 #include "game/EconomyManager.h"
 #include "game/GameManager.h"
@@ -26,12 +27,16 @@ constexpr float kLineDelay = 1.f;
 
 // --- FirstFightTutorial ------------------------------------------------------------------------
 
+// Either outcome ends the first fight.
+constexpr auto kFightListeners =
+    Listen(&FirstFightTutorial::OnLoseStateChannel, &FirstFightTutorial::FightEnd,
+           &FirstFightTutorial::OnWinStateChannel, &FirstFightTutorial::FightEnd);
+constexpr auto kFirstLoseListeners =
+    Listen(&FirstLoseTutorial::FirstLoseNextButton, &FirstLoseTutorial::OnNextButtonClick);
+
 void FirstFightTutorial::OnEnter() {
     ButtonClickTutorial::OnEnter();
-    if (OnLoseStateChannel)
-        OnLoseStateChannel->Subscribe(this, &FirstFightTutorial::FightEnd);
-    if (OnWinStateChannel)
-        OnWinStateChannel->Subscribe(this, &FirstFightTutorial::FightEnd);
+    SubscribeAll(this, kFightListeners);
 }
 
 void FirstFightTutorial::OnButtonClick() {
@@ -42,10 +47,7 @@ void FirstFightTutorial::OnButtonClick() {
 }
 
 void FirstFightTutorial::OnExit() {
-    if (OnLoseStateChannel)
-        OnLoseStateChannel->Unsubscribe(this, &FirstFightTutorial::FightEnd);
-    if (OnWinStateChannel)
-        OnWinStateChannel->Unsubscribe(this, &FirstFightTutorial::FightEnd);
+    UnsubscribeAll(this, kFightListeners);
     ButtonClickTutorial::OnExit();
 }
 
@@ -53,8 +55,7 @@ void FirstFightTutorial::OnExit() {
 
 void FirstLoseTutorial::OnEnter() {
     Tutorial::OnEnter();
-    if (FirstLoseNextButton)
-        FirstLoseNextButton->Subscribe(this, &FirstLoseTutorial::OnNextButtonClick);
+    SubscribeAll(this, kFirstLoseListeners);
     ShowFirstLosePanel();
 }
 
@@ -76,8 +77,7 @@ void FirstLoseTutorial::OnNextButtonClick() {
 
 void FirstLoseTutorial::OnExit() {
     Tutorial::OnExit();
-    if (FirstLoseNextButton)
-        FirstLoseNextButton->Unsubscribe(this, &FirstLoseTutorial::OnNextButtonClick);
+    UnsubscribeAll(this, kFirstLoseListeners);
 }
 
 // --- MergeTutorial -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "foundation/EventChannels.h"
+#include "foundation/Listeners.h"
 #include "foundation/Utils.h"
 #include "tutorial/TutorialButton.h"
 
@@ -46,16 +47,17 @@ void ButtonClickTutorial::OnExit() {
     Tutorial::OnExit();
 }
 
+constexpr auto kWaitListeners =
+    Listen(&WaitForStateTutorial::StateEventChannel, &WaitForStateTutorial::Complete);
+
 void WaitForStateTutorial::OnEnter() {
     Tutorial::OnEnter();
-    if (StateEventChannel)
-        StateEventChannel->Subscribe(this, &WaitForStateTutorial::Complete);
+    SubscribeAll(this, kWaitListeners);
 }
 
 void WaitForStateTutorial::OnExit() {
     Tutorial::OnExit();
-    if (StateEventChannel)
-        StateEventChannel->Unsubscribe(this, &WaitForStateTutorial::Complete);
+    UnsubscribeAll(this, kWaitListeners);
 }
 
 void SetObjectState::OnEnter() {
