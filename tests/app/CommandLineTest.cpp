@@ -1,6 +1,7 @@
 // The options every mode takes: parsed in process, then the built binary's exit statuses and
 // what it prints.
 #include "app/Options.h"
+#include "support/Files.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -103,20 +104,14 @@ protected:
         RunResult r;
         const int raw = std::system(cmd.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
+        r.out = support::Slurp(out);
+        r.err = support::Slurp(err);
         return r;
     }
     fs::path saves() const { return m_dir / "saves"; }
     const fs::path& dir() const { return m_dir; }
 
 private:
-    static std::string Slurp(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     fs::path m_dir;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "support/Files.h"
 #include "support/GameCamera.h"
 
 #include <algorithm>
@@ -32,12 +33,7 @@ struct RunResult {
     std::vector<Json> states; // the `state` lines
 };
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using support::Slurp;
 
 class PlayCommand : public ::testing::Test {
 protected:

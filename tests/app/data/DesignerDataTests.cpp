@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "game/GameConstants.h"
+#include "support/Files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -18,12 +19,7 @@ using designer::Json;
 
 namespace {
 
-std::string ReadText(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using support::Slurp;
 
 const DesignerData& Shipped() {
     static const DesignerData data = [] {
@@ -179,7 +175,7 @@ class BrokenData : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenData, StopsWithTheFieldNamed) {
     const BrokenCase& c = GetParam();
-    Json json = Json::parse(ReadText(designer::DefaultDataDir() / c.file));
+    Json json = Json::parse(Slurp(designer::DefaultDataDir() / c.file));
     const Json::json_pointer ptr(c.pointer);
     if (c.value) {
         json[ptr] = Json::parse(c.value);
@@ -417,7 +413,7 @@ namespace {
 // Without its own lists the unit list shows every player unit of each kind, lowest level
 // first (a level added to units.json joins it); a list given is kept as the designers wrote it.
 TEST(DesignerData, TheUnitListDefaultsToEveryPlayerUnitByLevel) {
-    Json json = Json::parse(ReadText(designer::DefaultDataDir() / "ui.json"));
+    Json json = Json::parse(Slurp(designer::DefaultDataDir() / "ui.json"));
     json["unitList"].erase("tanks");
     json["unitList"].erase("drones");
     DesignerData data = Shipped();

@@ -1,6 +1,7 @@
 // `slotfront save show|write`, end to end through the built binary.
 #include "game/save/SaveJson.h"
 #include "game/save/SaveTestUtil.h"
+#include "support/Files.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -17,12 +18,7 @@ struct Result {
     std::string out, err;
 };
 
-std::string Slurp(const std::string& file) {
-    std::ifstream f(file);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using support::Slurp;
 
 class SaveCommand : public ::testing::Test {
 protected:
