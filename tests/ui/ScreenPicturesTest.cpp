@@ -286,6 +286,17 @@ const Screen* Screens(size_t& count) {
                      },
                      {{"UnlockBody", "", 0.9}, {"UnlockClose"}},
                      {{"UnlockTitle"}, {"UnlockHealth"}, {"UnlockAttack"}, {"UnlockCloseText"}}});
+        s.push_back({"bin",
+                     {},
+                     [](ScreenPictures& t) {
+                         // A unit held over a full grid: the bin fades in.
+                         Unit* unit = t.player().Slots[3]->Unit();
+                         ASSERT_NE(unit, nullptr);
+                         t.world->channels.UnitSelectedChannel.RaiseEvent(unit);
+                         t.Run(0.5f);
+                     },
+                     {{"Bin", "", 0.5}},
+                     {}});
         s.push_back({"remove",
                      {},
                      [](ScreenPictures& t) {
@@ -363,7 +374,7 @@ TEST_P(ScreenPictures, EveryScreenShowsItsPanelsAndTextsInsideTheWindow) {
         const Screen& s = screens[i];
         SCOPED_TRACE(s.name);
         std::vector<std::string> army = s.army;
-        if (std::string(s.name) == "remove") {
+        if (std::string(s.name) == "remove" || std::string(s.name) == "bin") {
             // Every slot taken.
             Open();
             army.assign(player().Slots.size(), "tank_01");
