@@ -5,14 +5,78 @@
 #include "army/EnemyController.h"
 #include "army/PlayerBase.h"
 #include "army/Slot.h"
+#include "army/UnitDatabase.h"
 #include "army/UnitIdentitySO.h"
+#include "combat/Drone.h"
 #include "combat/Unit.h"
+#include "engine/core/Random.h"
 #include "game/EconomyManager.h"
+
+#include <algorithm>
 
 namespace {
 // Moves per arrangement, a guard against a bot that keeps finding "something to do".
 constexpr int kMaxMovesPerLevel = 64;
+// Purchases the bot plans ahead when it picks a kind.
+constexpr int kLookAhead = 12;
+constexpr float kDearerShare = 0.5f;
+
+int Units(const AutoplayBot::Plan& p) {
+    int n = 0;
+    for (const auto& kind : p.count)
+        for (int c : kind)
+            n += c;
+    return n;
+}
 } // namespace
+
+AutoplayBot::Plan AutoplayBot::AfterPurchase(Plan plan, bool drone) {
+    auto& c = plan.count[drone ? 1 : 0];
+    const int top = std::clamp(plan.top[drone ? 1 : 0], 1, int(c.size()));
+    ++c[0];
+    for (int level = 0; level + 1 < top; ++level)
+        while (c[size_t(level)] >= 2) {
+            c[size_t(level)] -= 2;
+            ++c[size_t(level) + 1];
+        }
+    return plan;
+}
+
+int AutoplayBot::PurchasesAhead(const Plan& plan, int depth) {
+    if (depth <= 0 || Units(plan) >= plan.slots)
+        return 0;
+    int best = 0;
+    for (bool drone : {false, true}) {
+        best = std::max(best, 1 + PurchasesAhead(AfterPurchase(plan, drone), depth - 1));
+        if (best > depth - 1)
+            break;
+    }
+    return best;
+}
+
+AutoplayBot::Plan AutoplayBot::CurrentPlan() const {
+    Plan plan;
+    // Each kind's top level: the length of the merge chain from the unit the shop sells.
+    const auto& units = UnitDatabase::Instance()->units;
+    for (size_t kind = 0; kind < 2 && kind < units.size(); ++kind) {
+        int top = 1;
+        for (const UnitIdentitySO* u = units[kind]; u && u->NextUnitPf && top < int(plan.count[0].size());
+             u = u->NextUnitPf->Identity)
+            ++top;
+        plan.top[kind] = top;
+    }
+    for (const Slot* s : player().Slots) {
+        if (!s->IsActive)
+            continue;
+        ++plan.slots;
+        const Unit* u = s->Unit();
+        if (!u || !u->Identity || !u->Identity->Data)
+            continue;
+        const int level = std::clamp(u->Level(), 1, int(plan.count[0].size()));
+        ++plan.count[dynamic_cast<const Drone*>(u) ? 1 : 0][size_t(level - 1)];
+    }
+    return plan;
+}
 
 void AutoplayBot::Arrange() {
     for (int moves = 0; moves < kMaxMovesPerLevel; ++moves)
@@ -51,13 +115,27 @@ bool AutoplayBot::HasFreeSlot() const {
     return false;
 }
 
-// The cheaper kind first; a tank when the prices are equal.
+// The kind that keeps the grid open longest; of two equally good, either, at even odds. The other kind only
+// when it is as good or keeps the grid open for the whole look-ahead: buying it just because the better one
+// is dear could box the grid in.
 bool AutoplayBot::BuyOne() {
     EconomyManager* economy = EconomyManager::Instance();
     if (!economy || !HasFreeSlot())
         return false;
-    const bool droneFirst = economy->CurrentDronePrice() < economy->CurrentTankPrice();
+    const Plan plan = CurrentPlan();
+    const int aheadTank = 1 + PurchasesAhead(AfterPurchase(plan, false), kLookAhead - 1);
+    const int aheadDrone = 1 + PurchasesAhead(AfterPurchase(plan, true), kLookAhead - 1);
+    // Players differ: when both kinds keep the grid as open, the dearer one is as likely as
+    // the cheaper (a draw from the game's seeded generator, so a run still repeats).
+    const bool cheaperDrone = economy->CurrentDronePrice() < economy->CurrentTankPrice();
+    const bool droneFirst = aheadDrone != aheadTank                  ? aheadDrone > aheadTank
+                            : engine::Random::value() < kDearerShare ? !cheaperDrone
+                                                                     : cheaperDrone;
+    const int bestAhead = std::max(aheadTank, aheadDrone);
     for (bool drone : {droneFirst, !droneFirst}) {
+        const int ahead = drone ? aheadDrone : aheadTank;
+        if (ahead < bestAhead && ahead < kLookAhead)
+            continue;
         // A tutorial step may hide a buy button.
         if (!m_driver.ButtonShowing(drone ? "BuyDrone" : "BuyTank") ||
             !(drone ? economy->CanBuyDrone() : economy->CanBuyTank()))

@@ -349,6 +349,72 @@ std::vector<BalanceRow> SummariseBalance(const std::vector<std::vector<BalanceAt
     return rows;
 }
 
+std::vector<std::string> CurveMisses(const std::vector<BalanceRow>& rows, const BalanceCurve& curve) {
+    std::vector<std::string> misses;
+    auto miss = [&](const BalanceRow& r, const std::string& what) {
+        misses.push_back("level " + std::to_string(r.level) + ": " + what);
+    };
+    auto percent = [](double v) { return Fixed(100.0 * v, 0) + "%"; };
+    for (const BalanceRow& r : rows) {
+        if (r.campaigns == 0) {
+            miss(r, "no campaign got here");
+            continue;
+        }
+        const bool last = &r == &rows.back();
+        const bool boss = BalanceCurve::IsBoss(r.level);
+        const double lo = last ? curve.lastWinMin : boss ? curve.bossWinMin : curve.winMin;
+        const double hi = last ? curve.lastWinMax : boss ? curve.bossWinMax : curve.winMax;
+        if (r.winRate < lo - 1e-9 || r.winRate > hi + 1e-9)
+            miss(r, "first tries won " + percent(r.winRate) + ", wanted " + percent(lo) + " to " +
+                        percent(hi) +
+                        (last   ? " (the last stage)"
+                         : boss ? " (a boss)"
+                                : ""));
+        if (r.maxTries == 0 || r.maxTries > curve.maxTries)
+            miss(r, r.maxTries == 0 ? "never won"
+                                    : "a campaign needed " + std::to_string(r.maxTries) +
+                                          " tries, wanted at most " + std::to_string(curve.maxTries));
+        if (r.fightMedian < curve.fightMin || r.fightMedian > curve.fightMax)
+            miss(r, "median fight " + Fixed(r.fightMedian, 1) + " s, wanted " + Fixed(curve.fightMin, 0) +
+                        " to " + Fixed(curve.fightMax, 0) + " s");
+        if (r.mergeSamples > 0 && r.mergedWinRate < r.unmergedWinRate)
+            miss(r, "merged armies won " + percent(r.mergedWinRate) + ", the same armies unmerged " +
+                        percent(r.unmergedWinRate));
+        if (r.tankPrice > 0 && r.coinBefore > curve.stallFactor * r.tankPrice)
+            miss(r, "coins piled up: " + Fixed(r.coinBefore, 0) + " before the fight, the next tank costs " +
+                        Fixed(r.tankPrice, 0));
+    }
+    return misses;
+}
+
+std::vector<BalanceRow> ReadBalanceJson(const std::filesystem::path& path) {
+    std::vector<BalanceRow> rows;
+    std::ifstream in(path);
+    const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+    if (!json.is_array())
+        return rows;
+    for (const auto& j : json) {
+        BalanceRow r;
+        r.level = j.value("level", 0);
+        r.winRate = j.value("win_rate", 0.0);
+        r.fightMedian = j.value("fight_median_s", 0.0);
+        r.fightP90 = j.value("fight_p90_s", 0.0);
+        r.flagShare = j.value("flag_share", 0.0);
+        r.coinBefore = j.value("coin_before", 0.0);
+        r.armyValue = j.value("army_value", 0.0);
+        r.tankPrice = j.value("tank_price", 0.0);
+        r.mergeSamples = j.value("merge_samples", 0);
+        if (r.mergeSamples > 0) {
+            r.mergedWinRate = j["merged_win_rate"].get<double>();
+            r.unmergedWinRate = j["unmerged_win_rate"].get<double>();
+        }
+        r.maxTries = j.value("max_tries", 0);
+        r.campaigns = j.value("campaigns", 0);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
 int RunBalanceCommand(const ParsedCommandLine& cl) {
     if (cl.help) {
         std::fputs(BalanceUsage(), stdout);
@@ -478,5 +544,9 @@ int RunBalanceCommand(const ParsedCommandLine& cl) {
     }
     std::fprintf(stderr, "balance: %zu fights in %d campaigns; wrote %s and %s\n", fights, options.seeds,
                  (options.out / "balance.csv").c_str(), (options.out / "balance.json").c_str());
+    const std::vector<std::string> misses = CurveMisses(rows);
+    std::fprintf(stderr, "balance: %zu off the curve%s\n", misses.size(), misses.empty() ? "" : ":");
+    for (const std::string& m : misses)
+        std::fprintf(stderr, "  %s\n", m.c_str());
     return failed ? 1 : 0;
 }

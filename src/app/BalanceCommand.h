@@ -52,4 +52,23 @@ struct BalanceRow {
 std::vector<BalanceRow> SummariseBalance(const std::vector<std::vector<BalanceAttempt>>& campaigns,
                                          int levels);
 
+// The curve a casual player enjoys. Levels count from 0, so every fifth stage (a boss) is
+// level 4, 9, 14, ...; the last level of the report plays the stage that repeats.
+struct BalanceCurve {
+    double winMin = 0.70, winMax = 0.95;         // first tries, ordinary stages
+    double bossWinMin = 0.40, bossWinMax = 0.70; // first tries, boss stages
+    double lastWinMin = 0.50, lastWinMax = 0.70; // first tries, the last stage
+    int maxTries = 3;                            // every campaign passes every stage within
+    double fightMin = 12.0, fightMax = 30.0;     // median fight, seconds
+    double stallFactor = 10.0;                   // coins before a fight stay below this x the price
+    static bool IsBoss(int level) { return level % 5 == 4; }
+};
+
+// Where the rows leave the curve, one line per miss ("level 7: ..."); empty when they keep to
+// it. A level no campaign reached is a miss; the merge test counts where it has samples.
+std::vector<std::string> CurveMisses(const std::vector<BalanceRow>& rows, const BalanceCurve& curve = {});
+
+// Reads the rows back from a balance.json.
+std::vector<BalanceRow> ReadBalanceJson(const std::filesystem::path& path);
+
 int RunBalanceCommand(const ParsedCommandLine& commandLine);

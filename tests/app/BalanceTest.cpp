@@ -64,6 +64,60 @@ TEST(Balance, RowsCountFirstTriesForTheWinRateAndEveryFightForTheRest) {
     EXPECT_EQ(rows[2].mergeSamples, 0);
 }
 
+// Six levels on the curve (the fifth a boss, the last the stage that repeats), then one fault
+// each: the report names the level and what is off, and nothing else.
+TEST(Balance, CurveMissesNameEachLevelOffTheCurve) {
+    auto row = [](int level, double win) {
+        BalanceRow r;
+        r.level = level;
+        r.winRate = win;
+        r.fightMedian = 20.0;
+        r.maxTries = 2;
+        r.campaigns = 20;
+        r.coinBefore = 500.0;
+        r.tankPrice = 235.0;
+        r.mergeSamples = 10;
+        r.mergedWinRate = 0.9;
+        r.unmergedWinRate = 0.8;
+        return r;
+    };
+    const std::vector<BalanceRow> good = {row(0, 0.95), row(1, 0.7), row(2, 0.8),
+                                          row(3, 0.9),  row(4, 0.4), row(5, 0.6)};
+    EXPECT_TRUE(CurveMisses(good).empty());
+
+    struct Fault {
+        int level;
+        void (*apply)(BalanceRow&);
+        const char* expected;
+    };
+    const Fault faults[] = {
+        {2, [](BalanceRow& r) { r.winRate = 1.0; }, "level 2: first tries won 100%, wanted 70% to 95%"},
+        {4, [](BalanceRow& r) { r.winRate = 0.8; },
+         "level 4: first tries won 80%, wanted 40% to 70% (a boss)"},
+        {5, [](BalanceRow& r) { r.winRate = 0.9; },
+         "level 5: first tries won 90%, wanted 50% to 70% (the last stage)"},
+        {1, [](BalanceRow& r) { r.maxTries = 4; }, "level 1: a campaign needed 4 tries, wanted at most 3"},
+        {1, [](BalanceRow& r) { r.maxTries = 0; }, "level 1: never won"},
+        {3, [](BalanceRow& r) { r.fightMedian = 31.0; }, "level 3: median fight 31.0 s, wanted 12 to 30 s"},
+        {3, [](BalanceRow& r) { r.fightMedian = 9.5; }, "level 3: median fight 9.5 s, wanted 12 to 30 s"},
+        {0, [](BalanceRow& r) { r.mergedWinRate = 0.7; },
+         "level 0: merged armies won 70%, the same armies unmerged 80%"},
+        {0, [](BalanceRow& r) { r.coinBefore = 2400.0; },
+         "level 0: coins piled up: 2400 before the fight, the next tank costs 235"},
+        {2, [](BalanceRow& r) { r.campaigns = 0; }, "level 2: no campaign got here"},
+    };
+    for (const Fault& f : faults) {
+        std::vector<BalanceRow> rows = good;
+        f.apply(rows[size_t(f.level)]);
+        EXPECT_EQ(CurveMisses(rows), std::vector<std::string>{f.expected});
+    }
+    // Without samples the merge test says nothing, whatever its rates.
+    std::vector<BalanceRow> rows = good;
+    rows[3].mergeSamples = 0;
+    rows[3].mergedWinRate = 0.0;
+    EXPECT_TRUE(CurveMisses(rows).empty());
+}
+
 std::string Slurp(const fs::path& p) {
     std::ifstream in(p);
     std::ostringstream s;
@@ -103,8 +157,17 @@ TEST(Balance, ACommandRunWritesOneRowPerLevelInBothFiles) {
         EXPECT_GT(row.at("fight_median_s").get<double>(), 0.0) << row.dump();
         EXPECT_GE(row.at("fight_p90_s").get<double>(), row.at("fight_median_s").get<double>());
     }
-    // The first level has one unit, so nothing to split: the merge test has no answer there.
-    EXPECT_TRUE(json[0].at("merged_win_rate").is_null());
+    // The first try of the first level has nothing merged to split.
+    const std::vector<BalanceRow> back = ReadBalanceJson(out / "balance.json");
+    ASSERT_EQ(back.size(), 10u);
+    for (size_t i = 0; i < back.size(); ++i) {
+        EXPECT_EQ(back[i].level, int(i));
+        EXPECT_DOUBLE_EQ(back[i].winRate, json[i].at("win_rate").get<double>());
+        EXPECT_EQ(back[i].mergeSamples, json[i].at("merge_samples").get<int>());
+        if (back[i].mergeSamples == 0) {
+            EXPECT_TRUE(json[i].at("merged_win_rate").is_null()) << "no samples, no answer";
+        }
+    }
     fs::remove_all(out);
     fs::remove(out.string() + ".txt");
 }

@@ -35,6 +35,12 @@ TEST_F(ModelsDataTest, TheShippedLooksCoverEveryLevelProjectileAndEffect) {
         topLevel = std::max(topLevel, u.Data.Level);
     EXPECT_GE(int(r.style->player.levels.size()), topLevel);
     EXPECT_GE(int(r.style->enemy.levels.size()), topLevel);
+    // Each level has a colour of its own, far enough from every other level's to tell apart.
+    for (const auto* side : {&r.style->player, &r.style->enemy})
+        for (size_t i = 0; i < side->levels.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_GT(glm::length(side->levels[i] - side->levels[j]), 0.15f)
+                    << "levels " << j + 1 << " and " << i + 1 << " look alike";
     EXPECT_EQ(r.style->projectiles.size(), data.projectiles.size());
     // Every effect the scene plays has a look: the pooled ones, muzzles, dust, confetti, capture.
     for (const char* name : {"fx_circle", "fx_spark_small", "fx_spark_medium", "fx_explosion_small",

@@ -455,7 +455,7 @@ TEST_F(PlayCommand, ADropOnAnotherKindSwapsBoth) {
 }
 
 TEST_F(PlayCommandWithSave, TopLevelPairsSwapInsteadOfMerging) {
-    Save(0, {"tank_08", "tank_08"});
+    Save(0, {"tank_10", "tank_10"});
     const RunResult r = Play("state\ndrag 0 1\nstate\n");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.states.size(), 2u);

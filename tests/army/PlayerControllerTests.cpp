@@ -115,7 +115,7 @@ TEST(PlayerController, AMergeToAKnownLevelAnnouncesNoUnlock) {
 
 TEST(PlayerController, TopLevelPairsSwapInsteadOfMerging) {
     ArmyWorld w;
-    w.SetUpArmy({"tank_08", "tank_08"});
+    w.SetUpArmy({"tank_10", "tank_10"});
     Unit* a = w.slot(0).Unit();
     Unit* b = w.slot(1).Unit();
     UnitChannelLog unlocks(w.channels.UnitUnLockedChannel);

@@ -67,7 +67,7 @@ TEST(UnitDatabase, RecordNeverFalls) {
 TEST(UnitDatabase, TopLevelHasNoNextAndChangesNothing) {
     ArmyWorld w;
     UnitChannelLog unlocks(w.channels.UnitUnLockedChannel);
-    EXPECT_EQ(w.database().GetNextUnitReference(w.Template("tank_08")), nullptr);
+    EXPECT_EQ(w.database().GetNextUnitReference(w.Template("tank_10")), nullptr);
     EXPECT_EQ(w.database().GetNextUnitReference(w.Template("enemy_tank_01")), nullptr);
     EXPECT_EQ(w.database().GetNextUnitReference(nullptr), nullptr);
     EXPECT_EQ(w.record().MaxUnLockedTankLevel, 1);

@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(LineOfFire, EngagedUnitsOfTheShippedStagesFireAtTheirCadence) {
-    // Cadences are 0.8-1.2 s (tanks) and 0.6-0.9 s (drones): a unit whose line is clear
+    // Cadences are 0.2-1.8 s (tanks) and 0.15-1.35 s (drones): a unit whose line is clear
     // fires about once a second of engaged time. Turning to a new target costs a little.
     struct Case {
         int level;
@@ -91,9 +91,10 @@ TEST_F(LineOfFire, EngagedUnitsOfTheShippedStagesFireAtTheirCadence) {
 }
 
 TEST_F(LineOfFire, AOneOnOneOfTheSameGunIsWonByTheSideWithMoreHealth) {
-    // The starter tank (100 HP) against the first stage's tank (88 HP), the same gun: the
-    // enemy needs two more hits, so geometry alone must never hand it the fight, with the
-    // templates' random aim offset or with none.
+    // The starter tank against the enemy's level-1 tank, which has less health and the same
+    // gun, where the first stages put their front line: the enemy needs more hits, so
+    // geometry alone must never hand it the fight, with the templates' random aim offset or
+    // with none.
     for (const bool offset : {true, false}) {
         int wins = 0;
         int fights = 0;
@@ -102,6 +103,8 @@ TEST_F(LineOfFire, AOneOnOneOfTheSameGunIsWonByTheSideWithMoreHealth) {
             SetUp();
             engine::Random::Seed(seed);
             Build({"tank_01"}, 0);
+            enemy().EnemyData = {EnemyUnitData("enemy_tank_01", -0.8f, 1.2f)};
+            enemy().Initialization();
             ASSERT_EQ(enemy().UnitList.size(), 1u);
             ASSERT_GT(player().UnitList.front()->Data().MaxHealth,
                       enemy().UnitList.front()->Data().MaxHealth);

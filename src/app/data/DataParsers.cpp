@@ -4,7 +4,9 @@
 #include "combat/Unit.h"
 #include "game/GameConstants.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace designer {
@@ -56,6 +58,37 @@ bool Overlap(engine::Vec3 a, engine::Vec3 sizeA, engine::Vec3 b, engine::Vec3 si
 // The x extent of a flag's trigger: the lanes whose units capture it.
 bool InsideFlagLanes(const FlagEntry& flag, float x) {
     return std::abs(x - flag.position.x) <= 0.5f * flag.triggerSize.x;
+}
+
+// Height band of a unit in the fight: tanks on the ground, drones at their cruising altitudes.
+Range Altitudes(const UnitEntry& u) {
+    return u.kind == UnitType::Drone ? u.flyRange : Range{0.f, 0.f};
+}
+
+// How far to the side of its lane `searcher` finds `target` at the worst pair of heights:
+// the search is a sphere of attackRange, so a height gap shortens the reach along the ground.
+float SideReach(const UnitEntry& searcher, const UnitEntry& target) {
+    const Range a = Altitudes(searcher), b = Altitudes(target);
+    const float gap = std::max(std::abs(b.MaxValue - a.MinValue), std::abs(a.MaxValue - b.MinValue));
+    const float r = searcher.Data.attackRange;
+    return gap >= r ? 0.f : std::sqrt(r * r - gap * gap);
+}
+
+// An enemy is reachable when a buyable unit (what every army is made from) standing in the
+// lane of an active slot finds it on its way forward. Empty when it is; otherwise why not.
+std::string OutOfReach(const DesignerData& d, const UnitEntry& enemy, float x) {
+    float reach = 0.f;
+    for (size_t i = 0; i < std::min<size_t>(2, d.units.size()); ++i)
+        reach = std::max(reach, SideReach(d.units[i], enemy));
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const SlotEntry& s : d.base.slots)
+        if (s.IsActive)
+            nearest = std::min(nearest, std::abs(s.position.x - x));
+    if (nearest <= reach + 1e-4f)
+        return {};
+    auto text = [](float v) { return NumberText(std::round(v * 100.f) / 100.f); };
+    return "lies out of reach: the nearest active slot's lane is " + text(nearest) +
+           " away, and no level-1 player unit finds a target further than " + text(reach) + " to its side";
 }
 
 } // namespace
@@ -361,11 +394,13 @@ void ParseStages(const Node& root, DesignerData& out) {
             if (!InsideFlagLanes(target, s.PositionX))
                 u["PositionX"].Fail(
                     "lies outside the player flag's trigger; a unit in this lane can never take it");
+            if (const std::string why = OutOfReach(out, *entry, s.PositionX); !why.empty())
+                u["PositionX"].Fail(why);
             const engine::Vec3 pos{s.PositionX, 0.f, s.PositionZ};
             for (size_t j = 0; j < stage.units.size(); ++j) {
-                    const engine::Vec3 other{stage.units[j].PositionX, 0.f, stage.units[j].PositionZ};
-                    if (Overlap(pos, entry->bodySize, other, entries[j]->bodySize))
-                        u.Fail("overlaps units[" + std::to_string(j) + "]");
+                const engine::Vec3 other{stage.units[j].PositionX, 0.f, stage.units[j].PositionZ};
+                if (Overlap(pos, entry->bodySize, other, entries[j]->bodySize))
+                    u.Fail("overlaps units[" + std::to_string(j) + "]");
             }
             stage.units.push_back(std::move(s));
             entries.push_back(entry);
@@ -384,8 +419,7 @@ std::string ParseDataFile(std::string_view name, std::string_view text, const st
         {kUnitsFile, ParseUnits},     {kTeamsFile, ParseTeams},
         {kFieldFile, ParseField},     {kBaseFile, ParseBase},
         {kCameraFile, ParseCamera},   {kStagesFile, ParseStages},
-        {kVisualsFile, ParseVisuals},
-        {kUiFile, ParseUi},
+        {kVisualsFile, ParseVisuals}, {kUiFile, ParseUi},
     };
     try {
         for (const auto& [file, parse] : kParsers)

@@ -59,6 +59,15 @@ Mesh TankHull(const UnitModelDef& u, const ModelStyle& s) {
     if (u.level >= 7)
         m.TaperedBox({0.f, 0.5f * hullH, 0.5f * b.z}, {0.7f * b.x, 0.6f * hullH, 0.05f}, {0.9f, 0.6f},
                      pal.accent);
+    // The top two levels: accent bands along the skirts, and at level 10 exhausts glowing
+    // in the accent colour.
+    if (u.level >= 9)
+        for (float side : {-1.f, 1.f})
+            m.Box({side * (0.5f * b.x + 0.018f), 0.75f * trackH, 0.f}, {0.01f, 0.12f * trackH, 0.7f * b.z},
+                  pal.accent);
+    if (u.level >= 10)
+        for (float side : {-1.f, 1.f})
+            m.Cylinder({side * 0.3f * b.x, hullH, -0.46f * b.z}, 0.03f, 0.1f, 6, pal.accent);
     return m.Take(u.id + "_hull", 0.62f * std::max(b.x, b.z));
 }
 
@@ -80,9 +89,11 @@ Mesh TankTurret(const UnitModelDef& u, const ModelStyle& s) {
         m.Box({0.f, h + 0.006f, -0.2f * b.z + 0.07f * float(i)}, {0.34f * b.x, 0.012f, 0.035f}, pal.accent);
     const float barrelLen = (0.6f + 0.05f * float(u.level)) * b.z;
     const float barrelR = 0.035f + 0.004f * float(u.level);
-    const int barrels = u.level >= 4 ? 2 : 1;
+    const int barrels = u.level >= 9 ? 3 : u.level >= 4 ? 2 : 1;
     for (int i = 0; i < barrels; ++i) {
-        const float x = barrels == 1 ? 0.f : (i == 0 ? -1.f : 1.f) * 0.09f * b.x;
+        const float x = barrels == 1
+                            ? 0.f
+                            : (float(i) - 0.5f * float(barrels - 1)) * (barrels == 2 ? 0.18f : 0.13f) * b.x;
         m.CylinderZ({x, 0.5f * h, 0.15f * b.z}, barrelR, barrelLen, 7, pal.track * 1.6f);
         if (u.level >= 6) // muzzle brake
             m.CylinderZ({x, 0.5f * h, 0.15f * b.z + barrelLen - 0.04f}, barrelR * 1.6f, 0.06f, 7, pal.track);
@@ -90,6 +101,10 @@ Mesh TankTurret(const UnitModelDef& u, const ModelStyle& s) {
     if (u.level >= 2) { // hatch and antenna
         m.Cylinder({-0.1f * b.x, h, -0.18f * b.z}, 0.05f * b.x, 0.02f, 8, body * 0.8f);
         m.Cylinder({0.18f * b.x, h, -0.25f * b.z}, 0.006f, 0.22f + 0.02f * float(u.level), 4, pal.track);
+    }
+    if (u.level >= 10) { // a commander's cupola with its own gun on the hatch
+        m.Cylinder({-0.1f * b.x, h + 0.02f, -0.18f * b.z}, 0.07f * b.x, 0.05f, 8, pal.accent);
+        m.CylinderZ({-0.1f * b.x, h + 0.05f, -0.14f * b.z}, 0.012f, 0.2f * b.z, 5, pal.track);
     }
     return m.Take(u.id + "_turret");
 }
@@ -117,8 +132,19 @@ Mesh DroneBody(const UnitModelDef& u, const ModelStyle& s) {
             if (u.level >= 3)
                 m.Cylinder({hub.x, 0.4f * b.y, hub.z}, 0.2f * b.x, 0.02f, 10, body * 0.8f);
         }
-    m.CylinderZ({0.f, -0.3f * b.y, 0.1f * b.z}, 0.022f + 0.002f * float(u.level), 0.35f * b.z, 6,
-                pal.track * 1.4f);
+    // One gun under the nose; the top two levels carry a pair.
+    const int guns = u.level >= 9 ? 2 : 1;
+    for (int i = 0; i < guns; ++i)
+        m.CylinderZ({guns == 1 ? 0.f : (i == 0 ? -0.12f : 0.12f) * b.x, -0.3f * b.y, 0.1f * b.z},
+                    0.022f + 0.002f * float(u.level), 0.35f * b.z, 6, pal.track * 1.4f);
+    // Wings between the front and back arms from level 9, tipped in the accent colour at 10.
+    if (u.level >= 9)
+        for (float side : {-1.f, 1.f}) {
+            m.TaperedBox({side * 0.42f * b.x, 0.05f * b.y, 0.f}, {0.36f * b.x, 0.05f, 0.3f * b.z},
+                         {0.7f, 1.f}, body * 0.9f);
+            if (u.level >= 10)
+                m.Box({side * 0.61f * b.x, 0.05f * b.y, 0.f}, {0.03f, 0.06f, 0.22f * b.z}, pal.accent);
+        }
     if (u.level >= 5)
         m.CylinderZ({0.f, -0.3f * b.y, -0.1f * b.z}, 0.05f, 0.18f * b.z, 6, pal.accent); // pod
     const int lights = (u.level + 1) / 2;

@@ -90,12 +90,30 @@ TEST(DesignerData, ShippedGridAndStagesFitTheGame) {
         active += s.IsActive ? 1 : 0;
     EXPECT_EQ(active, GameConstants::DEFAULT_SLOT_COUNT);
     EXPECT_TRUE(d.base.slots[0].IsActive) << "the first tank stands in slot 0";
-    ASSERT_GE(d.stages.size(), 20u);
+    ASSERT_GE(d.stages.size(), 40u);
 }
 
-// Enemy strength, as total health times total damage per second, never falls from one stage
-// to the next and ends far above where it starts.
-TEST(DesignerData, ShippedStagesRiseInStrength) {
+// The shop's tank and drone each merge up a chain of ten levels.
+TEST(DesignerData, ShippedCatalogueMergesToLevelTenForBothKinds) {
+    const DesignerData& d = Shipped();
+    for (size_t kind = 0; kind < 2; ++kind) {
+        const auto* u = &d.units[kind];
+        int levels = 1;
+        while (!u->NextUnit.empty() && levels < 100) {
+            u = d.FindUnit(u->NextUnit);
+            ASSERT_NE(u, nullptr);
+            ++levels;
+            EXPECT_EQ(u->Data.Level, levels) << u->id;
+        }
+        EXPECT_EQ(levels, 10) << d.units[kind].id;
+    }
+}
+
+// Enemy strength, as total health times total damage per second, rises over the campaign: no
+// stage is weaker than the one ten levels before it (the stage of the same kind, ordinary or
+// boss, since bosses come every fifth level), and the last ends far above the first. From
+// one stage to the next it may ease a little: the curve follows the coins the player has.
+TEST(DesignerData, ShippedStagesRiseInStrengthOverTheCampaign) {
     const DesignerData& d = Shipped();
     auto strength = [&](const designer::Stage& s) {
         double health = 0, dps = 0;
@@ -106,8 +124,8 @@ TEST(DesignerData, ShippedStagesRiseInStrength) {
         }
         return health * dps;
     };
-    for (size_t i = 1; i < d.stages.size(); ++i)
-        EXPECT_GE(strength(d.stages[i]), strength(d.stages[i - 1])) << d.stages[i].name;
+    for (size_t i = 10; i < d.stages.size(); ++i)
+        EXPECT_GE(strength(d.stages[i]), strength(d.stages[i - 10])) << d.stages[i].name;
     EXPECT_GT(strength(d.stages.back()), 1000 * strength(d.stages.front()));
 }
 
@@ -205,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "units[4].Data.attackRange: must be greater than 0"},
         BrokenCase{"units.json", "/units/4/Data/moveSpeed", "\"fast\"",
                    "units[4].Data.moveSpeed: must be a number"},
-        BrokenCase{"units.json", "/units/5/Data/attack/MaxValue", "0.5",
-                   "units[5].Data.attack.MaxValue: must be at least 0.8"},
+        BrokenCase{"units.json", "/units/5/Data/attack/MaxValue", "0.1",
+                   "units[5].Data.attack.MaxValue: must be at least 0.2"},
         BrokenCase{"units.json", "/units/5/Data/FXType", "\"Huge\"",
                    "units[5].Data.FXType: must be one of Small, Medium, not 'Huge'"},
         BrokenCase{"units.json", "/units/6/Data/MaxHeatlh", "100",
@@ -311,6 +329,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "stages[2].units[1].PositionZ: must lie between 0 and 3.1, on the enemy's side"},
         BrokenCase{"stages.json", "/stages/2/units/1/PositionX", "-0.4",
                    "stages[2].units[1]: overlaps units[0]"},
+        // On the field and in a flag lane, but further from every slot's lane than a
+        // level-1 unit searches: nobody would ever shoot at it.
+        BrokenCase{"stages.json", "/stages/2/units/1/PositionX", "2.7",
+                   "stages[2].units[1].PositionX: lies out of reach: the nearest active slot's lane is 2.3 "
+                   "away, and no level-1 player unit finds a target further than 2.2 to its side"},
         BrokenCase{"stages.json", "/stages/2/units", "[]", "stages[2].units: must hold at least one unit"},
         BrokenCase{"stages.json", "/stages", "[]", "stages: must hold at least one stage"},
         // visuals.json: every name is required, non-empty and known.
