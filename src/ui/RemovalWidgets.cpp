@@ -63,11 +63,21 @@ void DestroyButtonUI::OnDestroy() {
         UnitSelectedChannel->Unsubscribe(this, &DestroyButtonUI::UnitSelected);
 }
 
+namespace {
+size_t UsableSlots(const PlayerBase& base) {
+    size_t usable = 0;
+    for (const Slot* slot : base.Slots)
+        usable += slot && slot->IsActive;
+    return usable;
+}
+} // namespace
+
 void DestroyButtonUI::UnitSpawned(Unit*) {}
 
 void DestroyButtonUI::UnitSelected(Unit* unit) {
-    // Full means as many units as the grid has slots, usable or not.
-    if (unit && playerBase && playerBase->UnitList.size() >= playerBase->Slots.size()) {
+    // Full means as many units as the grid has usable slots: an unusable slot takes no drop
+    // and no buy, so counting it too would keep the bin away for good.
+    if (unit && playerBase && playerBase->UnitList.size() >= UsableSlots(*playerBase)) {
         Show();
         selectedUnit = unit;
         return;

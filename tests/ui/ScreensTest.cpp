@@ -22,6 +22,7 @@
 #include "ui/ShopWidgets.h"
 #include "ui/UIManager.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -261,12 +262,21 @@ TEST_F(Screens, ThePopUpsCoverTheField) {
     EXPECT_EQ(driver->PressButton("Fight"), Press::Clicked);
 }
 
-// The bin shows only while a unit is held over a full grid; the finger lifted over it asks
-// for the removal, and the release and the exit of the same frame are 0.1 s apart at most.
+// The bin shows only while a unit is held over a full grid (every usable slot taken: the
+// unusable ones take nothing); the finger lifted over it asks for the removal, and the
+// release and the exit of the same frame are 0.1 s apart at most.
 TEST_F(Screens, TheBinShowsOnlyOverAFullGridAndItsConfirmationFreesTheSlot) {
     Make();
-    std::vector<std::string> army(player().Slots.size(), "tank_01");
-    army.back() = "";
+    std::vector<std::string> army;
+    size_t lastUsable = 0;
+    for (size_t i = 0; i < player().Slots.size(); ++i) {
+        army.push_back(player().Slots[i]->IsActive ? "tank_01" : "");
+        if (player().Slots[i]->IsActive)
+            lastUsable = i;
+    }
+    ASSERT_LT(std::count(army.begin(), army.end(), "tank_01"), std::ptrdiff_t(army.size()))
+        << "the shipped grid has unusable slots";
+    army[lastUsable] = "";
     driver.reset();
     world.reset();
     Velmo::Data::GameData::current.reset();
@@ -281,7 +291,7 @@ TEST_F(Screens, TheBinShowsOnlyOverAFullGridAndItsConfirmationFreesTheSlot) {
     driver.reset();
     world.reset();
     Velmo::Data::GameData::current.reset();
-    army.back() = "drone_01";
+    army[lastUsable] = "drone_01";
     Make(army);
     DestroyButtonUI& fullBin = Get<DestroyButtonUI>("Bin");
     Unit* unit = player().Slots[3]->Unit();
