@@ -80,6 +80,9 @@ void UIManager::SetPriceTexts() {
 
 void UIManager::OnInitialize() {
     SetActive(ButtonHolder, true);
+    // A new record counts its free first tank only when the level is set up, after this
+    // widget was enabled: without this the tank button would show the price before it.
+    SetPriceTexts();
     if (Velmo::Data::GameData::current && Velmo::Data::GameData::current->level == 0 && StageLabel)
         StageLabel->SetText("");
 }

@@ -66,6 +66,15 @@ protected:
     std::unique_ptr<PlayDriver> driver;
 };
 
+// A new player owns the free first tank from the first level set-up on, after the screens were
+// enabled: the tank button must already ask the price that counts it.
+TEST_F(Screens, AFreshSaveShowsThePricesThatAreAsked) {
+    Make();
+    ASSERT_EQ(Velmo::Data::GameData::current->TotalTank, 1);
+    EXPECT_EQ(Label("TankPriceText"), "$235");
+    EXPECT_EQ(Label("DronePriceText"), "$100");
+}
+
 TEST_F(Screens, ExactlyThePriceBuysAndTheLabelShowsTheNextPrice) {
     Make();
     EconomyManager& economy = *EconomyManager::Instance();
