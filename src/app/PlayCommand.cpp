@@ -441,7 +441,7 @@ int RunPlayCommand(const ParsedCommandLine& cl) {
     if (scriptPath.empty())
         return fail("--script FILE is required ('-' for standard input)");
     if (!cl.common.headless)
-        return fail("the window is not built yet; run with --headless");
+        return fail("scripts play headless only; add --headless (the window is played by hand: slotfront)");
     if (cl.common.dataDir)
         engine::Paths::SetPersistentDataPath(*cl.common.dataDir);
     if (cl.common.seed)
