@@ -1,6 +1,7 @@
 // The balance report: how attempts add up per level, and the command end to end on the
 // shipped data.
 #include "app/BalanceCommand.h"
+#include "support/Files.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -118,12 +119,7 @@ TEST(Balance, CurveMissesNameEachLevelOffTheCurve) {
     EXPECT_TRUE(CurveMisses(rows).empty());
 }
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using support::Slurp;
 
 TEST(Balance, ACommandRunWritesOneRowPerLevelInBothFiles) {
     const fs::path out = fs::temp_directory_path() / ("slotfront-balance-test-" + std::to_string(::getpid()));

@@ -8,6 +8,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "support/Files.h"
+#include "support/Shell.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,23 +35,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Output(const std::string& cmd) {
-    std::string out;
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, f))
-            out += buf;
-        pclose(f);
-    }
-    return out;
-}
+using support::Output;
+using support::Slurp;
 
 const designer::DesignerData& Shipped() {
     static const designer::DesignerData data = [] {

@@ -4,6 +4,8 @@
 // nothing.
 #include "WindowClose.h"
 #include "XServer.h"
+#include "support/Files.h"
+#include "support/Shell.h"
 
 #include <chrono>
 #include <cstdio>
@@ -21,23 +23,8 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Output(const std::string& cmd) {
-    std::string out;
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, f))
-            out += buf;
-        pclose(f);
-    }
-    return out;
-}
+using support::Output;
+using support::Slurp;
 
 class WindowTutorial : public ::testing::Test {
 protected:
