@@ -2,6 +2,8 @@
 // pixel statistics of regions (not goldens): the dim darkens the screen, the hand sits on the
 // button the step points at, the placeholder ad covers the game with its badge and close
 // button until it is closed, and the banner strip runs along the bottom edge.
+#include "support/Png.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,16 +11,6 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace fs = std::filesystem;
 
@@ -30,18 +22,7 @@ struct Rgb {
     int r, g, b;
 };
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    bool Load(const fs::path& p) {
-        int n = 0;
-        unsigned char* data = stbi_load(p.c_str(), &width, &height, &n, 4);
-        if (!data)
-            return false;
-        rgba.assign(data, data + size_t(width) * size_t(height) * 4u);
-        stbi_image_free(data);
-        return true;
-    }
+struct Picture : support::Png {
     // Rows from the top, as the file stores them.
     Rgb At(int x, int y) const {
         const unsigned char* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];

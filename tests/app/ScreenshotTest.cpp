@@ -4,6 +4,9 @@
 // bar, a different digit) or when more than 0.5% of pixels differ by more than 32; single
 // stray pixels are the rasteriser's noise. On failure actual.png and diff.png are written next
 // to the test; SLOTFRONT_UPDATE_GOLDENS=1 rewrites the goldens after a change on purpose.
+#include "engine/render/gl/RenderSystem.h"
+#include "support/Png.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,36 +16,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#include <stb_image.h>
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
-
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    bool Load(const fs::path& p) {
-        int n = 0;
-        unsigned char* data = stbi_load(p.c_str(), &width, &height, &n, 4);
-        if (!data)
-            return false;
-        rgba.assign(data, data + size_t(width) * size_t(height) * 4u);
-        stbi_image_free(data);
-        return true;
-    }
-};
+using Image = support::Png;
 
 struct Verdict {
     bool same = true;
@@ -132,7 +110,8 @@ protected:
             const fs::path keep = fs::current_path() / (name + "-actual.png");
             fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
             const fs::path diff = fs::current_path() / (name + "-diff.png");
-            stbi_write_png(diff.c_str(), actual.width, actual.height, 4, v.diff.data(), actual.width * 4);
+            std::string writeError;
+            engine::render::WritePng(diff.string(), v.diff, actual.width, actual.height, writeError);
             ADD_FAILURE() << name << ": " << v.blocks << " changed 3x3 blocks, " << v.wideShare * 100.0
                           << "% of pixels off by more than 32; wrote " << keep << " and " << diff
                           << " (SLOTFRONT_UPDATE_GOLDENS=1 accepts a change made on purpose)";
