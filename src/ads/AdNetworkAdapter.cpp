@@ -69,7 +69,7 @@ void AdNetworkAdapter::RequestBannerAd() {
         std::lock_guard lock(m_mutex);
         if (bannerView)
             bannerView->Destroy();
-        bannerView = sdk->CreateBanner(androidBannerID, AdSize::IabBanner(), BannerPosition);
+        bannerView = sdk->CreateBanner(androidBannerID, kBannerSize, BannerPosition);
         banner = bannerView;
         Track(banner);
     }

@@ -56,6 +56,8 @@ public:
     // The physical device that gets test ads, besides "SIMULATOR".
     std::string testDeviceID;
     ads::sim::AdPosition BannerPosition = ads::sim::AdPosition::Bottom;
+    // Every banner is this size; the screens keep its room free before one has loaded.
+    static constexpr ads::sim::AdSize kBannerSize = ads::sim::AdSize::IabBanner();
     // Not read: the banner is requested regardless.
     bool EnableBannerAds = false;
 

@@ -1,5 +1,6 @@
 #include "ui/AdScreenUI.h"
 
+#include "ads/AdNetworkAdapter.h"
 #include "ads/sim/SimulatedAdScreen.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/save/GameData.h"
 
 #include <string>
 
@@ -19,6 +21,15 @@ namespace ui = engine::ui;
 
 bool AdScreenUI::Covering() const {
     return screen && screen->visible();
+}
+
+float AdScreenUI::BannerRoom() const {
+    if (!screen)
+        return 0.f;
+    if (screen->bannerShowing())
+        return screen->bannerHeight();
+    const auto& record = Velmo::Data::GameData::current;
+    return record && record->IsPremium ? 0.f : screen->HeightOf(AdNetworkAdapter::kBannerSize);
 }
 
 void AdScreenUI::OnStart() {
@@ -47,11 +58,11 @@ void AdScreenUI::OnLateUpdate() {
     const bool strip = screen->bannerShowing() && !showing;
     if (banner && banner->activeSelf() != strip)
         banner->SetActive(strip);
-    // The strip is bannerHeight pixels; the canvases count in reference units.
+    // The room counts in pixels; the canvases in reference units.
     const float scale = canvas ? canvas->scaleFactor() : 1.f;
-    const float height = screen->bannerShowing() ? screen->bannerHeight() / scale : 0.f;
+    const float height = BannerRoom() / scale;
     if (bannerRect)
-        bannerRect->sizeDelta.y = height;
+        bannerRect->sizeDelta.y = screen->bannerHeight() / scale;
     if (buttonRow && m_rowKnown)
         buttonRow->SetAnchoredPosition(m_rowPosition + Vec2(0.f, height));
 }

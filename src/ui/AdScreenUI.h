@@ -2,8 +2,9 @@
 
 // The simulated network's ads drawn: the placeholder full-screen ad (plainly ours and plainly
 // not a real advertisement: a title, a line saying so, the countdown and a close button) on a
-// canvas above everything, and the banner strip along the bottom edge. While the banner shows,
-// the main screen's button row moves up by the strip's height so the strip covers no button.
+// canvas above everything, and the banner strip along the bottom edge. The main screen's button
+// row stands above the strip's room from the first frame whenever a banner can come (the player
+// is not premium), so a banner that loads later moves nothing under the player's finger.
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
 #include "engine/ui/Sprite.h"
@@ -42,6 +43,9 @@ public:
 
     // Whether a full-screen ad covers the game (the battlefield takes no touch meanwhile).
     bool Covering() const;
+    // Pixels kept free along the bottom edge: the loaded banner's height, else a banner's
+    // while one may still load; none for a premium player without a banner.
+    float BannerRoom() const;
 
 protected:
     void OnStart() override;

@@ -165,7 +165,7 @@ TEST_F(GuideAndAdScreenshot, TheRewardedPlaceholderCoversTheGameUntilClosedAndTh
     // The countdown's red text sits between the note and the close button.
     EXPECT_GT(ad.Share(120, 545, 420, 590, [](Rgb c) { return c.r > 180 && c.g < 110 && c.b < 110; }), 0.05);
     // The banner: a dark strip of the bottom 60 pixels with yellow lettering, the buy buttons
-    // lifted above it; offline no banner loads and the buttons reach down to the edge.
+    // above it; offline no banner loads and its room stays free: the field shows there.
     EXPECT_LT(banner.Brightness(0, 905, kWidth, 958), 50.0);
     EXPECT_GT(banner.Share(180, 905, 360, 958, Yellow), 0.02);
     EXPECT_GT(noBanner.Brightness(0, 905, kWidth, 958), 80.0);

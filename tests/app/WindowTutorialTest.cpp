@@ -105,10 +105,10 @@ private:
     std::string m_err;
 };
 
-// A point of the tank button at 540x960 whether or not the banner has loaded yet (a loaded
-// banner lifts the button row by its 60 pixels: the button spans 815-940 from the top
-// without it, 755-880 with it).
-constexpr int kTankX = 87, kTankY = 848;
+// The tank button's centre at 540x960: the button row stands above the banner's 60 pixels
+// from the first frame, so the button spans 755-880 from the top before and after the banner
+// loads.
+constexpr int kTankX = 87, kTankY = 818;
 
 TEST_F(WindowTutorial, AFreshSaveStartsItAndTheStepReachedSurvivesARestart) {
     ASSERT_EQ(Run([&](const std::string& w) {

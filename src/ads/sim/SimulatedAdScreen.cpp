@@ -30,7 +30,7 @@ float SimulatedAdScreen::bannerHeight() const {
     if (!network)
         return 0.f;
     const auto size = network->bannerSize();
-    return size ? float(size->height) * pixelsPerDp : 0.f;
+    return size ? HeightOf(*size) : 0.f;
 }
 
 void SimulatedAdScreen::Close() {

@@ -4,8 +4,8 @@
 // plainly not a real advertisement, with a countdown and a close button. A rewarded ad earns
 // its reward only when the countdown has run out (watched to the end); closing it earlier
 // earns nothing. The countdown runs on real frame time and stands still while the
-// application is paused. The screens draw it from the plain values below, and leave the
-// banner strip (bannerHeight pixels at the bottom edge) free while a banner shows.
+// application is paused. The screens draw it from the plain values below, and keep the
+// banner strip (bannerHeight pixels at the bottom edge) free.
 #include "ads/sim/AdTypes.h"
 #include "engine/core/Component.h"
 
@@ -37,7 +37,9 @@ public:
     std::string countdownText() const;
     std::string closeText() const { return "Close"; }
     bool bannerShowing() const;
+    // Pixels of the loaded banner's height (0 without one); HeightOf: of a banner that size.
     float bannerHeight() const;
+    float HeightOf(AdSize size) const { return float(size.height) * pixelsPerDp; }
 
     // The close button (the Escape key too, until the screens draw one). A rewarded ad closed
     // before its end earns nothing.
