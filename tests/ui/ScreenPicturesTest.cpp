@@ -10,6 +10,7 @@
 #include "app/PlayDriver.h"
 #include "app/scene/BuildRender.h"
 #include "app/scene/UiOverlay.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Window.h"
 #include "engine/render/gl/RenderSystem.h"
 #include "engine/text/Font.h"
@@ -431,6 +432,45 @@ TEST_P(ScreenPictures, EveryScreenShowsItsPanelsAndTextsInsideTheWindow) {
                 }
             EXPECT_GT(entries, 1);
         }
+        // No button the player sees lies over another one or over the battle bar. What a
+        // panel covers (the raycast at its centre meets the panel) does not count.
+        auto within = [&](const engine::ui::UiNode* inner, const engine::ui::UiNode* outer) {
+            for (int p = inner->parent; p >= 0; p = nodes[size_t(p)].parent)
+                if (&nodes[size_t(p)] == outer)
+                    return true;
+            return false;
+        };
+        auto& events = *engine::ui::EventSystem::Of(scene());
+        std::vector<const engine::ui::UiNode*> solid;
+        for (const engine::ui::UiNode& n : nodes) {
+            if (n.alpha < 0.5f || !n.object->activeInHierarchy())
+                continue;
+            const auto* button = n.object->GetComponent<engine::ui::Button>();
+            const bool shown = button && button->enabled() &&
+                               (!button->targetGraphic || button->targetGraphic->color.w * n.alpha >= 0.5f);
+            if (!shown && n.object->name() != "BattleBar")
+                continue;
+            bool covered = false;
+            if (const engine::GameObject* hit = events.Raycast(n.Center())) {
+                covered = true;
+                for (const engine::Transform* t = &hit->transform(); t; t = t->parent())
+                    covered = covered && &t->gameObject() != n.object;
+            }
+            if (!covered)
+                solid.push_back(&n);
+        }
+        for (size_t a = 0; a < solid.size(); ++a)
+            for (size_t b = a + 1; b < solid.size(); ++b) {
+                if (within(solid[a], solid[b]) || within(solid[b], solid[a]))
+                    continue;
+                const Box p = BoxOf(*solid[a]), q = BoxOf(*solid[b]);
+                const int w = std::min(p.x1, q.x1) - std::max(p.x0, q.x0);
+                const int h = std::min(p.y1, q.y1) - std::max(p.y0, q.y0);
+                EXPECT_FALSE(w > 1 && h > 1)
+                    << solid[a]->object->name() << " and " << solid[b]->object->name() << " overlap by " << w
+                    << "x" << h << " pixels";
+            }
+
         // Nothing the player reads or presses lies outside the window.
         const PixelSize size = window->drawableSize();
         for (const engine::ui::UiNode& n : nodes) {
