@@ -1,7 +1,7 @@
 // The real window under an X server (Xvfb, SDL's x11 driver): a unit is dragged onto an
 // equal one with xdotool's mouse, the window is closed the way a window manager closes it,
 // and the save file shows the merge. Starts its own Xvfb unless ./test gives it one.
-#include "WindowClose.h"
+#include "WindowGame.h"
 #include "XServer.h"
 #include "app/data/DesignerData.h"
 #include "engine/core/GameObject.h"
@@ -12,8 +12,6 @@
 #include "support/Shell.h"
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,14 +21,12 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
@@ -88,7 +84,6 @@ TEST(WindowEndToEnd, AMouseDragMergesTwoTanksAndClosingTheWindowSavesIt) {
     char tmpl[] = "/tmp/slotfront-window-XXXXXX";
     const fs::path dir = ::mkdtemp(tmpl);
     const fs::path save = dir / "bin" / "400.dat";
-    const fs::path err = dir / "err.txt";
     const std::string bin = SLOTFRONT_BINARY;
     {
         fs::create_directories(save.parent_path());
@@ -98,57 +93,27 @@ TEST(WindowEndToEnd, AMouseDragMergesTwoTanksAndClosingTheWindowSavesIt) {
         ASSERT_EQ(std::system(write.c_str()), 0);
     }
 
-    const std::string env =
-        "DISPLAY=" + x.display() +
-        " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" SLOTFRONT_FIXTURES
-        "/lsan-x11.supp ";
-    const pid_t game = fork();
-    if (game == 0) {
-        const std::string cmd = "exec env " + env + "'" + bin + "' --data-dir '" + dir.string() +
-                                "' --window 540x960 2> '" + err.string() + "'";
-        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ASSERT_GT(game, 0);
-    // The first frame is on screen when the game says where it plays.
-    const auto start = Clock::now();
-    while (Slurp(err).find("playing in a") == std::string::npos &&
-           Clock::now() - start < std::chrono::seconds(60))
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_NE(Slurp(err).find("playing in a 540x960 window (x11"), std::string::npos) << Slurp(err);
-    const std::string xdo = "DISPLAY=" + x.display() + " xdotool ";
-    const unsigned long window = std::stoul("0" + Output(xdo + "search --name '^Slotfront$' | head -1"));
-    ASSERT_NE(window, 0u) << "no window named Slotfront";
+    WindowGame game(x.display(), dir);
+    ASSERT_NE(game.err().find("playing in a 540x960 window (x11"), std::string::npos) << game.err();
+    ASSERT_NE(game.window(), 0u) << "no window named Slotfront";
 
     // Slot 0 onto slot 1, as a hand would: press, move along the line, release.
     const auto [x0, y0] = SlotInWindow(0);
     const auto [x1, y1] = SlotInWindow(1);
-    const std::string w = std::to_string(window);
+    const std::string w = std::to_string(game.window());
     std::ostringstream drag;
-    drag << xdo << "mousemove --window " << w << ' ' << x0 << ' ' << y0 << " sleep 0.4 mousedown 1 sleep 0.4";
+    drag << game.Xdo() << "mousemove --window " << w << ' ' << x0 << ' ' << y0
+         << " sleep 0.4 mousedown 1 sleep 0.4";
     for (int step = 1; step <= 4; ++step)
         drag << " mousemove --window " << w << ' ' << x0 + (x1 - x0) * step / 4 << ' '
              << y0 + (y1 - y0) * step / 4 << " sleep 0.15";
     drag << " sleep 0.4 mouseup 1 sleep 0.6";
     ASSERT_EQ(std::system(drag.str().c_str()), 0);
-
-    ASSERT_TRUE(SendWindowClose(x.display(), window));
-    int status = -1;
-    const auto closing = Clock::now();
-    while (waitpid(game, &status, WNOHANG) == 0) {
-        if (Clock::now() - closing > std::chrono::seconds(30)) {
-            kill(game, SIGKILL);
-            waitpid(game, &status, 0);
-            FAIL() << "the game did not quit after the window's close";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(WIFEXITED(status)) << Slurp(err);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(err);
+    ASSERT_EQ(game.Close(), 0) << game.err();
 
     const Json record =
         Json::parse(Output("'" + bin + "' save show '" + save.string() + "'"), nullptr, false);
-    ASSERT_TRUE(record.is_object()) << Slurp(err);
+    ASSERT_TRUE(record.is_object()) << game.err();
     const Json& slots = record["Slots"];
     EXPECT_EQ(slots[0]["unitID"], "") << record.dump();
     EXPECT_EQ(slots[1]["unitID"], "tank_02") << record.dump();

@@ -2,18 +2,16 @@
 // save starts it, the mouse presses the tank button the finger points at, and after a restart
 // the game resumes at the merge step, where the tank button is hidden and a click on it buys
 // nothing.
-#include "WindowClose.h"
+#include "WindowGame.h"
 #include "XServer.h"
 #include "support/Files.h"
 #include "support/Shell.h"
 
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -21,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-using Clock = std::chrono::steady_clock;
 
 using support::Output;
 using support::Slurp;
@@ -40,50 +37,18 @@ protected:
     // One run of the window game: opened, `play` with the window's id, closed the way a
     // window manager closes it; the exit status.
     template <class Play> int Run(Play&& play) {
-        const fs::path err = m_dir / "err.txt";
-        std::error_code ec;
-        fs::remove(err, ec);
-        const std::string env =
-            "DISPLAY=" + m_x.display() +
-            " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" SLOTFRONT_FIXTURES
-            "/lsan-x11.supp ";
-        const pid_t game = fork();
-        if (game == 0) {
-            const std::string cmd = "exec env " + env + "'" + std::string(SLOTFRONT_BINARY) +
-                                    "' --data-dir '" + m_dir.string() + "' --window 540x960 2> '" +
-                                    err.string() + "'";
-            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        EXPECT_GT(game, 0);
-        const auto start = Clock::now();
-        while (Slurp(err).find("playing in a") == std::string::npos &&
-               Clock::now() - start < std::chrono::seconds(60))
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const unsigned long window =
-            std::stoul("0" + Output(Xdo() + "search --name '^Slotfront$' | head -1"));
-        EXPECT_NE(window, 0u) << Slurp(err);
-        if (window)
-            play(std::to_string(window));
-        EXPECT_TRUE(window && SendWindowClose(m_x.display(), window));
-        int status = -1;
-        const auto closing = Clock::now();
-        while (waitpid(game, &status, WNOHANG) == 0) {
-            if (Clock::now() - closing > std::chrono::seconds(30)) {
-                kill(game, SIGKILL);
-                waitpid(game, &status, 0);
-                ADD_FAILURE() << "the game did not quit after the window's close";
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        m_err = Slurp(err);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        WindowGame game(m_x.display(), m_dir);
+        m_xdo = game.Xdo();
+        EXPECT_NE(game.window(), 0u) << game.err();
+        if (game.window())
+            play(std::to_string(game.window()));
+        const int status = game.Close();
+        m_err = game.err();
+        return status;
     }
-    std::string Xdo() const { return "DISPLAY=" + m_x.display() + " xdotool "; }
     // A click at window pixels (origin top-left).
     void Click(const std::string& window, int x, int y) const {
-        const std::string cmd = Xdo() + "mousemove --window " + window + " " + std::to_string(x) + " " +
+        const std::string cmd = m_xdo + "mousemove --window " + window + " " + std::to_string(x) + " " +
                                 std::to_string(y) + " sleep 0.3 click 1 sleep 0.5";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
@@ -102,6 +67,7 @@ protected:
 private:
     XServer m_x{/*alone=*/true};
     fs::path m_dir;
+    std::string m_xdo;
     std::string m_err;
 };
 
