@@ -72,6 +72,90 @@ struct PhysicsWorld::Bullet {
             m_orderFrictionConstraintPool.reserve(2 * contacts);
             m_tmpConstraintSizesPool.reserve(bodies);
         }
+
+        // Bullet's pass over the rows (contacts, then frictions), with one shortcut: a row
+        // whose change of impulse comes out exactly zero (a unit's contact with the ground
+        // along an axis it cannot move on, a point kept apart) is settled here. Bullet's row
+        // would add that zero impulse to both bodies, which changes no bit of them (their
+        // velocity changes start at +0, so they never become −0). Every other row is solved
+        // by Bullet's own function. Other solver set-ups take Bullet's pass.
+        btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                      btPersistentManifold** manifolds, int numManifolds,
+                                      btTypedConstraint** constraints, int numConstraints,
+                                      const btContactSolverInfo& info, btIDebugDraw* debugDraw) override {
+            constexpr int kReordering =
+                SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
+            if ((info.m_solverMode & kReordering) || numConstraints > 0 ||
+                iteration >= info.m_numIterations || m_tmpSolverNonContactConstraintPool.size() > 0 ||
+                m_tmpSolverContactRollingFrictionConstraintPool.size() > 0)
+                return btSequentialImpulseConstraintSolver::solveSingleIteration(
+                    iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info,
+                    debugDraw);
+            btScalar residual = 0.f;
+            const int contacts = m_tmpSolverContactConstraintPool.size();
+            for (int j = 0; j < contacts; ++j) {
+                btSolverConstraint& c = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+                btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
+                btSolverBody& b = m_tmpSolverBodyPool[c.m_solverBodyIdB];
+                btScalar r;
+                if (!Unchanged(a, b, c, false, r))
+                    r = resolveSingleConstraintRowLowerLimit(a, b, c);
+                residual = btMax(residual, r * r);
+            }
+            const int frictions = m_tmpSolverContactFrictionConstraintPool.size();
+            for (int j = 0; j < frictions; ++j) {
+                btSolverConstraint& c =
+                    m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
+                const btScalar total = m_tmpSolverContactConstraintPool[c.m_frictionIndex].m_appliedImpulse;
+                if (total > btScalar(0)) {
+                    c.m_lowerLimit = -(c.m_friction * total);
+                    c.m_upperLimit = c.m_friction * total;
+                    btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
+                    btSolverBody& b = m_tmpSolverBodyPool[c.m_solverBodyIdB];
+                    btScalar r;
+                    if (!Unchanged(a, b, c, true, r))
+                        r = resolveSingleConstraintRowGeneric(a, b, c);
+                    residual = btMax(residual, r * r);
+                }
+            }
+            return residual;
+        }
+
+    private:
+        // Bullet's row arithmetic, operation for operation, up to the change of impulse. When
+        // that is zero, takes the row's new impulse and residual as Bullet's row does and says so;
+        // otherwise leaves the row untouched for Bullet's.
+        static bool Unchanged(const btSolverBody& a, const btSolverBody& b, btSolverConstraint& c, bool upper,
+                              btScalar& residual) {
+            const btScalar applied = c.m_appliedImpulse;
+            btScalar delta = c.m_rhs - applied * c.m_cfm;
+            const btScalar velA = Dot(c.m_contactNormal1, a.m_deltaLinearVelocity) +
+                                  Dot(c.m_relpos1CrossNormal, a.m_deltaAngularVelocity);
+            const btScalar velB = Dot(c.m_contactNormal2, b.m_deltaLinearVelocity) +
+                                  Dot(c.m_relpos2CrossNormal, b.m_deltaAngularVelocity);
+            delta -= velA * c.m_jacDiagABInv;
+            delta -= velB * c.m_jacDiagABInv;
+            const btScalar sum = applied + delta;
+            btScalar next = sum;
+            if (sum < c.m_lowerLimit) {
+                delta = c.m_lowerLimit - applied;
+                next = c.m_lowerLimit;
+            } else if (upper && sum > c.m_upperLimit) {
+                delta = c.m_upperLimit - applied;
+                next = c.m_upperLimit;
+            }
+            if (delta != btScalar(0))
+                return false;
+            c.m_appliedImpulse = next;
+            residual = btScalar(delta * (1. / c.m_jacDiagABInv));
+            return true;
+        }
+        static btScalar Dot(const btVector3& u, const btVector3& v) {
+            btScalar d = u.x() * v.x();
+            d += u.y() * v.y();
+            d += u.z() * v.z();
+            return d;
+        }
     };
 
     // The pair cache doubles its pair array and hash tables whenever the overlapping pairs
