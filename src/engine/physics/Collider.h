@@ -78,6 +78,14 @@ private:
     // and whether that left the pose as it was; see PhysicsWorld::Bullet::World.
     std::array<float, 19> m_restKey{};
     bool m_resting = false;
+    // The bounds its last broadphase refresh handed over, and what they were worked out from;
+    // see PhysicsWorld::Bullet::World::updateAabbs.
+    std::array<float, 13> m_boundsPose{};
+    std::array<float, 4> m_boundsMin{};
+    std::array<float, 4> m_boundsMax{};
+    const void* m_boundsProxy = nullptr;
+    const void* m_boundsShape = nullptr;
+    bool m_boundsValid = false;
     // The pose at the world's last contact search that looked at it, which search that was,
     // and whether it stood still since the one before; see PhysicsWorld::Bullet::Dispatcher.
     std::array<float, 12> m_searchedPose{};

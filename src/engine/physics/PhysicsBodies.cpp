@@ -261,6 +261,7 @@ void PhysicsWorld::AddToSimulation(Collider& c) {
     m_bullet->world.addRigidBody(c.m_body.get(), FilterBits(1u << CollisionMatrix::Index(c.m_layer)),
                                  FilterBits(row));
     c.m_inSimulation = true;
+    c.m_boundsValid = false; // a new proxy, whatever its address
     ++m_simulationEntries;
     if (c.m_role != Collider::Role::Static)
         c.m_body->forceActivationState(DISABLE_DEACTIVATION);

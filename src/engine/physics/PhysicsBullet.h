@@ -147,7 +147,10 @@ struct PhysicsWorld::Bullet {
             if (delta != btScalar(0))
                 return false;
             c.m_appliedImpulse = next;
-            residual = btScalar(delta * (1. / c.m_jacDiagABInv));
+            // Bullet's residual, delta·(1/jacobian), is a zero whenever that inverse is finite.
+            const btScalar jacobian = c.m_jacDiagABInv;
+            residual = jacobian != btScalar(0) && jacobian == jacobian ? btScalar(0)
+                                                                       : btScalar(delta * (1. / jacobian));
             return true;
         }
         static btScalar Dot(const btVector3& u, const btVector3& v) {
@@ -343,6 +346,52 @@ struct PhysicsWorld::Bullet {
                    same(b.getLinearVelocity(), b.getInterpolationLinearVelocity()) &&
                    same(b.getAngularVelocity(), b.getInterpolationAngularVelocity());
         }
+        // Bullet's bounds refresh of every active object, except that an object whose pose
+        // (and shape and proxy) are bit for bit those of its last refresh hands the broadphase
+        // the very bounds it computed then, without working them out again. The broadphase
+        // still takes them, as its stages and pair bookkeeping expect.
+        void updateAabbs() override {
+            for (int i = 0; i < m_collisionObjects.size(); ++i) {
+                btCollisionObject* o = m_collisionObjects[i];
+                if (!m_forceUpdateAllAabbs && !o->isActive())
+                    continue;
+                Collider& c = *physics_detail::Owner(o);
+                const std::array<float, 13> pose = Pose(o->getWorldTransform());
+                btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+                if (c.m_boundsValid && c.m_boundsProxy == proxy &&
+                    c.m_boundsShape == o->getCollisionShape() &&
+                    std::memcmp(pose.data(), c.m_boundsPose.data(), sizeof pose) == 0) {
+                    const btVector3 min = Vector(c.m_boundsMin);
+                    const btVector3 max = Vector(c.m_boundsMax);
+                    m_broadphasePairCache->setAabb(proxy, min, max, m_dispatcher1);
+                    continue;
+                }
+                updateSingleAabb(o);
+                // What the refresh handed the broadphase (a proxy keeps the last bounds it took).
+                c.m_boundsValid = o->isActive() && proxy;
+                if (!c.m_boundsValid)
+                    continue;
+                c.m_boundsPose = pose;
+                c.m_boundsProxy = proxy;
+                c.m_boundsShape = o->getCollisionShape();
+                c.m_boundsMin = Floats(proxy->m_aabbMin);
+                c.m_boundsMax = Floats(proxy->m_aabbMax);
+            }
+        }
+        // All four lanes: the broadphase gets back exactly the vectors it was given.
+        static std::array<float, 4> Floats(const btVector3& v) { return {v.x(), v.y(), v.z(), v.w()}; }
+        static btVector3 Vector(const std::array<float, 4>& f) {
+            btVector3 v(f[0], f[1], f[2]);
+            v.setW(f[3]);
+            return v;
+        }
+        // The bounds' fourth lanes come from the origin's.
+        static std::array<float, 13> Pose(const btTransform& t) {
+            const btMatrix3x3& m = t.getBasis();
+            const btVector3& o = t.getOrigin();
+            return {m[0].x(), m[0].y(), m[0].z(), m[1].x(), m[1].y(), m[1].z(), m[2].x(),
+                    m[2].y(), m[2].z(), o.x(),    o.y(),    o.z(),    o.w()};
+        }
         void createPredictiveContacts(btScalar /*timeStep*/) override { releasePredictiveContacts(); }
         // Damping only: the predicted pose Bullet also works out here feeds continuous
         // collision and motion states, neither of which this world uses.
@@ -378,12 +427,44 @@ struct PhysicsWorld::Bullet {
                                        *info, debugDraw, dispatcher);
                     return;
                 }
+                if (manifoldCount == 0 && Alone(islandBodies, bodyCount))
+                    return;
                 for (int i = 0; i < bodyCount; ++i)
                     bodies.push_back(islandBodies[i]);
                 for (int i = 0; i < manifoldCount; ++i)
                     manifolds.push_back(islandManifolds[i]);
                 if (manifolds.size() > info->m_minimumSolverBatchSize)
                     Solve();
+            }
+            // An island without contacts whose bodies feel no force or torque: the solver would
+            // take each body's velocities as they are plus zero changes and zero external impulses
+            // (turning a −0 into +0, nothing else) and hand its pose back untouched. Done here,
+            // body by body, it leaves the batch as it was; an island that does not qualify goes
+            // to the solver whole.
+            static bool Alone(btCollisionObject** islandBodies, int bodyCount) {
+                constexpr int kGyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT |
+                                            BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+                                            BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+                const auto zero = [](const btVector3& v) {
+                    return v.x() == 0.f && v.y() == 0.f && v.z() == 0.f;
+                };
+                for (int i = 0; i < bodyCount; ++i) {
+                    const btRigidBody* b = btRigidBody::upcast(islandBodies[i]);
+                    if (!b || b->isStaticOrKinematicObject() || b->getInvMass() == 0.f ||
+                        (b->getFlags() & kGyroscopic) || !zero(b->getTotalForce()) ||
+                        !zero(b->getTotalTorque()))
+                        return false;
+                }
+                const btVector3 none(0.f, 0.f, 0.f);
+                for (int i = 0; i < bodyCount; ++i) {
+                    btRigidBody& b = *btRigidBody::upcast(islandBodies[i]);
+                    b.setLinearVelocity(b.getLinearVelocity() + none);
+                    b.setAngularVelocity(b.getAngularVelocity() + none);
+                    const btTransform pose = b.getWorldTransform();
+                    b.setWorldTransform(pose); // as the solver's write-back does (its revision count too)
+                    b.setCompanionId(-1);
+                }
+                return true;
             }
             void Solve() {
                 solver->solveGroup(bodies.size() ? &bodies[0] : nullptr, bodies.size(),
