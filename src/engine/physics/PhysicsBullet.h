@@ -73,12 +73,13 @@ struct PhysicsWorld::Bullet {
             m_tmpConstraintSizesPool.reserve(bodies);
         }
 
-        // Bullet's pass over the rows (contacts, then frictions), with one shortcut: a row
-        // whose change of impulse comes out exactly zero (a unit's contact with the ground
-        // along an axis it cannot move on, a point kept apart) is settled here. Bullet's row
-        // would add that zero impulse to both bodies, which changes no bit of them (their
-        // velocity changes start at +0, so they never become −0). Every other row is solved
-        // by Bullet's own function. Other solver set-ups take Bullet's pass.
+        // Bullet's pass over the rows (contacts, then frictions) with Bullet's row arithmetic,
+        // operation for operation (its library's reference rows, which that build uses), so
+        // every bit comes out as Bullet's. A row whose change of impulse is zero (a unit's
+        // contact with the ground along an axis it cannot move on, a point kept apart: most
+        // of them) skips adding that zero to its bodies, which would change no bit of them
+        // (their velocity changes start at +0, so they never become −0). Other solver
+        // set-ups take Bullet's pass.
         btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                       btPersistentManifold** manifolds, int numManifolds,
                                       btTypedConstraint** constraints, int numConstraints,
@@ -95,11 +96,8 @@ struct PhysicsWorld::Bullet {
             const int contacts = m_tmpSolverContactConstraintPool.size();
             for (int j = 0; j < contacts; ++j) {
                 btSolverConstraint& c = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
-                btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
-                btSolverBody& b = m_tmpSolverBodyPool[c.m_solverBodyIdB];
-                btScalar r;
-                if (!Unchanged(a, b, c, false, r))
-                    r = resolveSingleConstraintRowLowerLimit(a, b, c);
+                const btScalar r = Row(m_tmpSolverBodyPool[c.m_solverBodyIdA],
+                                       m_tmpSolverBodyPool[c.m_solverBodyIdB], c, false);
                 residual = btMax(residual, r * r);
             }
             const int frictions = m_tmpSolverContactFrictionConstraintPool.size();
@@ -110,11 +108,8 @@ struct PhysicsWorld::Bullet {
                 if (total > btScalar(0)) {
                     c.m_lowerLimit = -(c.m_friction * total);
                     c.m_upperLimit = c.m_friction * total;
-                    btSolverBody& a = m_tmpSolverBodyPool[c.m_solverBodyIdA];
-                    btSolverBody& b = m_tmpSolverBodyPool[c.m_solverBodyIdB];
-                    btScalar r;
-                    if (!Unchanged(a, b, c, true, r))
-                        r = resolveSingleConstraintRowGeneric(a, b, c);
+                    const btScalar r = Row(m_tmpSolverBodyPool[c.m_solverBodyIdA],
+                                           m_tmpSolverBodyPool[c.m_solverBodyIdB], c, true);
                     residual = btMax(residual, r * r);
                 }
             }
@@ -122,11 +117,9 @@ struct PhysicsWorld::Bullet {
         }
 
     private:
-        // Bullet's row arithmetic, operation for operation, up to the change of impulse. When
-        // that is zero, takes the row's new impulse and residual as Bullet's row does and says so;
-        // otherwise leaves the row untouched for Bullet's.
-        static bool Unchanged(const btSolverBody& a, const btSolverBody& b, btSolverConstraint& c, bool upper,
-                              btScalar& residual) {
+        // One row: a contact (lower limit only) or a friction (both limits); returns its
+        // residual, delta·(1/jacobian) as Bullet works it out (in double).
+        static btScalar Row(btSolverBody& a, btSolverBody& b, btSolverConstraint& c, bool upper) {
             const btScalar applied = c.m_appliedImpulse;
             btScalar delta = c.m_rhs - applied * c.m_cfm;
             const btScalar velA = Dot(c.m_contactNormal1, a.m_deltaLinearVelocity) +
@@ -136,22 +129,37 @@ struct PhysicsWorld::Bullet {
             delta -= velA * c.m_jacDiagABInv;
             delta -= velB * c.m_jacDiagABInv;
             const btScalar sum = applied + delta;
-            btScalar next = sum;
             if (sum < c.m_lowerLimit) {
                 delta = c.m_lowerLimit - applied;
-                next = c.m_lowerLimit;
+                c.m_appliedImpulse = c.m_lowerLimit;
             } else if (upper && sum > c.m_upperLimit) {
                 delta = c.m_upperLimit - applied;
-                next = c.m_upperLimit;
+                c.m_appliedImpulse = c.m_upperLimit;
+            } else {
+                c.m_appliedImpulse = sum;
             }
-            if (delta != btScalar(0))
-                return false;
-            c.m_appliedImpulse = next;
-            // Bullet's residual, delta·(1/jacobian), is a zero whenever that inverse is finite.
             const btScalar jacobian = c.m_jacDiagABInv;
-            residual = jacobian != btScalar(0) && jacobian == jacobian ? btScalar(0)
+            if (delta == btScalar(0)) {
+                // The residual is a zero too whenever the inverse is finite.
+                return jacobian != btScalar(0) && jacobian == jacobian ? btScalar(0)
                                                                        : btScalar(delta * (1. / jacobian));
-            return true;
+            }
+            Apply(a, c.m_contactNormal1, c.m_angularComponentA, delta);
+            Apply(b, c.m_contactNormal2, c.m_angularComponentB, delta);
+            return btScalar(delta * (1. / jacobian));
+        }
+        // btSolverBody::internalApplyImpulse with the row's linear component (normal times
+        // inverse mass), in its order of operations.
+        static void Apply(btSolverBody& s, const btVector3& normal, const btVector3& angular,
+                          btScalar impulse) {
+            if (!s.m_originalBody)
+                return;
+            for (int i = 0; i < 3; ++i) {
+                s.m_deltaLinearVelocity.m_floats[i] +=
+                    ((normal.m_floats[i] * s.m_invMass.m_floats[i]) * impulse) * s.m_linearFactor.m_floats[i];
+                s.m_deltaAngularVelocity.m_floats[i] +=
+                    angular.m_floats[i] * (impulse * s.m_angularFactor.m_floats[i]);
+            }
         }
         static btScalar Dot(const btVector3& u, const btVector3& v) {
             btScalar d = u.x() * v.x();
