@@ -94,6 +94,10 @@ private:
     // Body only: the simulated pose last written to the transform (basis rows, origin).
     std::array<float, 12> m_writtenPose{};
     bool m_writtenValid = false;
+    // The rotations the last write-back worked out from that basis: the shape's, and its
+    // rigidbody object's.
+    Quat m_writtenShapeRotation{1.f, 0.f, 0.f, 0.f};
+    Quat m_writtenObjectRotation{1.f, 0.f, 0.f, 0.f};
     // The object's world pose when the world last read or wrote it, and the transform's pose
     // version then: while the version stands, the pose is not read again.
     std::uint32_t m_syncedVersion = 0;

@@ -3,12 +3,19 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <array>
+#include <cstring>
 
 // One physics step: pending moves and moved transforms into the world, Bullet's step, the
 // moved bodies back onto their transforms, then the step's contacts.
 namespace engine {
 
 using physics_detail::SameShape;
+
+namespace {
+bool SameBits(Quat a, Quat b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
 
 void PhysicsWorld::PlaceFromTransform(Collider& c, bool force) {
     const Transform& t = c.transform();
@@ -89,14 +96,25 @@ void PhysicsWorld::WriteBack() {
             pose[size_t(9 + i)] = xf.getOrigin()[i];
         if (c.m_writtenValid && pose == c.m_writtenPose)
             continue;
+        Transform& moved = c.m_rb->transform();
+        // A body that only moved (units do not turn) keeps the rotations worked out from the
+        // same basis last time, as long as its object (a root) still has the one written then.
+        const bool turned = !c.m_writtenValid || moved.parent() ||
+                            std::memcmp(pose.data(), c.m_writtenPose.data(), 9 * sizeof(float)) != 0 ||
+                            !SameBits(moved.localRotation(), c.m_writtenObjectRotation);
         c.m_writtenPose = pose;
         c.m_writtenValid = true;
-        const Quat r = glm::normalize(bt::To(xf.getRotation()));
+        if (turned) {
+            c.m_writtenShapeRotation = glm::normalize(bt::To(xf.getRotation()));
+            c.m_writtenObjectRotation =
+                glm::normalize(c.m_writtenShapeRotation * glm::inverse(c.m_bodyOffsetRotation));
+        }
+        const Quat r = c.m_writtenShapeRotation;
+        const Quat objectRotation = c.m_writtenObjectRotation;
         const Vec3 shapePos = bt::To(xf.getOrigin());
-        const Quat objectRotation = glm::normalize(r * glm::inverse(c.m_bodyOffsetRotation));
-        Transform& moved = c.m_rb->transform();
         moved.SetPosition(shapePos - objectRotation * c.m_bodyOffsetPosition);
-        moved.SetRotation(objectRotation);
+        if (turned)
+            moved.SetRotation(objectRotation);
         const Transform& t = c.transform();
         c.m_syncedPosition = t.position();
         c.m_syncedRotation = t.rotation();
