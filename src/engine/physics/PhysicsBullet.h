@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <array>
 #include <btBulletDynamicsCommon.h>
@@ -354,11 +355,16 @@ struct PhysicsWorld::Bullet {
                    same(b.getLinearVelocity(), b.getInterpolationLinearVelocity()) &&
                    same(b.getAngularVelocity(), b.getInterpolationAngularVelocity());
         }
-        // Bullet's bounds refresh of every active object, except that an object whose pose
-        // (and shape and proxy) are bit for bit those of its last refresh hands the broadphase
-        // the very bounds it computed then, without working them out again. The broadphase
-        // still takes them, as its stages and pair bookkeeping expect.
+        // Bullet's bounds refresh of every active object (btCollisionWorld::updateSingleAabb,
+        // continuous collision off), with two shortcuts. An object whose pose (and shape and
+        // proxy) are bit for bit those of its last refresh hands over the very bounds worked out
+        // then. And bounds still inside the proxy's fattened leaf take the broadphase's own
+        // path for them without the call: the proxy only moves to the current stage's list.
         void updateAabbs() override {
+            if (getDispatchInfo().m_useContinuous) {
+                btDiscreteDynamicsWorld::updateAabbs();
+                return;
+            }
             for (int i = 0; i < m_collisionObjects.size(); ++i) {
                 btCollisionObject* o = m_collisionObjects[i];
                 if (!m_forceUpdateAllAabbs && !o->isActive())
@@ -366,25 +372,64 @@ struct PhysicsWorld::Bullet {
                 Collider& c = *physics_detail::Owner(o);
                 const std::array<float, 13> pose = Pose(o->getWorldTransform());
                 btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-                if (c.m_boundsValid && c.m_boundsProxy == proxy &&
-                    c.m_boundsShape == o->getCollisionShape() &&
-                    std::memcmp(pose.data(), c.m_boundsPose.data(), sizeof pose) == 0) {
-                    const btVector3 min = Vector(c.m_boundsMin);
-                    const btVector3 max = Vector(c.m_boundsMax);
-                    m_broadphasePairCache->setAabb(proxy, min, max, m_dispatcher1);
-                    continue;
+                if (!(c.m_boundsValid && c.m_boundsProxy == proxy &&
+                      c.m_boundsShape == o->getCollisionShape() &&
+                      std::memcmp(pose.data(), c.m_boundsPose.data(), sizeof pose) == 0)) {
+                    btVector3 min;
+                    btVector3 max;
+                    o->getCollisionShape()->getAabb(o->getWorldTransform(), min, max);
+                    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                                              gContactBreakingThreshold);
+                    min -= threshold;
+                    max += threshold;
+                    // Bullet takes moving objects this large out of the simulation; its own call does.
+                    c.m_boundsValid =
+                        proxy && (o->isStaticObject() || (max - min).length2() < btScalar(1e12));
+                    if (!c.m_boundsValid) {
+                        updateSingleAabb(o);
+                        continue;
+                    }
+                    c.m_boundsPose = pose;
+                    c.m_boundsProxy = proxy;
+                    c.m_boundsShape = o->getCollisionShape();
+                    c.m_boundsMin = Floats(min);
+                    c.m_boundsMax = Floats(max);
                 }
-                updateSingleAabb(o);
-                // What the refresh handed the broadphase (a proxy keeps the last bounds it took).
-                c.m_boundsValid = o->isActive() && proxy;
-                if (!c.m_boundsValid)
-                    continue;
-                c.m_boundsPose = pose;
-                c.m_boundsProxy = proxy;
-                c.m_boundsShape = o->getCollisionShape();
-                c.m_boundsMin = Floats(proxy->m_aabbMin);
-                c.m_boundsMax = Floats(proxy->m_aabbMax);
+                SetBounds(*static_cast<btDbvtProxy*>(proxy), Vector(c.m_boundsMin), Vector(c.m_boundsMax));
             }
+        }
+        // btDbvtBroadphase::setAabb; where the new bounds stay inside the leaf of a proxy in the
+        // dynamic set (no tree update, no pair search), its steps are taken here.
+        void SetBounds(btDbvtProxy& proxy, const btVector3& min, const btVector3& max) {
+            auto& broadphase = *static_cast<btDbvtBroadphase*>(m_broadphasePairCache);
+            const btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
+            if (proxy.stage == btDbvtBroadphase::STAGECOUNT || !Intersect(proxy.leaf->volume, volume) ||
+                !proxy.leaf->volume.Contain(volume)) {
+                broadphase.setAabb(&proxy, min, max, m_dispatcher1);
+                return;
+            }
+            ++broadphase.m_updates_call;
+            Unlink(proxy, broadphase.m_stageRoots[proxy.stage]);
+            proxy.m_aabbMin = min;
+            proxy.m_aabbMax = max;
+            proxy.stage = broadphase.m_stageCurrent;
+            Link(proxy, broadphase.m_stageRoots[broadphase.m_stageCurrent]);
+        }
+        // The broadphase's stage lists: a proxy is taken out where it is and put in at the front.
+        static void Unlink(btDbvtProxy& item, btDbvtProxy*& list) {
+            if (item.links[0])
+                item.links[0]->links[1] = item.links[1];
+            else
+                list = item.links[1];
+            if (item.links[1])
+                item.links[1]->links[0] = item.links[0];
+        }
+        static void Link(btDbvtProxy& item, btDbvtProxy*& list) {
+            item.links[0] = nullptr;
+            item.links[1] = list;
+            if (list)
+                list->links[0] = &item;
+            list = &item;
         }
         // All four lanes: the broadphase gets back exactly the vectors it was given.
         static std::array<float, 4> Floats(const btVector3& v) { return {v.x(), v.y(), v.z(), v.w()}; }
