@@ -375,7 +375,7 @@ protected:
 };
 
 TEST_F(PlayCommand, HealthIsFullOutsideTheFightAndCurrentDuringIt) {
-    const RunResult r = Play("buy drone\nstate\nfight\nwait 4\nstate\nwait 60\nstate\n");
+    const RunResult r = Play("buy drone\nstate\nfight\nwait 8\nstate\nwait 60\nstate\n");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.states.size(), 3u);
     const Json& idle = r.states[0];
@@ -384,7 +384,7 @@ TEST_F(PlayCommand, HealthIsFullOutsideTheFightAndCurrentDuringIt) {
     for (const char* side : {"player", "enemy"})
         for (const Json& u : idle[side])
             EXPECT_EQ(u["health"], MaxHealthOf(u["id"])) << side << " " << u.dump();
-    // Four seconds in, both sides have taken hits.
+    // Eight seconds in (the first enemy starts far off), both sides have taken hits.
     const Json& fight = r.states[1];
     ASSERT_EQ(fight["state"], "Fight");
     for (const char* side : {"player", "enemy"}) {

@@ -15,6 +15,7 @@
 #include "game/EconomyManager.h"
 #include "game/SettingsManager.h"
 #include "presentation/ToastMessage.h"
+#include "support/ArmyWorld.h"
 #include "support/GameSceneFixture.h"
 #include "ui/RemovalWidgets.h"
 #include "ui/ResultWidgets.h"
@@ -248,7 +249,8 @@ TEST_F(Screens, TheUnitListShowsUnmadeUnitsAsSilhouettesUntilTheyAreMade) {
     ASSERT_EQ(driver->DragSlots(1, 0), PlayDriver::Drag::Done);
     EXPECT_TRUE(ui().AnyPopUpVisible);
     EXPECT_EQ(driver->PressButton("BuyTank"), Press::Covered);
-    EXPECT_EQ(Label("UnlockHealth"), Utils::ScoreShow(220, "F1"));
+    EXPECT_EQ(Label("UnlockHealth"),
+              Utils::ScoreShow(armytest::ShippedData().FindUnit("tank_02")->Data.MaxHealth, "F1"));
     EXPECT_EQ(driver->PressButton("UnlockClose"), Press::Clicked);
     EXPECT_FALSE(ui().AnyPopUpVisible);
     EXPECT_EQ(driver->PressButton("Units"), Press::Clicked);

@@ -17,8 +17,10 @@ import os
 
 LEVELS = 10
 # Health and damage per level: above 2 each (so health x damage more than 4x, what two
-# units of the level below bring), so a merge never weakens an army.
-GROWTH = 2.2
+# units of the level below bring), so a merge never weakens an army. Damage grows a little
+# faster than health, so the big armies of late stages fight no longer than the small ones.
+HEALTH_GROWTH = 2.1
+DAMAGE_GROWTH = 2.3
 
 NAMES = {
     "Tank": ["Scout", "Ranger", "Striker", "Warden", "Bulwark", "Titan", "Colossus", "Juggernaut",
@@ -28,40 +30,51 @@ NAMES = {
 }
 
 
-def unit_stats(kind, level, enemy):
-    g = GROWTH ** (level - 1)
+# An enemy veteran: the same unit with more health. Veterans set a stage between two armies
+# of its ladder, a finer step than one unit climbing a rung.
+VETERAN_HEALTH = 1.5
+
+
+def unit_stats(kind, level, enemy, veteran=False):
+    g, d = HEALTH_GROWTH ** (level - 1), DAMAGE_GROWTH ** (level - 1)
     if kind == "Tank":
-        health, damage = 100 * g, 5 * g
+        health, damage = 100 * g, 5 * d
         data = {"attackRange": round(2.2 + 0.04 * (level - 1), 2), "moveSpeed": 0.35,
                 "rotateSpeed": 3.0, "attack": {"MinValue": 0.2, "MaxValue": 1.8}}
         body = [round(0.44 + 0.02 * (level - 1), 3), round(0.3 + 0.015 * (level - 1), 3),
                 round(0.5 + 0.02 * (level - 1), 3)]
     else:
-        health, damage = 70 * g, 4 * g
+        health, damage = 70 * g, 4 * d
         data = {"attackRange": round(2.6 + 0.04 * (level - 1), 2), "moveSpeed": 0.55,
                 "rotateSpeed": 4.0, "attack": {"MinValue": 0.15, "MaxValue": 1.35}}
         body = [round(0.4 + 0.02 * (level - 1), 3), 0.22, round(0.4 + 0.02 * (level - 1), 3)]
     if enemy:
         # The enemy's units are frailer than the player's: a one-on-one of equal units is
         # the player's, however the shots fall.
-        health *= 0.6
-    out = {"UnitName": ("Hostile " if enemy else "") + NAMES[kind][level - 1], "Level": level,
+        health *= 0.6 * (VETERAN_HEALTH if veteran else 1.0)
+    name = ("Hostile " if enemy else "") + ("Veteran " if veteran else "") + NAMES[kind][level - 1]
+    out = {"UnitName": name, "Level": level,
            "MaxHealth": int(round(health)), "Damage": int(round(damage))}
     out.update(data)
     out["FXType"] = "Small" if level < 5 else "Medium"
     return out, body
 
 
-def unit_entry(kind, level, enemy):
+def unit_id(kind, level, enemy, veteran=False):
     stem = "tank" if kind == "Tank" else "drone"
-    uid = ("enemy_" if enemy else "") + f"{stem}_{level:02d}"
+    return ("enemy_" if enemy else "") + f"{stem}_{level:02d}" + ("_veteran" if veteran else "")
+
+
+def unit_entry(kind, level, enemy, veteran=False):
+    stem = "tank" if kind == "Tank" else "drone"
+    uid = unit_id(kind, level, enemy, veteran)
     nxt = None if enemy or level == LEVELS else f"{stem}_{level + 1:02d}"
     heavy = level >= 5
     if kind == "Tank":
         proj = ("enemy_" if enemy else "player_") + ("heavy_shell" if heavy else "shell")
     else:
         proj = ("enemy_" if enemy else "player_") + "bolt"
-    data, body = unit_stats(kind, level, enemy)
+    data, body = unit_stats(kind, level, enemy, veteran)
     e = {"id": uid, "Kind": kind, "Side": "Enemy" if enemy else "Player", "Icon": f"icons/{stem}_{level:02d}.png",
          "TargetLayer": ["PlayerUnit" if enemy else "EnemyUnit"], "projectile": proj, "NextUnit": nxt,
          "Body": body}
@@ -78,13 +91,15 @@ def catalogue():
     units += [unit_entry("Drone", k, False) for k in range(2, LEVELS + 1)]
     units += [unit_entry("Tank", k, True) for k in range(1, LEVELS + 1)]
     units += [unit_entry("Drone", k, True) for k in range(1, LEVELS + 1)]
+    units += [unit_entry("Tank", k, True, True) for k in range(1, LEVELS + 1)]
+    units += [unit_entry("Drone", k, True, True) for k in range(1, LEVELS + 1)]
     return units
 
 
 @functools.lru_cache(maxsize=None)
-def worth(kind, level):
+def worth(kind, level, veteran=False):
     """A unit's weight in level-1 tanks (health x damage per second, square root)."""
-    d, _ = unit_stats(kind, level, True)
+    d, _ = unit_stats(kind, level, True, veteran)
     t, _ = unit_stats("Tank", 1, True)
     dps = d["Damage"] / (0.5 * (d["attack"]["MinValue"] + d["attack"]["MaxValue"]))
     dps1 = t["Damage"] / (0.5 * (t["attack"]["MinValue"] + t["attack"]["MaxValue"]))
@@ -139,66 +154,88 @@ def ladder(stage):
     return armies
 
 
-def compose(stage, step):
-    """The enemy army of a stage: (kind, level) pairs, strongest first. A boss stage adds its
-    boss to the escort the ladder gives."""
+def compose(stage, step, veterans=0):
+    """The enemy army of a stage: (kind, level, veteran) triples, strongest first. A boss stage
+    adds its boss to the escort the ladder gives; the first `veterans` units of the escort,
+    weakest first, are veterans."""
     if stage == 0:
-        return [("Tank", min(LEVELS, max(1, int(step))))]  # the first fight: one tank
+        # The first fight: one tank.
+        return [("Tank", min(LEVELS, max(1, int(step))), veterans > 0)]
     armies = ladder(stage)
     first = stage + 1 if stage < FIXED_COUNTS else 1  # every place taken
-    rungs = armies[min(max(first, int(step)), len(armies) - 1)]
-    army = [rung_unit(r) for r in rungs]
-    if is_boss(stage):
-        army.append(("Tank", boss_level(stage)))
-    return sorted(army, key=lambda u: (-u[1], u[0]))
+    rungs = sorted(armies[min(max(first, int(step)), len(armies) - 1)])
+    army = [rung_unit(r) + (i < veterans,) for i, r in enumerate(rungs)]
+    if is_boss(stage) and boss_level(stage):
+        army.append(("Tank", boss_level(stage), False))
+    return sorted(army, key=lambda u: (-u[1], u[0], not u[2]))
+
+
+def army_worth(army):
+    return sum(worth(*u) for u in army)
 
 
 def boss_level(stage):
     # The boss is a tank of its own on top of the ladder's escort, a level more every
     # seven stages, so the escort's steps stay small.
+    # The last stage repeats while the player's army keeps growing: no boss there but a full
+    # army, so its fights stay long once the army outgrows it (0: no boss).
+    if stage == LAST_STAGE:
+        return 0
     return min(LEVELS, 2 + stage // 7)
 
 
+LAST_STAGE = 39
+
+
+def settings(stage):
+    """Every (step, veterans) a stage can take, weakest army first."""
+    if stage == 0:
+        out = [(n, v) for n in range(1, LEVELS + 1) for v in (0, 1)]
+    else:
+        out = [(n, v) for n in range(1, len(ladder(stage))) for v in range(len(ladder(stage)[n]) + 1)]
+    return sorted(set(out), key=lambda sv: (army_worth(compose(stage, *sv)), sv))
+
+
 def step_for(stage, strength):
-    """The ladder step whose army is worth closest to `strength` (level-1 tanks)."""
-    best = None
-    for n in range(1, len(ladder(stage))):
-        total = sum(worth(k, l) for k, l in compose(stage, n))
-        err = abs(math.log(total / strength))
-        if best is None or err < best[0]:
-            best = (err, n)
-    return best[1]
+    """The setting whose army is worth closest to `strength` (level-1 tanks)."""
+    return min(settings(stage), key=lambda sv: abs(math.log(army_worth(compose(stage, *sv)) / strength)))
 
 
 # Enemy lanes: five, centred on the player's grid (its columns stand at x -1.2, -0.4, 0.4),
 # so every enemy comes within reach of the grid; rows a unit's length apart.
 COLUMNS = [-0.4, 0.4, -1.2, 1.2, -2.0]
 ROWS = [1.2, 1.9, 2.6]
+FIRST_FIGHT_SPOT = [(COLUMNS[3], ROWS[2])]
 
 
-def layout(army):
-    # Tanks in front, drones behind them; the strongest in the middle of each row.
+def layout(stage, army):
+    # Tanks in front, drones behind them; the strongest in the middle of each row. The first
+    # fight's one tank starts far off, on the flank, so the player sees it come.
     tanks = [u for u in army if u[0] == "Tank"]
     drones = [u for u in army if u[0] == "Drone"]
-    spots = [(x, z) for z in ROWS for x in COLUMNS]
+    spots = FIRST_FIGHT_SPOT if stage == 0 else [(x, z) for z in ROWS for x in COLUMNS]
     placed = []
     for i, u in enumerate(tanks + drones):
         x, z = spots[i]
-        stem = "tank" if u[0] == "Tank" else "drone"
-        placed.append({"unitID": f"enemy_{stem}_{u[1]:02d}", "PositionX": x, "PositionZ": z})
+        placed.append({"unitID": unit_id(u[0], u[1], True, u[2]), "PositionX": x, "PositionZ": z})
     return placed
+
+
+def setting(entry):
+    # A stage's entry in steps.json: [step, veterans] (or a bare step, no veterans).
+    return (entry, 0) if isinstance(entry, int) else tuple(entry)
 
 
 def stages(steps):
     out = []
     for i, s in enumerate(steps):
-        name = f"Stage {i + 1}" + (" (boss)" if is_boss(i) else "")
-        out.append({"name": name, "units": layout(compose(i, s))})
+        name = f"Stage {i + 1}" + (" (boss)" if is_boss(i) and boss_level(i) else "")
+        out.append({"name": name, "units": layout(i, compose(i, *setting(s)))})
     return out
 
 
 def default_steps(n=40):
-    return [step_for(i, (1.0 + 1.3 * i) * (1.3 if is_boss(i) else 1.0)) for i in range(n)]
+    return [list(step_for(i, (1.0 + 1.3 * i) * (1.3 if is_boss(i) else 1.0))) for i in range(n)]
 
 
 def write_units(path, units):

@@ -1,18 +1,20 @@
 #!/usr/bin/env python3
-"""Moves the stage steps of tools/content/steps.json until the bot's first-try win
-rates sit on the curve: 70-95% (aim 85%) on ordinary stages, 40-70% (aim 55%) on every fifth
-(boss) stage, 50-70% (aim 60%) on the last one.
+"""Sets each stage of tools/content/steps.json until the bot's campaigns meet the curve there:
+first tries won 70-95% (aim 85%) on ordinary stages, 40-70% (aim 55%) on every fifth (boss)
+stage, 50-70% (aim 60%) on the last one; no campaign needing more than three tries; median
+fights of 12-30 s; merged armies winning at least as often as the same armies unmerged.
 
-    tools/content/tune.py SLOTFRONT [--rounds N] [--jobs J] [--seeds K]
+    tools/content/tune.py SLOTFRONT [--from S] [--to S] [--seeds K] [--jobs J] [--tries N]
 
-Each round writes the data into a scratch copy of data/, runs `SLOTFRONT balance` on it
-and moves each stage off its curve a step or two up its ladder (the bot wins it too often) or
-down (too seldom); a stage whose win rate jumps across its band moves by one from then on.
-Later stages feel the change in the coins the earlier ones pay, so a few rounds are needed.
+Stage by stage, first to last: a campaign is the same for a seed up to the stage it plays, so
+once a stage is set, the ones before it stay set. Each try writes the data into a scratch copy
+of data/, runs `SLOTFRONT balance --levels S+1` on it and reads stage S's row. A stage's
+settings (ladder step, veterans) are ordered by the army's worth; the search brackets the band
+(doubling its stride), halves the bracket, then tries the settings next to it: near the band
+one setting more or less moves every fight, so neighbours of equal worth win differently.
 """
 import argparse
 import json
-import math
 import os
 import shutil
 import subprocess
@@ -23,18 +25,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import make_content as mc  # noqa: E402
 
+MAX_TRIES = 3
+FIGHT_S = (12.0, 30.0)
 
-def aim(stage, last):
+
+def band(stage, last):
     if stage == last:
         return 0.60, 0.50, 0.70
     if mc.is_boss(stage):
         return 0.55, 0.40, 0.70
     return 0.85, 0.70, 0.95
-
-
-def aim_ok(row, band):
-    _, lo, hi = band
-    return lo <= row["win_rate"] <= hi and 0 < row["max_tries"] <= 3
 
 
 def run(binary, steps, jobs, seeds, scratch):
@@ -52,77 +52,108 @@ def run(binary, steps, jobs, seeds, scratch):
         return json.load(f)
 
 
+def misses(row, want):
+    """How far a stage's row is off the curve: 0 on it."""
+    _, lo, hi = want
+    w = row["win_rate"] if row["campaigns"] else 0.0
+    off = max(0.0, lo - w, w - hi)
+    if not 0 < row["max_tries"] <= MAX_TRIES:
+        off += 0.3
+    if row["merge_samples"] and row["merged_win_rate"] < row["unmerged_win_rate"]:
+        off += 0.2
+    med = row["fight_median_s"]
+    off += 0.02 * max(0.0, FIGHT_S[0] - med, med - FIGHT_S[1])
+    return off
+
+
+def tune_stage(a, steps, stage, last, scratch, log):
+    options = mc.settings(stage)
+    want = band(stage, last)
+    cur = mc.setting(steps[stage])
+    if cur in options:
+        start = options.index(cur)
+    else:
+        worth = mc.army_worth(mc.compose(stage, *cur))
+        start = min(range(len(options)), key=lambda k: abs(mc.army_worth(mc.compose(stage, *options[k])) - worth))
+    seen = {}
+
+    def measure(k):
+        if k not in seen:
+            trial = steps[:stage] + [list(options[k])]
+            row = run(a.binary, trial, a.jobs, a.seeds, scratch)[stage]
+            seen[k] = row
+            log(f"  stage {stage} setting {options[k]} ({k}/{len(options)}): won {100 * row['win_rate']:.0f}%"
+                f" tries {row['max_tries']} fight {row['fight_median_s']:.1f}s"
+                f" merged {100 * row['merged_win_rate']:.0f}/{100 * row['unmerged_win_rate']:.0f}"
+                f" off {misses(row, want):.2f}")
+        return seen[k]
+
+    def side(k):
+        w = measure(k)["win_rate"]
+        return 1 if w > want[2] else -1 if w < want[1] else 0
+
+    # Bracket: easy (won too often) below, hard above.
+    k = start
+    s = side(k)
+    stride = 1
+    easy = hard = None
+    while s != 0 and len(seen) < a.tries:
+        if s > 0:
+            easy = k if easy is None else max(easy, k)
+            if hard is not None:
+                break
+            nk = min(len(options) - 1, k + stride)
+        else:
+            hard = k if hard is None else min(hard, k)
+            if easy is not None:
+                break
+            nk = max(0, k - stride)
+        if nk == k:
+            break
+        k = nk
+        stride *= 2
+        s = side(k)
+    # Halve the bracket.
+    while s != 0 and easy is not None and hard is not None and hard - easy > 1 and len(seen) < a.tries:
+        k = (easy + hard) // 2
+        s = side(k)
+        if s > 0:
+            easy = k
+        elif s < 0:
+            hard = k
+    # Neighbours, nearest first, until one meets the curve in every respect.
+    centre = k if s == 0 else (easy if easy is not None else hard)
+    ring = sorted(range(len(options)), key=lambda j: abs(j - centre))
+    for j in ring[:2 * a.ring + 1]:
+        if any(misses(r, want) == 0 for r in seen.values()) or len(seen) >= a.tries:
+            break
+        measure(j)
+    best = min(seen, key=lambda j: (misses(seen[j], want), abs(seen[j]["win_rate"] - want[0])))
+    return list(options[best]), seen[best]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("binary")
-    ap.add_argument("--rounds", type=int, default=6, help="rounds per block of stages")
-    ap.add_argument("--block", type=int, default=5, help="stages tuned together")
-    ap.add_argument("--from", dest="first", type=int, default=0, help="first stage to tune")
-    ap.add_argument("--jobs", type=int, default=8)
+    ap.add_argument("--from", dest="first", type=int, default=1, help="first stage to set (0 is the tutorial's)")
+    ap.add_argument("--to", dest="end", type=int, default=None, help="last stage to set")
+    ap.add_argument("--jobs", type=int, default=10)
     ap.add_argument("--seeds", type=int, default=20)
+    ap.add_argument("--tries", type=int, default=24, help="balance runs per stage at most")
+    ap.add_argument("--ring", type=int, default=8, help="neighbours on each side tried near the band")
     a = ap.parse_args()
     path = os.path.join(HERE, "steps.json")
     steps = json.load(open(path)) if os.path.exists(path) else mc.default_steps()
     last = len(steps) - 1
+    end = last if a.end is None else a.end
     scratch = tempfile.mkdtemp(prefix="slotfront-tune-")
-    limits = [2] * len(steps)
-    last_sign = [0] * len(steps)
-    seen = [dict() for _ in steps]  # per stage: step -> win rates measured there
-    frozen = set()
     try:
-        # Block by block: a stage's coins shape every stage after it, so the stages before
-        # the block stay as they are while the block settles.
-        for first in range(a.first, len(steps), a.block):
-            end = min(len(steps), first + a.block)
-            for r in range(a.rounds):
-                before = list(steps)
-                rows = run(a.binary, steps[:end], a.jobs, a.seeds, scratch)
-                bad = 0
-                line = []
-                for row in rows[first:end]:
-                    s = row["level"]
-                    target, lo, hi = aim(s, last)
-                    w = row["win_rate"] if row["campaigns"] else 0.0
-                    ok = lo <= w <= hi and 0 < row["max_tries"] <= 3
-                    bad += not ok
-                    line.append(f"{s}:{100 * w:.0f}/{row['max_tries']}")
-                    seen[s].setdefault(steps[s], []).append(w)
-                    if ok or not row["campaigns"] or s in frozen:
-                        continue
-                    # A cliff: one step too easy, the next too hard. Keep the one nearer the band.
-                    easy = [k for k, v in seen[s].items() if sum(v) / len(v) > hi]
-                    hard = [k for k, v in seen[s].items() if sum(v) / len(v) < lo]
-                    cliff = [k for k in easy if k + 1 in hard]
-                    if cliff:
-                        k = cliff[0]
-                        dist_easy = sum(seen[s][k]) / len(seen[s][k]) - hi
-                        dist_hard = lo - sum(seen[s][k + 1]) / len(seen[s][k + 1])
-                        steps[s] = k if dist_easy <= dist_hard else k + 1
-                        frozen.add(s)
-                        continue
-                    # Steps double while the win rate stays on one side, and shrink once it
-                    # crosses: the ladders are fine, a stage may be many steps off.
-                    sign = 1 if w > hi else -1
-                    if last_sign[s] == sign:
-                        limits[s] = min(32, limits[s] * 2)
-                    elif last_sign[s]:
-                        limits[s] = max(1, limits[s] // 4)
-                    last_sign[s] = sign
-                    far = w in (0.0, 1.0)
-                    steps[s] = max(1, steps[s] + sign * (limits[s] if far else max(1, limits[s] // 2)))
-                    # Later stages in the block wait for this one when it was not reached by all.
-                # What a stage showed before an earlier one moved no longer holds: the
-                # campaigns that reach it are other ones now.
-                moved = [k for k in range(first, end) if steps[k] != before[k]]
-                if moved:
-                    for k in range(moved[0] + 1, end):
-                        seen[k].clear()
-                        frozen.discard(k)
-                print(f"stages {first}-{end - 1} round {r}: {bad} off | " + " ".join(line), flush=True)
-                with open(path, "w") as f:
-                    json.dump(steps, f)
-                if bad == 0 or all(k in frozen or aim_ok(rows[k], aim(k, last)) for k in range(first, end)):
-                    break
+        for stage in range(a.first, end + 1):
+            steps[stage], row = tune_stage(a, steps, stage, last, scratch, lambda m: print(m, flush=True))
+            print(f"stage {stage}: {steps[stage]} won {100 * row['win_rate']:.0f}% tries {row['max_tries']}"
+                  f" off {misses(row, band(stage, last)):.2f}", flush=True)
+            with open(path, "w") as f:
+                json.dump(steps, f)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
