@@ -2,7 +2,8 @@
 """Sets each stage of tools/content/steps.json until the bot's campaigns meet the curve there:
 first tries won 70-95% (aim 85%) on ordinary stages, 40-70% (aim 55%) on every fifth (boss)
 stage, 50-70% (aim 60%) on the last one; no campaign needing more than three tries; median
-fights of 12-30 s; merged armies winning at least as often as the same armies unmerged.
+fights of 12-30 s (and, where a setting allows, nine in ten no longer); merged armies winning at
+least as often as the same armies unmerged.
 
     tools/content/tune.py SLOTFRONT [--from S] [--to S] [--seeds K] [--jobs J] [--tries N]
 
@@ -11,7 +12,9 @@ once a stage is set, the ones before it stay set. Each try writes the data into 
 of data/, runs `SLOTFRONT balance --levels S+1` on it and reads stage S's row. A stage's
 settings (ladder step, veterans) are ordered by the army's worth; the search brackets the band
 (doubling its stride), halves the bracket, then tries the settings next to it: near the band
-one setting more or less moves every fight, so neighbours of equal worth win differently.
+one setting more or less moves every fight, so neighbours of equal worth win differently. It
+aims five points inside each band, and among settings on the curve it takes one whose
+90th-percentile fight stays within 30 s.
 """
 import argparse
 import json
@@ -52,9 +55,15 @@ def run(binary, steps, jobs, seeds, scratch):
         return json.load(f)
 
 
-def misses(row, want):
-    """How far a stage's row is off the curve: 0 on it."""
+# The search aims inside the band by this much: twenty campaigns are a small sample, and a
+# stage on its band's edge leaves it for the next twenty.
+MARGIN = 0.05
+
+
+def misses(row, want, margin=0.0):
+    """How far a stage's row is off the curve (narrowed by `margin` at both ends): 0 on it."""
     _, lo, hi = want
+    lo, hi = lo + margin, hi - margin
     w = row["win_rate"] if row["campaigns"] else 0.0
     off = max(0.0, lo - w, w - hi)
     if not 0 < row["max_tries"] <= MAX_TRIES:
@@ -90,7 +99,7 @@ def tune_stage(a, steps, stage, last, scratch, log):
 
     def side(k):
         w = measure(k)["win_rate"]
-        return 1 if w > want[2] else -1 if w < want[1] else 0
+        return 1 if w > want[2] - MARGIN else -1 if w < want[1] + MARGIN else 0
 
     # Bracket: easy (won too often) below, hard above.
     k = start
@@ -124,11 +133,38 @@ def tune_stage(a, steps, stage, last, scratch, log):
     # Neighbours, nearest first, until one meets the curve in every respect.
     centre = k if s == 0 else (easy if easy is not None else hard)
     ring = sorted(range(len(options)), key=lambda j: abs(j - centre))
+    def long_tail(row):
+        # Nine fights in ten within the longest a fight should last, where a setting allows.
+        return max(0.0, row["fight_p90_s"] - FIGHT_S[1])
+
     for j in ring[:2 * a.ring + 1]:
-        if any(misses(r, want) == 0 for r in seen.values()) or len(seen) >= a.tries:
+        if any(misses(r, want, MARGIN) == 0 and long_tail(r) == 0 for r in seen.values()) or len(seen) >= a.tries:
             break
         measure(j)
-    best = min(seen, key=lambda j: (misses(seen[j], want), abs(seen[j]["win_rate"] - want[0])))
+    # Still off: the worth that orders the settings misjudges some units (a high drone counts for
+    # more than its health and damage say), so walk the veterans of each nearby ladder step on
+    # their own, weakest to strongest, halving as above.
+    def found():
+        return any(misses(r, want) == 0 for r in seen.values())
+
+    near = options[centre][0]
+    ladder_steps = sorted({o[0] for o in options}, key=lambda n: abs(n - near))[:2 * a.columns + 1]
+    for n in ladder_steps:
+        if found() or len(seen) >= a.tries + a.column_tries:
+            break
+        column = sorted((j for j, o in enumerate(options) if o[0] == n), key=lambda j: options[j][1])
+        lo, hi = 0, len(column) - 1
+        while lo <= hi and not found() and len(seen) < a.tries + a.column_tries:
+            mid = (lo + hi) // 2
+            s = side(column[mid])
+            if s > 0:
+                lo = mid + 1
+            elif s < 0:
+                hi = mid - 1
+            else:
+                break
+    best = min(seen, key=lambda j: (misses(seen[j], want), misses(seen[j], want, MARGIN), long_tail(seen[j]),
+                                    abs(seen[j]["win_rate"] - want[0])))
     return list(options[best]), seen[best]
 
 
@@ -141,6 +177,8 @@ def main():
     ap.add_argument("--seeds", type=int, default=20)
     ap.add_argument("--tries", type=int, default=24, help="balance runs per stage at most")
     ap.add_argument("--ring", type=int, default=8, help="neighbours on each side tried near the band")
+    ap.add_argument("--columns", type=int, default=3, help="ladder steps on each side walked by veterans")
+    ap.add_argument("--column-tries", type=int, default=16, help="further balance runs for that walk")
     a = ap.parse_args()
     path = os.path.join(HERE, "steps.json")
     steps = json.load(open(path)) if os.path.exists(path) else mc.default_steps()
