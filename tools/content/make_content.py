@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Writes the unit catalogue (data/units.json) and the stages (data/stages.json) from the
 design below: one rule for how a unit grows with its level, one ladder of enemy armies per
-stage, and the step each stage stands on (tools/content/steps.json).
+stage, and each stage's setting (tools/content/steps.json): the ladder step it stands on and
+how many of its units are veterans, as [step, veterans].
 
     tools/content/make_content.py [--steps FILE] [--out DIR]
 
-tools/content/tune.py moves the steps until the bot's win rates sit where the curve wants
-them and writes them to tools/content/steps.json.
+tools/content/tune.py sets them, stage by stage, until the bot's win rates sit where the
+curve wants them and writes them to tools/content/steps.json.
 """
 import argparse
 import functools
