@@ -34,6 +34,12 @@ bool Raycast(engine::Scene& scene, engine::Vec3 origin, engine::Vec3 direction, 
     return world && Fill(world->Raycast(origin, direction, maxDistance, mask), hit);
 }
 
+bool RaycastAny(engine::Scene& scene, engine::Vec3 origin, engine::Vec3 direction, float maxDistance,
+                std::uint32_t mask) {
+    const engine::PhysicsWorld* world = engine::PhysicsWorld::Find(scene);
+    return world && world->RaycastAny(origin, direction, maxDistance, mask);
+}
+
 bool Linecast(engine::Scene& scene, engine::Vec3 from, engine::Vec3 to, std::uint32_t mask, Hit& hit) {
     const engine::PhysicsWorld* world = engine::PhysicsWorld::Find(scene);
     return world && Fill(world->Linecast(from, to, mask), hit);

@@ -31,6 +31,9 @@ int OverlapSphere(engine::Scene& scene, engine::Vec3 origin, float radius, std::
 bool Raycast(engine::Scene& scene, engine::Vec3 origin, engine::Vec3 direction, float maxDistance,
              std::uint32_t mask, Hit& hit);
 bool Linecast(engine::Scene& scene, engine::Vec3 from, engine::Vec3 to, std::uint32_t mask, Hit& hit);
+// Whether Raycast would hit anything (cheaper: no nearest hit is looked for).
+bool RaycastAny(engine::Scene& scene, engine::Vec3 origin, engine::Vec3 direction, float maxDistance,
+                std::uint32_t mask);
 
 // The collider's own object.
 engine::Transform& ColliderTransform(engine::Collider& collider);

@@ -130,9 +130,8 @@ void Unit::OnUpdate() {
             Kept(m_homeTurn, *unitGFX);
         }
     }
-    combat::Hit hit;
     const bool blocked =
-        combat::Raycast(scene(), pos + engine::math::kUp * kBlockRayLift, forward, Bound, teamLayer, hit);
+        combat::RaycastAny(scene(), pos + engine::math::kUp * kBlockRayLift, forward, Bound, teamLayer);
     movement = forward * (blocked ? kBlockedSpeedFactor : 1.f);
 }
 

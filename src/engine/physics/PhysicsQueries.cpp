@@ -25,7 +25,7 @@ shape::Aabb ToAabb(const btDbvtVolume& v) {
 }
 
 // Depth-first over the nodes whose bounds pass `enter` in the trees of the mask's layers,
-// leaves to `visit`.
+// leaves to `visit`, until a visit returns true.
 template <class Enter, class Visit>
 void Walk(const std::array<btDbvt, kLayerCount>& trees, std::uint32_t layerMask,
           std::vector<const btDbvtNode*>& stack, Enter&& enter, Visit&& visit) {
@@ -39,7 +39,8 @@ void Walk(const std::array<btDbvt, kLayerCount>& trees, std::uint32_t layerMask,
         if (!enter(ToAabb(n->volume)))
             continue;
         if (n->isleaf()) {
-            visit(*static_cast<Collider*>(n->data));
+            if (visit(*static_cast<Collider*>(n->data)))
+                return;
         } else {
             stack.push_back(n->childs[1]);
             stack.push_back(n->childs[0]);
@@ -95,9 +96,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
         [&](const shape::Aabb& box) { return shape::RayHitsAabb(box, origin, inv, reach); },
         [&](Collider& c) {
             if (!(c.m_layerBit & layerMask) || (c.m_trigger && !withTriggers))
-                return;
+                return false;
             if (!shape::RayHitsAabb(c.m_box, origin, inv, reach))
-                return;
+                return false;
             const auto h = shape::RayCast(c.m_geometry, origin, dir, reach);
             // Of two equally near colliders the lower id wins.
             if (h && (!best || h->distance < bestHit.distance ||
@@ -106,6 +107,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
                 bestHit = *h;
                 reach = h->distance;
             }
+            return false;
         });
     if (!best)
         return std::nullopt;
@@ -119,6 +121,31 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     out.rigidbody = c.attachedRigidbody();
     out.transform = out.rigidbody ? &out.rigidbody->transform() : &c.transform();
     return out;
+}
+
+// Raycast's walk with its tests: before any hit the reach is the whole distance, so a hit
+// anywhere in it is found with the same bounds and tests as Raycast's first hit.
+bool PhysicsWorld::RaycastAny(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask,
+                              QueryTriggers triggers) const {
+    const Vec3 dir = math::Normalize(direction);
+    if (dir == Vec3(0.f) || !(maxDistance >= 0.f))
+        return false;
+    const bool withTriggers = QueryHitsTriggers(triggers);
+    Vec3 inv;
+    for (int i = 0; i < 3; ++i)
+        inv[i] = dir[i] != 0.f ? 1.f / dir[i] : PhysicsWorld::kInfinity;
+    bool hit = false;
+    Walk(
+        m_bullet->queryTrees, layerMask, m_bullet->queryStack,
+        [&](const shape::Aabb& box) { return shape::RayHitsAabb(box, origin, inv, maxDistance); },
+        [&](Collider& c) {
+            if (!(c.m_layerBit & layerMask) || (c.m_trigger && !withTriggers))
+                return false;
+            hit = shape::RayHitsAabb(c.m_box, origin, inv, maxDistance) &&
+                  shape::RayCast(c.m_geometry, origin, dir, maxDistance).has_value();
+            return hit;
+        });
+    return hit;
 }
 
 std::optional<RaycastHit> PhysicsWorld::Linecast(Vec3 a, Vec3 b, std::uint32_t layerMask,
@@ -141,11 +168,11 @@ int PhysicsWorld::OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Col
         [&](const shape::Aabb& box) { return shape::AabbOverlapsSphere(box, center, radius); },
         [&](Collider& c) {
             if (!(c.m_layerBit & layerMask) || (c.m_trigger && !withTriggers))
-                return;
-            if (!shape::AabbOverlapsSphere(c.m_box, center, radius))
-                return;
-            if (shape::OverlapsSphere(c.m_geometry, center, radius))
+                return false;
+            if (shape::AabbOverlapsSphere(c.m_box, center, radius) &&
+                shape::OverlapsSphere(c.m_geometry, center, radius))
                 found.push_back(&c);
+            return false;
         });
     // In id order, as many as the buffer takes.
     std::sort(found.begin(), found.end(),

@@ -87,6 +87,10 @@ public:
                                       QueryTriggers triggers = QueryTriggers::UseGlobal) const {
         return Raycast(ray.origin, ray.direction, maxDistance, layerMask, triggers);
     }
+    // Whether Raycast would hit anything: the walk stops at the first hit instead of looking
+    // for the nearest.
+    bool RaycastAny(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask = kAllLayers,
+                    QueryTriggers triggers = QueryTriggers::UseGlobal) const;
     // A ray from a towards b of length |b − a|.
     std::optional<RaycastHit> Linecast(Vec3 a, Vec3 b, std::uint32_t layerMask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::UseGlobal) const;

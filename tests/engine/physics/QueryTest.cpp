@@ -33,6 +33,7 @@ TEST_F(PhysicsQueries, RayReturnsClosestHitOnTheMaskedLayers) {
         SCOPED_TRACE(testing::Message() << "mask " << c.mask << " max " << c.maxDistance);
         const auto hit = world.Raycast(Vec3(0.f), {0.f, 0.f, 1.f}, c.maxDistance, c.mask);
         ASSERT_EQ(hit.has_value(), c.expected != nullptr);
+        EXPECT_EQ(world.RaycastAny(Vec3(0.f), {0.f, 0.f, 1.f}, c.maxDistance, c.mask), hit.has_value());
         if (!hit)
             continue;
         EXPECT_EQ(hit->gameObject->name(), c.expected);
@@ -173,6 +174,10 @@ TEST_F(PhysicsQueries, TriggersAreHitUnlessTheQueryOrTheWorldSaysOtherwise) {
     const Vec3 o(0.f), d(0.f, 0.f, 1.f);
     EXPECT_EQ(world.Raycast(o, d)->gameObject->name(), "zone");
     EXPECT_EQ(world.Raycast(o, d, 100.f, kAllLayers, QueryTriggers::Ignore)->gameObject->name(), "wall");
+    // Within 3 only the zone is in reach.
+    EXPECT_TRUE(world.RaycastAny(o, d, 3.f));
+    EXPECT_FALSE(world.RaycastAny(o, d, 3.f, kAllLayers, QueryTriggers::Ignore));
+    EXPECT_FALSE(world.RaycastAny(o, Vec3(0.f), 3.f));
     std::array<Collider*, 4> out{};
     EXPECT_EQ(world.OverlapSphereNonAlloc({0.f, 0.f, 3.f}, 1.f, out, kAllLayers, QueryTriggers::Ignore), 1);
     world.SetQueriesHitTriggers(false);
@@ -339,6 +344,8 @@ TEST_F(PhysicsQueries, AnswersMatchTestingEveryColliderWhileBodiesMove) {
             const auto want = ref.Ray(o, d, reach, mask);
             const auto got = world.Raycast(o, d, reach, mask);
             ASSERT_EQ(got.has_value(), want.has_value()) << "step " << step << " ray " << q;
+            EXPECT_EQ(world.RaycastAny(o, d, reach, mask), want.has_value())
+                << "step " << step << " ray " << q;
             if (want) {
                 ++hits;
                 ties += aim && want->first == aim;
