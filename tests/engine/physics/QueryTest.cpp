@@ -361,6 +361,9 @@ TEST_F(PhysicsQueries, AnswersMatchTestingEveryColliderWhileBodiesMove) {
                     << "step " << step << " sphere " << q << " #" << k;
         }
     }
+    // The comparison means something only if rays hit, and some hit a twin pair's tie.
+    EXPECT_GT(hits, 0);
+    EXPECT_GT(ties, 0);
 }
 
 } // namespace
