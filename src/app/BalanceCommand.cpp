@@ -216,7 +216,10 @@ int RunCampaign(const BalanceOptions& options, std::uint64_t seed, std::FILE* ou
         a.coinBefore = record.coin;
         a.armyValue = bot.spent();
         a.tankPrice = EconomyManager::Instance()->CurrentTankPrice();
-        a.unmergedWon = ForkUnmergedTrial(world, driver);
+        // The simulated ads network answers on a thread of its own, which a forked copy does
+        // not have: there the first frame would wait for it forever. With ads the merge test
+        // has no answer.
+        a.unmergedWon = options.ads ? -1 : ForkUnmergedTrial(world, driver);
 
         flag.fell = false;
         const float start = world.scene->time().timeSinceLevelLoad();
@@ -296,7 +299,8 @@ const char* BalanceUsage() {
            "fight, and the merge test (the same stage fought by the army split back into the\n"
            "units it was merged from, where free slots allow). Writes DIR/balance.csv and\n"
            "DIR/balance.json (DIR defaults to the current folder) and prints a table.\n"
-           "  --ads MODE   claim through the simulated ads network (ok, nofill, fail, offline, slow)\n"
+           "  --ads MODE   claim through the simulated ads network (ok, nofill, fail, offline, slow);\n"
+           "               the merge test is not played then\n"
            "Status: 0 when every campaign passed every level, 1 when one got stuck (10 tries at\n"
            "one stage) or failed, 2 for a bad command line.\n";
 }

@@ -171,4 +171,25 @@ TEST(Balance, ACommandRunWritesOneRowPerLevelInBothFiles) {
     fs::remove(out.string() + ".txt");
 }
 
+// With the simulated ads network the campaigns claim through ads and the merge test is not
+// played: its forked fight would wait for the network's thread, which a fork does not copy.
+TEST(Balance, WithAdsTheCampaignsRunAndTheMergeTestHasNoAnswer) {
+    const fs::path out = fs::temp_directory_path() / ("slotfront-balance-ads-" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    const std::string cmd = "'" + std::string(SLOTFRONT_BINARY) +
+                            "' balance --levels 3 --seeds 2 --jobs 2 --ads ok --out '" + out.string() +
+                            "' > /dev/null 2>&1";
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    const std::vector<BalanceRow> rows = ReadBalanceJson(out / "balance.json");
+    ASSERT_EQ(rows.size(), 3u);
+    for (const BalanceRow& r : rows) {
+        EXPECT_EQ(r.campaigns, 2) << r.level;
+        EXPECT_GT(r.fightMedian, 0.0) << r.level;
+        EXPECT_EQ(r.mergeSamples, 0) << r.level;
+    }
+    fs::remove_all(out);
+}
+
 } // namespace
