@@ -28,14 +28,6 @@ using Velmo::Data::GameData;
 
 class AdsGameTest : public scenetest::GameSceneFixture {
 protected:
-    void SetUp() override {
-        GameSceneFixture::SetUp();
-        engine::Network::SetReachable(true);
-    }
-    void TearDown() override {
-        GameSceneFixture::TearDown();
-        engine::Network::SetReachable(true);
-    }
     void BuildWithAds(ads::sim::NetworkMode mode, int level) {
         GameSceneOptions options;
         options.ads = AdsOptions{mode, 3};

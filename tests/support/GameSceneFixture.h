@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/net/Reachability.h"
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
 #include "support/Frames.h"
@@ -36,6 +37,8 @@ protected:
         dir = ::mkdtemp(tmpl);
         engine::Paths::SetPersistentDataPath(dir);
         Velmo::Data::GameData::current.reset();
+        // A test may take the device offline; every scene starts, and leaves, online.
+        engine::Network::SetReachable(true);
     }
     void TearDown() override {
         if (world)
@@ -44,6 +47,7 @@ protected:
         world.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
+        engine::Network::SetReachable(true);
     }
     // Builds the scene as `options` say; no frame has run yet.
     void BuildWith(const GameSceneOptions& options) {

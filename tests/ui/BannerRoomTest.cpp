@@ -24,14 +24,6 @@ constexpr const char* kRow[] = {"Fight", "BuyTank", "BuyDrone", "Units"};
 
 class BannerRoom : public scenetest::GameSceneFixture {
 protected:
-    void SetUp() override {
-        GameSceneFixture::SetUp();
-        engine::Network::SetReachable(true);
-    }
-    void TearDown() override {
-        GameSceneFixture::TearDown();
-        engine::Network::SetReachable(true);
-    }
     // The game with the ad screen drawn (as the window has it), or with no ads at all.
     void Open(std::optional<ads::sim::NetworkMode> mode) {
         GameSceneOptions options;

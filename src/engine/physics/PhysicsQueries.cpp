@@ -24,6 +24,14 @@ shape::Aabb ToAabb(const btDbvtVolume& v) {
     return {bt::To(v.Mins()), bt::To(v.Maxs())};
 }
 
+// The slab test's inverse direction; an axis the ray does not move along never meets a side.
+Vec3 InverseDirection(Vec3 dir) {
+    Vec3 inv;
+    for (int i = 0; i < 3; ++i)
+        inv[i] = dir[i] != 0.f ? 1.f / dir[i] : PhysicsWorld::kInfinity;
+    return inv;
+}
+
 // Depth-first over the nodes whose bounds pass `enter` in the trees of the mask's layers,
 // leaves to `visit`, until a visit returns true.
 template <class Enter, class Visit>
@@ -84,9 +92,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     if (dir == Vec3(0.f) || !(maxDistance >= 0.f))
         return std::nullopt;
     const bool withTriggers = QueryHitsTriggers(triggers);
-    Vec3 inv;
-    for (int i = 0; i < 3; ++i)
-        inv[i] = dir[i] != 0.f ? 1.f / dir[i] : PhysicsWorld::kInfinity;
+    const Vec3 inv = InverseDirection(dir);
 
     Collider* best = nullptr;
     shape::Hit bestHit;
@@ -131,9 +137,7 @@ bool PhysicsWorld::RaycastAny(Vec3 origin, Vec3 direction, float maxDistance, st
     if (dir == Vec3(0.f) || !(maxDistance >= 0.f))
         return false;
     const bool withTriggers = QueryHitsTriggers(triggers);
-    Vec3 inv;
-    for (int i = 0; i < 3; ++i)
-        inv[i] = dir[i] != 0.f ? 1.f / dir[i] : PhysicsWorld::kInfinity;
+    const Vec3 inv = InverseDirection(dir);
     bool hit = false;
     Walk(
         m_bullet->queryTrees, layerMask, m_bullet->queryStack,
