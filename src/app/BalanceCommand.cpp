@@ -364,24 +364,14 @@ std::vector<std::string> CurveMisses(const std::vector<BalanceRow>& rows, const 
             miss(r, "no campaign got here");
             continue;
         }
-        const bool first = r.level == 0 && rows.size() > 1;
-        const bool last = !first && &r == &rows.back();
+        const bool last = &r == &rows.back();
         const bool boss = BalanceCurve::IsBoss(r.level);
-        const double lo = first  ? curve.firstWinMin
-                          : last ? curve.lastWinMin
-                          : boss ? curve.bossWinMin
-                                 : curve.winMin;
-        const double hi = first  ? curve.firstWinMax
-                          : last ? curve.lastWinMax
-                          : boss ? curve.bossWinMax
-                                 : curve.winMax;
+        const double lo = last ? curve.lastWinMin : boss ? curve.bossWinMin : curve.winMin;
+        const double hi = last ? curve.lastWinMax : boss ? curve.bossWinMax : curve.winMax;
         if (r.winRate < lo - 1e-9 || r.winRate > hi + 1e-9)
             miss(r, "first tries won " + percent(r.winRate) + ", wanted " +
-                        (lo == hi ? percent(lo) : percent(lo) + " to " + percent(hi)) +
-                        (first  ? " (the first fight)"
-                         : last ? " (the last stage)"
-                         : boss ? " (a boss)"
-                                : ""));
+                        percent(lo) + " to " + percent(hi) +
+                        (last ? " (the last stage)" : boss ? " (a boss)" : ""));
         if (r.maxTries == 0 || r.maxTries > curve.maxTries)
             miss(r, r.maxTries == 0 ? "never won"
                                     : "a campaign needed " + std::to_string(r.maxTries) +

@@ -58,7 +58,6 @@ struct BalanceCurve {
     double winMin = 0.70, winMax = 0.95;         // first tries, ordinary stages
     double bossWinMin = 0.40, bossWinMax = 0.70; // first tries, boss stages
     double lastWinMin = 0.50, lastWinMax = 0.70; // first tries, the last stage
-    double firstWinMin = 1.0, firstWinMax = 1.0; // the tutorial's first fight is never lost
     int maxTries = 3;                            // every campaign passes every stage within
     double fightMin = 12.0, fightMax = 30.0;     // median fight, seconds
     double stallFactor = 10.0;                   // coins before a fight stay below this x the price

@@ -65,9 +65,8 @@ TEST(Balance, RowsCountFirstTriesForTheWinRateAndEveryFightForTheRest) {
     EXPECT_EQ(rows[2].mergeSamples, 0);
 }
 
-// Six levels on the curve (the first the tutorial's sure win, the fifth a boss, the last the
-// stage that repeats), then one fault each: the report names the level and what is off, and
-// nothing else.
+// Six levels on the curve (the fifth a boss, the last the stage that repeats), then one fault
+// each: the report names the level and what is off, and nothing else.
 TEST(Balance, CurveMissesNameEachLevelOffTheCurve) {
     auto row = [](int level, double win) {
         BalanceRow r;
@@ -83,7 +82,7 @@ TEST(Balance, CurveMissesNameEachLevelOffTheCurve) {
         r.unmergedWinRate = 0.8;
         return r;
     };
-    const std::vector<BalanceRow> good = {row(0, 1.0), row(1, 0.7), row(2, 0.8),
+    const std::vector<BalanceRow> good = {row(0, 0.85), row(1, 0.7), row(2, 0.8),
                                           row(3, 0.9), row(4, 0.4), row(5, 0.6)};
     EXPECT_TRUE(CurveMisses(good).empty());
 
@@ -94,8 +93,7 @@ TEST(Balance, CurveMissesNameEachLevelOffTheCurve) {
     };
     const Fault faults[] = {
         {2, [](BalanceRow& r) { r.winRate = 1.0; }, "level 2: first tries won 100%, wanted 70% to 95%"},
-        {0, [](BalanceRow& r) { r.winRate = 0.95; },
-         "level 0: first tries won 95%, wanted 100% (the first fight)"},
+        {0, [](BalanceRow& r) { r.winRate = 1.0; }, "level 0: first tries won 100%, wanted 70% to 95%"},
         {4, [](BalanceRow& r) { r.winRate = 0.8; },
          "level 4: first tries won 80%, wanted 40% to 70% (a boss)"},
         {5, [](BalanceRow& r) { r.winRate = 0.9; },

@@ -34,6 +34,11 @@ NAMES = {
 # An enemy veteran: the same unit with more health. Veterans set a stage between two armies
 # of its ladder, a finer step than one unit climbing a rung.
 VETERAN_HEALTH = 1.5
+# The first fight's enemy: a level-2 tank with less health, so the bot's army of two level-1
+# units wins it about five times in six (a player always meets it merged, after the tutorial).
+RECRUIT_HEALTH = 0.875
+RECRUIT = "recruit"  # in place of a veteran flag
+FIRST_FIGHT_LEVEL = 2
 
 
 def unit_stats(kind, level, enemy, veteran=False):
@@ -52,8 +57,9 @@ def unit_stats(kind, level, enemy, veteran=False):
     if enemy:
         # The enemy's units are frailer than the player's: a one-on-one of equal units is
         # the player's, however the shots fall.
-        health *= 0.6 * (VETERAN_HEALTH if veteran else 1.0)
-    name = ("Hostile " if enemy else "") + ("Veteran " if veteran else "") + NAMES[kind][level - 1]
+        health *= 0.6 * (RECRUIT_HEALTH if veteran == RECRUIT else VETERAN_HEALTH if veteran else 1.0)
+    rank = "Recruit " if veteran == RECRUIT else "Veteran " if veteran else ""
+    name = ("Hostile " if enemy else "") + rank + NAMES[kind][level - 1]
     out = {"UnitName": name, "Level": level,
            "MaxHealth": int(round(health)), "Damage": int(round(damage))}
     out.update(data)
@@ -63,7 +69,8 @@ def unit_stats(kind, level, enemy, veteran=False):
 
 def unit_id(kind, level, enemy, veteran=False):
     stem = "tank" if kind == "Tank" else "drone"
-    return ("enemy_" if enemy else "") + f"{stem}_{level:02d}" + ("_veteran" if veteran else "")
+    rank = "_recruit" if veteran == RECRUIT else "_veteran" if veteran else ""
+    return ("enemy_" if enemy else "") + f"{stem}_{level:02d}" + rank
 
 
 def unit_entry(kind, level, enemy, veteran=False):
@@ -94,6 +101,7 @@ def catalogue():
     units += [unit_entry("Drone", k, True) for k in range(1, LEVELS + 1)]
     units += [unit_entry("Tank", k, True, True) for k in range(1, LEVELS + 1)]
     units += [unit_entry("Drone", k, True, True) for k in range(1, LEVELS + 1)]
+    units.append(unit_entry("Tank", FIRST_FIGHT_LEVEL, True, RECRUIT))
     return units
 
 
@@ -160,7 +168,9 @@ def compose(stage, step, veterans=0):
     adds its boss to the escort the ladder gives; the first `veterans` units of the escort,
     weakest first, are veterans."""
     if stage == 0:
-        # The first fight: one tank.
+        # The first fight: one tank (veterans -1: the recruit).
+        if veterans < 0:
+            return [("Tank", FIRST_FIGHT_LEVEL, RECRUIT)]
         return [("Tank", min(LEVELS, max(1, int(step))), veterans > 0)]
     armies = ladder(stage)
     first = stage + 1 if stage < FIXED_COUNTS else 1  # every place taken
@@ -191,7 +201,7 @@ LAST_STAGE = 39
 def settings(stage):
     """Every (step, veterans) a stage can take, weakest army first."""
     if stage == 0:
-        out = [(n, v) for n in range(1, LEVELS + 1) for v in (0, 1)]
+        out = [(n, v) for n in range(1, LEVELS + 1) for v in (0, 1)] + [(FIRST_FIGHT_LEVEL, -1)]
     else:
         out = [(n, v) for n in range(1, len(ladder(stage))) for v in range(len(ladder(stage)[n]) + 1)]
     return sorted(set(out), key=lambda sv: (army_worth(compose(stage, *sv)), sv))
