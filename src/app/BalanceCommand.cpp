@@ -369,9 +369,11 @@ std::vector<std::string> CurveMisses(const std::vector<BalanceRow>& rows, const 
         const double lo = last ? curve.lastWinMin : boss ? curve.bossWinMin : curve.winMin;
         const double hi = last ? curve.lastWinMax : boss ? curve.bossWinMax : curve.winMax;
         if (r.winRate < lo - 1e-9 || r.winRate > hi + 1e-9)
-            miss(r, "first tries won " + percent(r.winRate) + ", wanted " +
-                        percent(lo) + " to " + percent(hi) +
-                        (last ? " (the last stage)" : boss ? " (a boss)" : ""));
+            miss(r, "first tries won " + percent(r.winRate) + ", wanted " + percent(lo) + " to " +
+                        percent(hi) +
+                        (last   ? " (the last stage)"
+                         : boss ? " (a boss)"
+                                : ""));
         if (r.maxTries == 0 || r.maxTries > curve.maxTries)
             miss(r, r.maxTries == 0 ? "never won"
                                     : "a campaign needed " + std::to_string(r.maxTries) +
