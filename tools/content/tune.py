@@ -134,8 +134,9 @@ def tune_stage(a, steps, stage, last, scratch, log):
     centre = k if s == 0 else (easy if easy is not None else hard)
     ring = sorted(range(len(options)), key=lambda j: abs(j - centre))
     def long_tail(row):
-        # Nine fights in ten within the longest a fight should last, where a setting allows.
-        return max(0.0, row["fight_p90_s"] - FIGHT_S[1])
+        # Nine fights in ten within --tail seconds (at most the longest a fight should last),
+        # where a setting allows.
+        return max(0.0, row["fight_p90_s"] - a.tail)
 
     for j in ring[:2 * a.ring + 1]:
         if any(misses(r, want, MARGIN) == 0 and long_tail(r) == 0 for r in seen.values()) or len(seen) >= a.tries:
@@ -179,6 +180,9 @@ def main():
     ap.add_argument("--ring", type=int, default=8, help="neighbours on each side tried near the band")
     ap.add_argument("--columns", type=int, default=3, help="ladder steps on each side walked by veterans")
     ap.add_argument("--column-tries", type=int, default=16, help="further balance runs for that walk")
+    ap.add_argument("--tail", type=float, default=FIGHT_S[1],
+                    help="seconds nine fights in ten should end within, where a setting allows (a tighter"
+                         " limit keeps the longest fights of whole campaigns nearer 30 s)")
     a = ap.parse_args()
     path = os.path.join(HERE, "steps.json")
     steps = json.load(open(path)) if os.path.exists(path) else mc.default_steps()
