@@ -10,6 +10,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <algorithm>
 #include <array>
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
@@ -38,6 +39,19 @@ inline bool SameShape(const shape::Geometry& a, const shape::Geometry& b) {
 
 inline int FilterBits(std::uint32_t bits) {
     return static_cast<int>(bits);
+}
+
+// A pose as the world keeps it to compare: the basis rows, then the origin.
+inline std::array<float, 12> PoseKey(const btTransform& t) {
+    const btMatrix3x3& m = t.getBasis();
+    const btVector3& o = t.getOrigin();
+    return {m[0].x(), m[0].y(), m[0].z(), m[1].x(), m[1].y(), m[1].z(),
+            m[2].x(), m[2].y(), m[2].z(), o.x(),    o.y(),    o.z()};
+}
+
+// Bit for bit the same (so −0 differs from +0, and a NaN equals itself).
+template <class T> bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 } // namespace engine::physics_detail
@@ -223,13 +237,8 @@ struct PhysicsWorld::Bullet {
             Collider& c = *physics_detail::Owner(&o);
             if (c.m_searchedAt == search)
                 return c.m_stoodStill;
-            const btTransform& t = o.getWorldTransform();
-            const btMatrix3x3& m = t.getBasis();
-            const std::array<float, 12> pose{
-                m[0].x(), m[0].y(), m[0].z(), m[1].x(),          m[1].y(),          m[1].z(),
-                m[2].x(), m[2].y(), m[2].z(), t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()};
-            c.m_stoodStill = c.m_searchedAt + 1 == search &&
-                             std::memcmp(pose.data(), c.m_searchedPose.data(), sizeof pose) == 0;
+            const std::array<float, 12> pose = physics_detail::PoseKey(o.getWorldTransform());
+            c.m_stoodStill = c.m_searchedAt + 1 == search && physics_detail::SameBits(pose, c.m_searchedPose);
             c.m_searchedPose = pose;
             c.m_searchedAt = search;
             return c.m_stoodStill;
@@ -308,13 +317,12 @@ struct PhysicsWorld::Bullet {
                     continue;
                 Collider& c = *physics_detail::Owner(&body);
                 const std::array<float, 19> key = RestKey(body, timeStep);
-                if (c.m_resting && std::memcmp(key.data(), c.m_restKey.data(), sizeof key) == 0 &&
-                    InterpolationMatches(body))
+                if (c.m_resting && physics_detail::SameBits(key, c.m_restKey) && InterpolationMatches(body))
                     continue;
                 body.predictIntegratedTransform(timeStep, predicted);
                 body.proceedToTransform(predicted);
                 c.m_restKey = key;
-                c.m_resting = std::memcmp(key.data(), RestKey(body, timeStep).data(), sizeof key) == 0;
+                c.m_resting = physics_detail::SameBits(key, RestKey(body, timeStep));
             }
         }
         static std::array<float, 19> RestKey(const btRigidBody& b, btScalar step) {
@@ -374,7 +382,7 @@ struct PhysicsWorld::Bullet {
                 btBroadphaseProxy* proxy = o->getBroadphaseHandle();
                 if (!(c.m_boundsValid && c.m_boundsProxy == proxy &&
                       c.m_boundsShape == o->getCollisionShape() &&
-                      std::memcmp(pose.data(), c.m_boundsPose.data(), sizeof pose) == 0)) {
+                      physics_detail::SameBits(pose, c.m_boundsPose))) {
                     btVector3 min;
                     btVector3 max;
                     o->getCollisionShape()->getAabb(o->getWorldTransform(), min, max);
@@ -438,12 +446,13 @@ struct PhysicsWorld::Bullet {
             v.setW(f[3]);
             return v;
         }
-        // The bounds' fourth lanes come from the origin's.
+        // The pose key and the origin's fourth lane, which the bounds' fourth lanes come from.
         static std::array<float, 13> Pose(const btTransform& t) {
-            const btMatrix3x3& m = t.getBasis();
-            const btVector3& o = t.getOrigin();
-            return {m[0].x(), m[0].y(), m[0].z(), m[1].x(), m[1].y(), m[1].z(), m[2].x(),
-                    m[2].y(), m[2].z(), o.x(),    o.y(),    o.z(),    o.w()};
+            const std::array<float, 12> key = physics_detail::PoseKey(t);
+            std::array<float, 13> out;
+            std::copy(key.begin(), key.end(), out.begin());
+            out[12] = t.getOrigin().w();
+            return out;
         }
         void createPredictiveContacts(btScalar /*timeStep*/) override { releasePredictiveContacts(); }
         // Damping only: the predicted pose Bullet also works out here feeds continuous

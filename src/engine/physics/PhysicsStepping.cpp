@@ -9,13 +9,8 @@
 // moved bodies back onto their transforms, then the step's contacts.
 namespace engine {
 
+using physics_detail::SameBits;
 using physics_detail::SameShape;
-
-namespace {
-bool SameBits(Quat a, Quat b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-} // namespace
 
 void PhysicsWorld::PlaceFromTransform(Collider& c, bool force) {
     const Transform& t = c.transform();
@@ -88,12 +83,7 @@ void PhysicsWorld::WriteBack() {
         const btTransform& xf = c.m_body->getWorldTransform();
         // A body the step left where it was (standing, or engaged) keeps its transform and
         // bounds: nothing to write, nothing to re-place.
-        std::array<float, 12> pose;
-        for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 3; ++col)
-                pose[size_t(row * 3 + col)] = xf.getBasis()[row][col];
-        for (int i = 0; i < 3; ++i)
-            pose[size_t(9 + i)] = xf.getOrigin()[i];
+        const std::array<float, 12> pose = physics_detail::PoseKey(xf);
         if (c.m_writtenValid && pose == c.m_writtenPose)
             continue;
         Transform& moved = c.m_rb->transform();
