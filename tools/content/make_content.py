@@ -195,7 +195,8 @@ def boss_level(stage):
     return min(LEVELS, 2 + stage // 7)
 
 
-LAST_STAGE = 39
+STAGES = 40  # the shipped stages; default_steps makes that many
+LAST_STAGE = STAGES - 1
 
 
 def settings(stage):
@@ -245,7 +246,7 @@ def stages(steps):
     return out
 
 
-def default_steps(n=40):
+def default_steps(n=STAGES):
     return [list(step_for(i, (1.0 + 1.3 * i) * (1.3 if is_boss(i) else 1.0))) for i in range(n)]
 
 
