@@ -37,8 +37,11 @@ struct RaycastHit {
 
 struct PhysicsSettings {
     Vec3 gravity{0.f, -9.81f, 0.f};
-    // Constraint solver passes per step; fewer is faster and softer.
-    int solverIterations = 10;
+    // Constraint solver passes per step; fewer is faster and softer. Six settle bodies
+    // that shoulder each other on flat ground (the game's only contacts); ten made a
+    // 240-unit scrum 6% slower and changed the shipped stages' first-try wins by one
+    // campaign in twenty at one stage.
+    int solverIterations = 6;
     // Queries report triggers unless told otherwise (the usual engine default).
     bool queriesHitTriggers = true;
     // Capacity reserved up front so that a warm world does not allocate.
