@@ -343,6 +343,10 @@ std::vector<BalanceRow> SummariseBalance(const std::vector<std::vector<BalanceAt
         row.winRate = firstTries ? double(firstWins) / firstTries : 0.0;
         row.fightMedian = Median(fights);
         row.fightP90 = Percentile(fights, 90.0);
+        if (!fights.empty()) {
+            row.fightMin = *std::min_element(fights.begin(), fights.end());
+            row.fightMax = *std::max_element(fights.begin(), fights.end());
+        }
         row.flagShare = fights.empty() ? 0.0 : double(flags) / double(fights.size());
         row.coinBefore = Median(coins);
         row.armyValue = Median(values);
@@ -403,6 +407,8 @@ std::vector<BalanceRow> ReadBalanceJson(const std::filesystem::path& path) {
         r.winRate = j.value("win_rate", 0.0);
         r.fightMedian = j.value("fight_median_s", 0.0);
         r.fightP90 = j.value("fight_p90_s", 0.0);
+        r.fightMin = j.value("fight_min_s", 0.0);
+        r.fightMax = j.value("fight_max_s", 0.0);
         r.flagShare = j.value("flag_share", 0.0);
         r.coinBefore = j.value("coin_before", 0.0);
         r.armyValue = j.value("army_value", 0.0);
@@ -513,9 +519,10 @@ int RunBalanceCommand(const ParsedCommandLine& cl) {
     const std::vector<BalanceRow> rows = SummariseBalance(campaigns, options.levels);
     std::ofstream csv(options.out / "balance.csv");
     csv << "level,win_rate,fight_median_s,fight_p90_s,flag_share,coin_before,army_value,merged_win_rate,"
-           "unmerged_win_rate,tank_price,merge_samples,max_tries,campaigns\n";
+           "unmerged_win_rate,tank_price,merge_samples,max_tries,campaigns,fight_min_s,fight_max_s\n";
     nlohmann::json json = nlohmann::json::array();
-    std::printf("level  win  fight(med/p90)  flag  coin_before  army_value  merged/unmerged (n)  tries\n");
+    std::printf("level  win  fight(med/p90)  flag  coin_before  army_value  merged/unmerged (n)  tries  "
+                "fights(min-max)\n");
     for (const BalanceRow& r : rows) {
         // No split army at this level (one unit, or a full grid): the merge test has no answer.
         const bool merge = r.mergeSamples > 0;
@@ -523,7 +530,8 @@ int RunBalanceCommand(const ParsedCommandLine& cl) {
             << Fixed(r.fightP90, 2) << ',' << Fixed(r.flagShare, 3) << ',' << Fixed(r.coinBefore, 2) << ','
             << Fixed(r.armyValue, 2) << ',' << (merge ? Fixed(r.mergedWinRate, 3) : "") << ','
             << (merge ? Fixed(r.unmergedWinRate, 3) : "") << ',' << Fixed(r.tankPrice, 2) << ','
-            << r.mergeSamples << ',' << r.maxTries << ',' << r.campaigns << '\n';
+            << r.mergeSamples << ',' << r.maxTries << ',' << r.campaigns << ',' << Fixed(r.fightMin, 2) << ','
+            << Fixed(r.fightMax, 2) << '\n';
         json.push_back({{"level", r.level},
                         {"win_rate", r.winRate},
                         {"fight_median_s", r.fightMedian},
@@ -536,10 +544,13 @@ int RunBalanceCommand(const ParsedCommandLine& cl) {
                         {"tank_price", r.tankPrice},
                         {"merge_samples", r.mergeSamples},
                         {"max_tries", r.maxTries},
-                        {"campaigns", r.campaigns}});
-        std::printf("%5d  %3.0f%%  %6.1f/%6.1f  %3.0f%%  %11.0f  %10.0f  %5.0f%%/%5.0f%% (%3d)  %5d\n",
+                        {"campaigns", r.campaigns},
+                        {"fight_min_s", r.fightMin},
+                        {"fight_max_s", r.fightMax}});
+        std::printf("%5d  %3.0f%%  %6.1f/%6.1f  %3.0f%%  %11.0f  %10.0f  %5.0f%%/%5.0f%% (%3d)  %5d  %6.1f-%5.1f\n",
                     r.level, 100 * r.winRate, r.fightMedian, r.fightP90, 100 * r.flagShare, r.coinBefore,
-                    r.armyValue, 100 * r.mergedWinRate, 100 * r.unmergedWinRate, r.mergeSamples, r.maxTries);
+                    r.armyValue, 100 * r.mergedWinRate, 100 * r.unmergedWinRate, r.mergeSamples, r.maxTries,
+                    r.fightMin, r.fightMax);
     }
     std::ofstream(options.out / "balance.json") << json.dump(2) << '\n';
     if (!csv) {

@@ -40,6 +40,7 @@ struct BalanceRow {
     int level = 0;
     double winRate = 0.0; // first tries
     double fightMedian = 0.0, fightP90 = 0.0;
+    double fightMin = 0.0, fightMax = 0.0; // the shortest and the longest of every attempt
     double flagShare = 0.0;
     double coinBefore = 0.0, armyValue = 0.0, tankPrice = 0.0; // medians of first tries
     double mergedWinRate = 0.0, unmergedWinRate = 0.0;         // attempts with a split army

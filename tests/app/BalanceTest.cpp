@@ -52,6 +52,8 @@ TEST(Balance, RowsCountFirstTriesForTheWinRateAndEveryFightForTheRest) {
     EXPECT_DOUBLE_EQ(hard.winRate, 0.5) << "one of two first tries won";
     EXPECT_DOUBLE_EQ(hard.fightMedian, 25.0) << "median of 20, 30, 40, 14";
     EXPECT_DOUBLE_EQ(hard.fightP90, 40.0);
+    EXPECT_DOUBLE_EQ(hard.fightMin, 14.0);
+    EXPECT_DOUBLE_EQ(hard.fightMax, 40.0);
     EXPECT_DOUBLE_EQ(hard.flagShare, 0.5);
     EXPECT_DOUBLE_EQ(hard.coinBefore, 100.0) << "first tries only";
     EXPECT_EQ(hard.mergeSamples, 2);
@@ -153,6 +155,8 @@ TEST(Balance, ACommandRunWritesOneRowPerLevelInBothFiles) {
         EXPECT_LE(row.at("win_rate").get<double>(), 1.0);
         EXPECT_GT(row.at("fight_median_s").get<double>(), 0.0) << row.dump();
         EXPECT_GE(row.at("fight_p90_s").get<double>(), row.at("fight_median_s").get<double>());
+        EXPECT_GE(row.at("fight_max_s").get<double>(), row.at("fight_p90_s").get<double>());
+        EXPECT_LE(row.at("fight_min_s").get<double>(), row.at("fight_median_s").get<double>());
     }
     // The first try of the first level has nothing merged to split.
     const std::vector<BalanceRow> back = ReadBalanceJson(out / "balance.json");
