@@ -25,6 +25,9 @@ def main(argv):
         get = lambda key: [r[key] for r in rows]  # noqa: E731
         win, merged, unmerged = get("win_rate"), get("merged_win_rate"), get("unmerged_win_rate")
         median, p90 = get("fight_median_s"), get("fight_p90_s")
+        # Reports written before the shortest and longest fights were kept have none.
+        shortest = [r.get("fight_min_s") for r in rows]
+        longest = [r.get("fight_max_s") for r in rows]
         coin, value, price = get("coin_before"), get("army_value"), get("tank_price")
     except (OSError, ValueError, KeyError, TypeError) as e:
         print(f"plot_balance: {argv[1]}: {e}", file=sys.stderr)
@@ -44,7 +47,10 @@ def main(argv):
 
     middle.plot(levels, median, "o-", label="median")
     middle.plot(levels, p90, "--", label="90th percentile")
+    if all(x is not None for x in shortest + longest):
+        middle.fill_between(levels, shortest, longest, color="grey", alpha=0.2, label="shortest to longest")
     middle.axhspan(12, 30, color="green", alpha=0.08)
+    middle.axhline(10, color="green", linewidth=0.6)
     middle.set_ylabel("fight length (s)")
     middle.legend(loc="upper left")
 

@@ -2,8 +2,8 @@
 """Sets each stage of tools/content/steps.json until the bot's campaigns meet the curve there:
 first tries won 70-95% (aim 85%) on ordinary stages, 40-70% (aim 55%) on every fifth (boss)
 stage, 50-70% (aim 60%) on the last one; no campaign needing more than three tries; median
-fights of 12-30 s (and, where a setting allows, nine in ten no longer); merged armies winning at
-least as often as the same armies unmerged.
+fights of 12-30 s (and, where a setting allows, every fight within 10-30 s); merged armies
+winning at least as often as the same armies unmerged.
 
     tools/content/tune.py SLOTFRONT [--from S] [--to S] [--seeds K] [--jobs J] [--tries N]
 
@@ -13,8 +13,8 @@ of data/, runs `SLOTFRONT balance --levels S+1` on it and reads stage S's row. A
 settings (ladder step, veterans) are ordered by the army's worth; the search brackets the band
 (doubling its stride), halves the bracket, then tries the settings next to it: near the band
 one setting more or less moves every fight, so neighbours of equal worth win differently. It
-aims five points inside each band, and among settings on the curve it takes one whose
-90th-percentile fight stays within 30 s.
+aims five points inside each band, and among settings on the curve it takes one whose fights
+all end within 10-30 s (or, failing that, come nearest to it).
 """
 import argparse
 import json
@@ -29,7 +29,8 @@ sys.path.insert(0, HERE)
 import make_content as mc  # noqa: E402
 
 MAX_TRIES = 3
-FIGHT_S = (12.0, 30.0)
+FIGHT_S = (12.0, 30.0)  # the band of median fights
+FIGHT_WINDOW_S = (10.0, 30.0)  # where every fight should end
 
 
 def band(stage, last):
@@ -93,6 +94,7 @@ def tune_stage(a, steps, stage, last, scratch, log):
             seen[k] = row
             log(f"  stage {stage} setting {options[k]} ({k}/{len(options)}): won {100 * row['win_rate']:.0f}%"
                 f" tries {row['max_tries']} fight {row['fight_median_s']:.1f}s"
+                f" ({row.get('fight_min_s', 0):.1f}-{row.get('fight_max_s', 0):.1f})"
                 f" merged {100 * row['merged_win_rate']:.0f}/{100 * row['unmerged_win_rate']:.0f}"
                 f" off {misses(row, want):.2f}")
         return seen[k]
@@ -134,9 +136,12 @@ def tune_stage(a, steps, stage, last, scratch, log):
     centre = k if s == 0 else (easy if easy is not None else hard)
     ring = sorted(range(len(options)), key=lambda j: abs(j - centre))
     def long_tail(row):
-        # Nine fights in ten within --tail seconds (at most the longest a fight should last),
-        # where a setting allows.
-        return max(0.0, row["fight_p90_s"] - a.tail)
+        # Every fight of every campaign within 10-30 s, and nine in ten within --tail seconds,
+        # where a setting allows: a player meets one campaign, and its longest fight is the
+        # one remembered.
+        outside = max(0.0, row.get("fight_max_s", 0.0) - FIGHT_WINDOW_S[1])
+        outside += max(0.0, FIGHT_WINDOW_S[0] - row.get("fight_min_s", FIGHT_WINDOW_S[0]))
+        return outside + max(0.0, row["fight_p90_s"] - a.tail)
 
     for j in ring[:2 * a.ring + 1]:
         if any(misses(r, want, MARGIN) == 0 and long_tail(r) == 0 for r in seen.values()) or len(seen) >= a.tries:
@@ -164,9 +169,34 @@ def tune_stage(a, steps, stage, last, scratch, log):
                 hi = mid - 1
             else:
                 break
-    best = min(seen, key=lambda j: (misses(seen[j], want), misses(seen[j], want, MARGIN), long_tail(seen[j]),
-                                    abs(seen[j]["win_rate"] - want[0])))
-    return list(options[best]), seen[best]
+    # On the curve first; then fights within their window (what a player of any one campaign
+    # meets) before the margin inside the band.
+    ranked = sorted(seen, key=lambda j: (misses(seen[j], want), long_tail(seen[j]), misses(seen[j], want, MARGIN),
+                                         abs(seen[j]["win_rate"] - want[0])))
+    # The runners-up on the curve, for a later stage that finds none of its own (see main).
+    others = [list(options[j]) for j in ranked[1:] if misses(seen[j], want) == 0]
+    return list(options[ranked[0]]), seen[ranked[0]], others
+
+
+def runners_up(a, steps, stage, last, scratch, log, wanted):
+    """Settings of `stage` next to its current one that are on the curve too, nearest first."""
+    options = mc.settings(stage)
+    cur = mc.setting(steps[stage])
+    if cur not in options:
+        return []
+    centre = options.index(cur)
+    want = band(stage, last)
+    found = []
+    ring = sorted((j for j in range(len(options)) if j != centre), key=lambda j: abs(j - centre))
+    for j in ring[:2 * a.ring]:
+        if len(found) >= wanted:
+            break
+        row = run(a.binary, steps[:stage] + [list(options[j])], a.jobs, a.seeds, scratch)[stage]
+        log(f"  stage {stage} runner-up {options[j]}: won {100 * row['win_rate']:.0f}% tries {row['max_tries']}"
+            f" off {misses(row, want):.2f}")
+        if misses(row, want) == 0:
+            found.append(list(options[j]))
+    return found
 
 
 def main():
@@ -183,6 +213,8 @@ def main():
     ap.add_argument("--tail", type=float, default=FIGHT_S[1],
                     help="seconds nine fights in ten should end within, where a setting allows (a tighter"
                          " limit keeps the longest fights of whole campaigns nearer 30 s)")
+    ap.add_argument("--backtrack", type=int, default=3,
+                    help="runners-up of a stage tried when the next stage finds no setting on the curve")
     a = ap.parse_args()
     path = os.path.join(HERE, "steps.json")
     steps = json.load(open(path)) if os.path.exists(path) else mc.default_steps()
@@ -190,10 +222,30 @@ def main():
     end = last if a.end is None else a.end
     scratch = tempfile.mkdtemp(prefix="slotfront-tune-")
     try:
+        log = lambda m: print(m, flush=True)  # noqa: E731
+        before = []  # the last stage's runners-up on the curve
         for stage in range(a.first, end + 1):
-            steps[stage], row = tune_stage(a, steps, stage, last, scratch, lambda m: print(m, flush=True))
+            steps[stage], row, others = tune_stage(a, steps, stage, last, scratch, log)
+            # No setting on the curve: the campaigns reach this stage as the stage before left
+            # them (a boss met with too few coins needs too many tries whatever it fields), so
+            # try that stage's runners-up, each with this stage searched again.
+            if misses(row, band(stage, last)) > 0 and stage > 0 and len(before) < a.backtrack:
+                before += runners_up(a, steps, stage - 1, last, scratch, log, a.backtrack - len(before))
+            for alternative in before[:a.backtrack]:
+                if misses(row, band(stage, last)) == 0:
+                    break
+                kept = steps[stage - 1]
+                steps[stage - 1] = alternative
+                log(f"stage {stage}: off the curve; stage {stage - 1} tried at {alternative}")
+                setting, trial, trial_others = tune_stage(a, steps, stage, last, scratch, log)
+                if misses(trial, band(stage, last)) < misses(row, band(stage, last)):
+                    steps[stage], row, others = setting, trial, trial_others
+                else:
+                    steps[stage - 1] = kept
             print(f"stage {stage}: {steps[stage]} won {100 * row['win_rate']:.0f}% tries {row['max_tries']}"
-                  f" off {misses(row, band(stage, last)):.2f}", flush=True)
+                  f" off {misses(row, band(stage, last)):.2f}"
+                  f" fights {row.get('fight_min_s', 0):.1f}-{row.get('fight_max_s', 0):.1f}", flush=True)
+            before = others
             with open(path, "w") as f:
                 json.dump(steps, f)
     finally:
