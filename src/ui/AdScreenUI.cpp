@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/save/GameData.h"
 
+#include <algorithm>
 #include <string>
 
 using engine::GameObject;
@@ -36,6 +37,10 @@ void AdScreenUI::OnStart() {
     if (buttonRow) {
         m_rowPosition = buttonRow->anchoredPosition();
         m_rowKnown = true;
+    }
+    if (centredPanel) {
+        m_panelPosition = centredPanel->anchoredPosition();
+        m_panelKnown = true;
     }
 }
 
@@ -65,6 +70,13 @@ void AdScreenUI::OnLateUpdate() {
         bannerRect->sizeDelta.y = screen->bannerHeight() / scale;
     if (buttonRow && m_rowKnown)
         buttonRow->SetAnchoredPosition(m_rowPosition + Vec2(0.f, height));
+    if (centredPanel && m_panelKnown && canvas) {
+        // Its bottom edge's height over the screen's bottom, where it stands of its own; a
+        // short landscape window brings it down into the strip, a tall one leaves it clear.
+        const ui::RectTransform& p = *centredPanel;
+        const float bottom = p.anchorMin.y * canvas->size().y + m_panelPosition.y - p.pivot.y * p.sizeDelta.y;
+        centredPanel->SetAnchoredPosition(m_panelPosition + Vec2(0.f, std::max(0.f, height - bottom)));
+    }
 }
 
 namespace {

@@ -39,6 +39,9 @@ public:
     const engine::ui::Canvas* canvas = nullptr;
     // The main screen's button row, lifted over the banner; none: nothing moves.
     engine::ui::RectTransform* buttonRow = nullptr;
+    // A panel anchored at the screen's centre (the unit list), raised only as far as the
+    // banner's room reaches into it; none: nothing moves.
+    engine::ui::RectTransform* centredPanel = nullptr;
     std::deque<engine::ui::Sprite> shapes;
 
     // Whether a full-screen ad covers the game (the battlefield takes no touch meanwhile).
@@ -54,6 +57,8 @@ protected:
 private:
     engine::Vec2 m_rowPosition{0.f, 0.f};
     bool m_rowKnown = false;
+    engine::Vec2 m_panelPosition{0.f, 0.f};
+    bool m_panelKnown = false;
 };
 
 // Builds the ad canvas, inactive children ready; call once the ad screen exists. `screens`

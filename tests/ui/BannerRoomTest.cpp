@@ -1,10 +1,14 @@
 // The banner's room along the bottom edge: the main screen's buttons stand where they will
 // stay from the first frame, so a banner that loads a moment later moves nothing under the
-// player's finger, and the strip covers none of them; a premium player gets the room back.
+// player's finger, and the strip covers none of them nor the unit list; a premium player gets
+// the room back.
 #include "ads/sim/SimulatedAdScreen.h"
+#include "app/PlayDriver.h"
 #include "app/UiProbe.h"
 #include "engine/net/Reachability.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "game/save/SaveIO.h"
 #include "support/GameSceneFixture.h"
@@ -89,6 +93,47 @@ TEST_F(BannerRoom, TheButtonsDoNotMoveWhenTheBannerLoadsAndStandAboveIt) {
             EXPECT_EQ(after.at(name).y, before.at(name).y) << name << " moved when the banner loaded";
         }
         EXPECT_GE(RowBottom(), screen().bannerHeight() - 0.5f) << "the banner covers a button";
+        world.reset();
+        GameData::current.reset();
+    }
+}
+
+// A short landscape window brings the centred unit list down to the bottom edge: it rises
+// just clear of the strip there, and stays where it stands on a tall screen.
+TEST_F(BannerRoom, TheUnitListStandsClearOfTheBanner) {
+    const auto panelBottom = [&](engine::PixelSize size) {
+        engine::Camera::main(scene())->SetPixelSize(size);
+        Frame();
+        EXPECT_EQ(PlayDriver(*world).PressButton("Units"), PlayDriver::Press::Clicked);
+        Frame();
+        engine::GameObject* panel = scene().Find("UnitsPanel");
+        const engine::ui::UiNode* node =
+            panel ? engine::ui::EventSystem::For(scene()).NodeOf(*panel) : nullptr;
+        EXPECT_NE(node, nullptr) << "the unit list shows";
+        float bottom = 1e9f;
+        for (int c = 0; node && c < 4; ++c)
+            bottom = std::min(bottom, node->Corner(c).y);
+        return bottom;
+    };
+    for (const engine::PixelSize size : {engine::PixelSize{540, 960}, engine::PixelSize{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Open(std::nullopt);
+        ASSERT_TRUE(world);
+        const float alone = panelBottom(size);
+        world.reset();
+        GameData::current.reset();
+
+        Open(ads::sim::NetworkMode::Ok);
+        ASSERT_TRUE(world);
+        const float room = scene().FindObjectOfType<AdScreenUI>()->BannerRoom();
+        ASSERT_GT(room, 0.f);
+        const float bottom = panelBottom(size);
+        EXPECT_GE(bottom, room - 0.5f) << "the strip would cover the list's bottom";
+        // Raised no further than the room needs.
+        EXPECT_NEAR(bottom, std::max(alone, room), 0.5f);
+        if (size.width > size.height) {
+            EXPECT_LT(alone, room) << "the short window brings the list into the strip unless raised";
+        }
         world.reset();
         GameData::current.reset();
     }

@@ -119,6 +119,9 @@ void BuildAdScreen(GameContext& ctx, AdsObjects& ads, const ArmyObjects& army) {
     if (const UIManager* manager = UIManager::Instance(); manager && manager->ButtonHolder)
         row = manager->ButtonHolder->GetComponent<engine::ui::RectTransform>();
     AdScreenUI& view = BuildAdScreenUI(scene, *ads.screen, row);
+    if (const UIManager* manager = UIManager::Instance(); manager && manager->UnitsHolder)
+        if (engine::Transform* panel = manager->UnitsHolder->transform().Find("UnitsPanel"))
+            view.centredPanel = panel->gameObject().GetComponent<engine::ui::RectTransform>();
     // While a full-screen ad covers the game, the battlefield under it takes no touch.
     if (PlayerController* player = army.playerController) {
         engine::Ref<AdScreenUI> covering(&view);
