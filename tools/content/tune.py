@@ -14,7 +14,9 @@ settings (ladder step, veterans) are ordered by the army's worth; the search bra
 (doubling its stride), halves the bracket, then tries the settings next to it: near the band
 one setting more or less moves every fight, so neighbours of equal worth win differently. It
 aims five points inside each band, and among settings on the curve it takes one whose fights
-all end within 10-30 s (or, failing that, come nearest to it).
+all end within 10-30 s (or, failing that, come nearest to it). A stage with no setting on the
+curve has the stage before it tried at its runners-up on the curve (--backtrack), each with the
+stage searched again; that stage may lie before --from.
 """
 import argparse
 import json
@@ -230,7 +232,8 @@ def main():
             # them (a boss met with too few coins needs too many tries whatever it fields), so
             # try that stage's runners-up, each with this stage searched again.
             if misses(row, band(stage, last)) > 0 and stage > 0 and len(before) < a.backtrack:
-                before += runners_up(a, steps, stage - 1, last, scratch, log, a.backtrack - len(before))
+                more = runners_up(a, steps, stage - 1, last, scratch, log, a.backtrack - len(before))
+                before += [x for x in more if x not in before]
             for alternative in before[:a.backtrack]:
                 if misses(row, band(stage, last)) == 0:
                     break
