@@ -86,6 +86,10 @@ bool PhysicsWorld::QueryHitsTriggers(QueryTriggers t) const {
     return t == QueryTriggers::UseGlobal ? m_settings.queriesHitTriggers : t == QueryTriggers::Collide;
 }
 
+bool PhysicsWorld::Queried(const Collider& c, std::uint32_t layerMask, bool withTriggers) {
+    return (c.m_layerBit & layerMask) && (!c.m_trigger || withTriggers);
+}
+
 std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                                 std::uint32_t layerMask, QueryTriggers triggers) const {
     const Vec3 dir = math::Normalize(direction);
@@ -101,7 +105,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
         m_bullet->queryTrees, layerMask, m_bullet->queryStack,
         [&](const shape::Aabb& box) { return shape::RayHitsAabb(box, origin, inv, reach); },
         [&](Collider& c) {
-            if (!(c.m_layerBit & layerMask) || (c.m_trigger && !withTriggers))
+            if (!Queried(c, layerMask, withTriggers))
                 return false;
             if (!shape::RayHitsAabb(c.m_box, origin, inv, reach))
                 return false;
@@ -143,7 +147,7 @@ bool PhysicsWorld::RaycastAny(Vec3 origin, Vec3 direction, float maxDistance, st
         m_bullet->queryTrees, layerMask, m_bullet->queryStack,
         [&](const shape::Aabb& box) { return shape::RayHitsAabb(box, origin, inv, maxDistance); },
         [&](Collider& c) {
-            if (!(c.m_layerBit & layerMask) || (c.m_trigger && !withTriggers))
+            if (!Queried(c, layerMask, withTriggers))
                 return false;
             hit = shape::RayHitsAabb(c.m_box, origin, inv, maxDistance) &&
                   shape::RayCast(c.m_geometry, origin, dir, maxDistance).has_value();
@@ -171,7 +175,7 @@ int PhysicsWorld::OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Col
         m_bullet->queryTrees, layerMask, m_bullet->queryStack,
         [&](const shape::Aabb& box) { return shape::AabbOverlapsSphere(box, center, radius); },
         [&](Collider& c) {
-            if (!(c.m_layerBit & layerMask) || (c.m_trigger && !withTriggers))
+            if (!Queried(c, layerMask, withTriggers))
                 return false;
             if (shape::AabbOverlapsSphere(c.m_box, center, radius) &&
                 shape::OverlapsSphere(c.m_geometry, center, radius))

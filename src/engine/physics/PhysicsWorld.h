@@ -156,6 +156,8 @@ private:
     void Deliver();
     void DeliverTo(const ContactEvent& ev, std::uint32_t receiverId, std::uint32_t otherId, Vec3 normal);
     bool QueryHitsTriggers(QueryTriggers t) const;
+    // The mask and trigger rule every query applies before a collider's bounds and shape.
+    static bool Queried(const Collider& c, std::uint32_t layerMask, bool withTriggers);
 
     PhysicsSettings m_settings;
     CollisionMatrix m_matrix;
