@@ -90,9 +90,9 @@ struct PhysicsWorld::Bullet {
 
         // Bullet's pass over the rows (contacts, then frictions) with Bullet's row arithmetic,
         // operation for operation (its library's reference rows, which that build uses), so
-        // every bit comes out as Bullet's. A row whose change of impulse is zero (a unit's
-        // contact with the ground along an axis it cannot move on, a point kept apart: most
-        // of them) skips adding that zero to its bodies, which would change no bit of them
+        // every bit comes out as Bullet's. A row whose change of impulse is zero (a point kept
+        // apart, a contact along an axis its bodies cannot move on: most of them) skips adding
+        // that zero to its bodies, which would change no bit of them
         // (their velocity changes start at +0, so they never become −0). Other solver
         // set-ups take Bullet's pass.
         btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
