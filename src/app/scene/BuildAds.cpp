@@ -115,11 +115,12 @@ void BuildAdScreen(GameContext& ctx, AdsObjects& ads, const ArmyObjects& army) {
     ads.screen = &screen.AddComponent<ads::sim::SimulatedAdScreen>();
     ads.screen->network = ads.network;
     screen.AddComponent<ads::sim::NetworkKey>();
+    const UIManager* manager = UIManager::Instance();
     engine::ui::RectTransform* row = nullptr;
-    if (const UIManager* manager = UIManager::Instance(); manager && manager->ButtonHolder)
+    if (manager && manager->ButtonHolder)
         row = manager->ButtonHolder->GetComponent<engine::ui::RectTransform>();
     AdScreenUI& view = BuildAdScreenUI(scene, *ads.screen, row);
-    if (const UIManager* manager = UIManager::Instance(); manager && manager->UnitsHolder)
+    if (manager && manager->UnitsHolder)
         if (engine::Transform* panel = manager->UnitsHolder->transform().Find("UnitsPanel"))
             view.centredPanel = panel->gameObject().GetComponent<engine::ui::RectTransform>();
     // While a full-screen ad covers the game, the battlefield under it takes no touch.
