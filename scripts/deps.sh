@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests use, when missing.
-# Sourced by ./play and ./test.
-SLOTFRONT_PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+# Installs the Debian packages a script needs, when missing. Sourced by ./play and ./test:
+#   slotfront_install_deps play   # build, run, install and pack the game
+#   slotfront_install_deps test   # that, and the test toolchain
+SLOTFRONT_PLAY_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libgl-dev libgl1-mesa-dri libegl1-mesa
   libglm-dev libbullet-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
+  help2man dpkg-dev
+)
+# The sanitizers' and fuzzers' compiler, the test and benchmark libraries, the peer that reads
+# save files back (mono), the window tests' X server and mouse, the tools' python and the
+# package check.
+SLOTFRONT_TEST_PACKAGES=(
+  clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   mono-mcs mono-runtime libmono-system-runtime-serialization4.0-cil
   xvfb xauth xdotool python3
-  help2man dpkg-dev desktop-file-utils
+  desktop-file-utils
 )
 
 slotfront_install_deps() {
+  local wanted=("${SLOTFRONT_PLAY_PACKAGES[@]}")
+  case "${1:-}" in
+    play) ;;
+    test) wanted+=("${SLOTFRONT_TEST_PACKAGES[@]}") ;;
+    *)
+      echo "slotfront_install_deps: play or test, not '${1:-}'" >&2
+      return 2
+      ;;
+  esac
   local missing=()
   local pkg
-  for pkg in "${SLOTFRONT_PACKAGES[@]}"; do
+  for pkg in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed"; then
       missing+=("$pkg")
     fi
