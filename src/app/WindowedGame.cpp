@@ -11,6 +11,7 @@
 #include "engine/audio/Synth.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/fx/Haptics.h"
 #include "engine/input/InputSystem.h"
@@ -90,6 +91,9 @@ bool ParseWindowSize(const std::string& text, engine::PixelSize& out) {
 }
 
 int RunWindowedGame(const WindowedGameOptions& options) {
+    // The development log is off in the game; off before the devices open, as the libraries'
+    // start-up complaints go there.
+    engine::Log::SetEnabled(false);
     // The window first: without a display nothing else starts and nothing is written.
     engine::WindowDef def;
     def.size = options.size;

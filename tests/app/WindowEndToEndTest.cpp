@@ -123,30 +123,36 @@ TEST(WindowEndToEnd, AMouseDragMergesTwoTanksAndClosingTheWindowSavesIt) {
 }
 
 // Without a display the game says so in one line and stops before touching anything: no
-// save directory is made. A bad --window is a usage error.
+// save directory is made. A bad --window is a usage error. With no video driver named, SDL
+// also tries Wayland, whose client library has its own say about XDG_RUNTIME_DIR; the one
+// line stays one line.
 TEST(WindowedGame, NoDisplayIsOneLineAndStatusOneWithNothingWritten) {
     char tmpl[] = "/tmp/slotfront-nodisplay-XXXXXX";
     const fs::path dir = ::mkdtemp(tmpl);
     const fs::path saves = dir / "saves";
     const std::string bin = SLOTFRONT_BINARY;
     struct Case {
+        std::string env;
         std::string args;
         int status;
         std::string line;
     };
+    const std::string offscreen = "SDL_VIDEODRIVER=offscreen";
+    const std::string anyDriver = "-u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR";
     const Case cases[] = {
-        {"", 1, "slotfront: cannot open a window ("},
-        {"--window 800x600", 1, "slotfront: cannot open a window ("},
-        {"--window 800by600", 2, "slotfront: --window: '800by600' is not WIDTHxHEIGHT"},
-        {"--window 8x8", 2, "slotfront: --window: '8x8' is not WIDTHxHEIGHT"},
+        {offscreen, "", 1, "slotfront: cannot open a window ("},
+        {anyDriver, "", 1, "slotfront: cannot open a window ("},
+        {offscreen, "--window 800x600", 1, "slotfront: cannot open a window ("},
+        {offscreen, "--window 800by600", 2, "slotfront: --window: '800by600' is not WIDTHxHEIGHT"},
+        {offscreen, "--window 8x8", 2, "slotfront: --window: '8x8' is not WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
-        const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen '" + bin +
-                                "' --data-dir '" + saves.string() + "' " + c.args + " 2> '" +
-                                (dir / "err").string() + "' > /dev/null";
+        const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + c.env + " '" + bin + "' --data-dir '" +
+                                saves.string() + "' " + c.args + " 2> '" + (dir / "err").string() +
+                                "' > /dev/null";
         const int raw = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(raw)) << c.args;
-        EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.args;
+        ASSERT_TRUE(WIFEXITED(raw)) << c.env << c.args;
+        EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.env << c.args;
         const std::string err = Slurp(dir / "err");
         EXPECT_EQ(err.rfind(c.line, 0), 0u) << err;
         if (c.status == 1) {

@@ -1,6 +1,7 @@
 #include "engine/platform/MixerAudio.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/platform/LibraryNoise.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -10,6 +11,7 @@
 namespace engine::platform {
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(std::string& reason) {
+    RouteLibraryNoiseToLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         reason = SDL_GetError();
         return nullptr;

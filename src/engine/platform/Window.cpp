@@ -1,5 +1,7 @@
 #include "engine/platform/Window.h"
 
+#include "engine/platform/LibraryNoise.h"
+
 #include <SDL.h>
 #include <algorithm>
 #include <cstring>
@@ -39,6 +41,7 @@ void PinLoadedLibraries() {
 } // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string& error) {
+    platform::RouteLibraryNoiseToLog();
     const bool offscreen = def.mode == WindowDef::Mode::Offscreen;
     // The variable wins over a hint of normal priority; an offscreen window must get the
     // offscreen driver whatever the environment says.
