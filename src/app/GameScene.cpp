@@ -2,6 +2,8 @@
 
 #include "app/scene/BuildCameraController.h"
 #include "app/scene/BuildCatalogue.h"
+#include "engine/core/DataDir.h"
+#include "engine/core/Paths.h"
 
 GameSceneResult BuildGameScene(const GameSceneOptions& options) {
     GameSceneResult result;
@@ -10,6 +12,11 @@ GameSceneResult BuildGameScene(const GameSceneOptions& options) {
         result.error = loaded.error;
         return result;
     }
+    // The run writes the saves of its data folder from here on: no other run may as well.
+    const std::filesystem::path& saves = engine::Paths::persistentDataPath();
+    result.error = saves.empty() ? engine::Paths::NoDataPathReason() : engine::DataDir::Claim(saves);
+    if (!result.error.empty())
+        return result;
     auto world = std::make_unique<GameWorld>();
     world->data = std::move(*loaded.data);
     world->scene = std::make_unique<engine::Scene>();

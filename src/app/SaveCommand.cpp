@@ -1,11 +1,15 @@
 #include "app/SaveCommand.h"
 
+#include "engine/core/DataDir.h"
+#include "engine/core/JsonBounds.h"
 #include "game/save/FileIO.h"
 #include "game/save/SaveJson.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,6 +42,35 @@ int Failure(const std::string& message) {
     return 1;
 }
 
+std::vector<std::uint8_t> Encode(const save::AnyRecord& record) {
+    std::vector<std::uint8_t> bytes;
+    if (const auto* gd = std::get_if<Velmo::Data::GameData>(&record))
+        save::EncodeGameData(*gd, bytes);
+    else
+        save::EncodeSettingsData(std::get<SettingsData>(record), bytes);
+    return bytes;
+}
+
+// "" when the game would read a file of this size.
+std::string TooLarge(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() <= FileIO::kMaxFileBytes)
+        return {};
+    return "the record takes " + std::to_string(bytes.size()) + " bytes, more than the " +
+           std::to_string(FileIO::kMaxFileBytes) + " the game reads";
+}
+
+const char* KindOf(mode_t mode) {
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
 int Show(const std::string& file) {
     std::vector<std::uint8_t> bytes;
     std::string reason;
@@ -47,12 +80,17 @@ int Show(const std::string& file) {
     const auto record = save::DecodeAnyRecord(bytes, &error);
     if (!record)
         return Failure(file + ": " + error.ToString());
+    // What is shown can be written back: a record that would encode past the cap is not.
+    if (const std::string big = TooLarge(Encode(*record)); !big.empty())
+        return Failure(file + ": " + big);
     std::puts(save::ToJson(*record).dump().c_str());
     return 0;
 }
 
 // A record in JSON is a few kilobytes; 24 slots with long ids stay far below this.
 constexpr std::size_t kMaxRecordJson = std::size_t{16} << 20;
+// The most slots with their fields, and the record's own.
+constexpr std::size_t kMaxRecordValues = std::size_t{8} * save::kMaxSlots + 64;
 
 int Write(const std::string& file) {
     std::string text;
@@ -63,18 +101,29 @@ int Write(const std::string& file) {
             return Failure("standard input is larger than " + std::to_string(kMaxRecordJson) +
                            " bytes; a record is a few kilobytes");
     }
+    // A record is a few thousand values at most; a document deeper or larger is refused
+    // before it is built.
+    if (const std::string big = engine::json::Exceeded(text, {16, kMaxRecordValues}); !big.empty())
+        return Failure("standard input is " + big + "; a record is a few levels of a few thousand");
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    text = {};
     if (j.is_discarded())
         return Failure("standard input is not one valid JSON value");
     save::AnyRecord record;
     std::string error;
     if (!save::FromJson(j, record, error))
         return Failure(error);
-    std::vector<std::uint8_t> bytes;
-    if (const auto* gd = std::get_if<Velmo::Data::GameData>(&record))
-        save::EncodeGameData(*gd, bytes);
-    else
-        save::EncodeSettingsData(std::get<SettingsData>(record), bytes);
+    const std::vector<std::uint8_t> bytes = Encode(record);
+    if (const std::string big = TooLarge(bytes); !big.empty())
+        return Failure(big);
+    // Only a regular file is replaced: a device, FIFO or link there stays as it is.
+    if (struct stat st{}; ::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return Failure(file + " is " + KindOf(st.st_mode) + "; save write replaces only regular files");
+    // A running game owns the saves of its data folder (<dir>/bin/FILE).
+    const std::filesystem::path dataDir = std::filesystem::path(file).parent_path().parent_path();
+    if (std::error_code ec; std::filesystem::exists(dataDir / engine::DataDir::kLockName, ec))
+        if (const std::string busy = engine::DataDir::Claim(dataDir); !busy.empty())
+            return Failure(busy);
     if (const std::error_code ec = FileIO::WriteAllBytesAtomic(file, bytes))
         return Failure("cannot write " + file + ": " + ec.message());
     return 0;

@@ -1,6 +1,7 @@
 #include "app/data/JsonReader.h"
 
 #include "app/Options.h"
+#include "engine/core/JsonBounds.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,6 +17,9 @@ std::string NumberText(double v) {
 }
 
 std::string ParseJson(std::string_view text, const std::string& displayName, Json& out) {
+    // Nesting is bounded before the document is built: deep nesting costs memory, never meaning.
+    if (const std::string deep = engine::json::Exceeded(text, {}); !deep.empty())
+        return displayName + ": " + deep;
     try {
         out = Json::parse(text);
         return {};

@@ -10,6 +10,7 @@
 #include "app/scene/BuildArmy.h"
 #include "army/PlayerController.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonBounds.h"
 #include "engine/core/Scene.h"
 #include "engine/net/Reachability.h"
 #include "engine/ui/Button.h"
@@ -23,6 +24,8 @@
 
 std::string ParseAdNetworkSettings(std::string_view text, const std::string& display,
                                    AdNetworkSettings& out) {
+    if (const std::string deep = engine::json::Exceeded(text, {}); !deep.empty())
+        return display + ": " + deep;
     try {
         const designer::Json json = designer::Json::parse(text);
         const designer::Node root(json, "");

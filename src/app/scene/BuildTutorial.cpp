@@ -5,6 +5,7 @@
 #include "app/data/JsonReader.h"
 #include "app/scene/BuildArmy.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonBounds.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -64,6 +65,8 @@ VoidEventChannelSO* WaitChannel(GameChannels& ch, std::string_view name) {
 
 std::string ParseTutorialData(std::string_view text, const std::string& display,
                               std::vector<TutorialStepData>& out) {
+    if (const std::string deep = engine::json::Exceeded(text, {}); !deep.empty())
+        return display + ": " + deep;
     try {
         const designer::Json json = designer::Json::parse(text);
         const designer::Node root(json, "");

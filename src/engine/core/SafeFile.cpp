@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace engine::SafeFile {
 
@@ -54,6 +57,15 @@ const char* KindOf(mode_t mode) {
     return "not a regular file";
 }
 
+fs::path FolderOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// The folder a file of ours lives in, refused (ELOOP or ENOTDIR) when it is a link.
+int OpenFolder(const fs::path& path) {
+    return ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+}
+
 template <class Buffer>
 Read ReadInto(const fs::path& path, std::size_t maxBytes, Buffer& out, std::string* why, Links links) {
     out.clear();
@@ -61,7 +73,25 @@ Read ReadInto(const fs::path& path, std::size_t maxBytes, Buffer& out, std::stri
     // O_NONBLOCK: a FIFO in the file's place opens at once (and is refused below) instead
     // of waiting for a writer. O_NOFOLLOW: a link there is not ours to follow.
     const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
-    Fd f(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow));
+    // Files of ours are opened inside their folder, which may not be a link either.
+    int folder = AT_FDCWD;
+    Fd dir(-1);
+    if (links == Links::Refuse) {
+        dir.fd = OpenFolder(path);
+        if (dir.fd < 0) {
+            const int err = errno;
+            if (err == ENOENT)
+                return Read::Missing;
+            if (err == ELOOP || err == ENOTDIR)
+                return Refuse(
+                    why, FolderOf(path).string() +
+                             " is a symbolic link or no folder; save files are never read through links");
+            return Refuse(why, "cannot open " + FolderOf(path).string() + ": " + std::strerror(err));
+        }
+        folder = dir.fd;
+    }
+    const std::string leaf = links == Links::Refuse ? path.filename().string() : name;
+    Fd f(::openat(folder, leaf.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | noFollow));
     if (f.fd < 0) {
         const int err = errno;
         if (err == ENOENT)
@@ -127,26 +157,43 @@ std::error_code WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return {};
 }
 
-fs::path FolderOf(const fs::path& path) {
-    return path.has_parent_path() ? path.parent_path() : fs::path(".");
-}
-
 constexpr std::string_view kTempInfix = ".tmp-";
 constexpr std::size_t kTempSuffix = 6; // mkstemp's XXXXXX
 constexpr std::string_view kAsideInfix = ".unreadable-";
 
-// Temporary files of earlier writes that were killed before their rename. Only regular
-// files with our exact pattern go; anything else in the folder is left alone.
-void RemoveStaleTemps(const fs::path& path) {
+DurableCalls& Calls() {
+    static DurableCalls calls{::fsync, ::rename};
+    return calls;
+}
+
+bool IsTempSuffix(std::string_view s) {
+    return s.size() == kTempSuffix && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+           });
+}
+
+// Temporary files of earlier writes that died before their rename. Only regular files with
+// our exact pattern go, and only when no live writer holds them (a writer keeps its
+// temporary locked until the rename; the kernel drops the lock of a process that dies).
+// Anything else in the folder is left alone.
+void RemoveStaleTemps(int folder, const fs::path& path) {
     const std::string prefix = path.filename().string() + std::string(kTempInfix);
     std::error_code ec;
     for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() != prefix.size() + kTempSuffix || !name.starts_with(prefix))
+        if (!name.starts_with(prefix) || !IsTempSuffix(std::string_view(name).substr(prefix.size())))
             continue;
-        struct stat st {};
-        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
-            ::unlink(it->path().c_str());
+        Fd f(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+        struct stat held {
+        }, named{};
+        if (f.fd < 0 || ::fstat(f.fd, &held) != 0 || !S_ISREG(held.st_mode))
+            continue;
+        if (::flock(f.fd, LOCK_EX | LOCK_NB) != 0)
+            continue; // a live writer's
+        // Still the file we locked under that name: then it is a dead writer's.
+        if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlinkat(folder, name.c_str(), 0);
     }
 }
 
@@ -198,56 +245,119 @@ bool IsNotedUnreadable(const fs::path& path) {
     return m.why.count(path.string()) != 0;
 }
 
-std::vector<fs::path> MovedAside(const fs::path& path) {
+namespace {
+
+// The copy's number within its second: "" for the first, the digits after the last '-'.
+// Compared by length, then digit by digit, so that no number of digits can overflow.
+std::string CopyNumber(std::string_view rest) {
+    const std::size_t dash = rest.rfind('-');
+    if (dash == std::string_view::npos)
+        return "";
+    std::string_view digits = rest.substr(dash + 1);
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return "";
+    while (digits.size() > 1 && digits.front() == '0')
+        digits.remove_prefix(1);
+    return std::string(digits);
+}
+
+struct Copy {
+    fs::path path;
+    std::int64_t changed = 0; // ns
+    std::string number;
+};
+
+bool Older(const Copy& a, const Copy& b) {
+    if (a.changed != b.changed)
+        return a.changed < b.changed;
+    if (a.number.size() != b.number.size())
+        return a.number.size() < b.number.size();
+    if (a.number != b.number)
+        return a.number < b.number;
+    return a.path < b.path;
+}
+
+std::vector<Copy> CopiesOf(const fs::path& path) {
     const std::string prefix = path.filename().string() + std::string(kAsideInfix);
-    std::vector<fs::path> found;
+    std::vector<Copy> found;
     std::error_code ec;
-    for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename().string().starts_with(prefix))
-            found.push_back(it->path());
-    // By stamp, then by the "-N" of later copies made within the same second.
-    const auto key = [&](const fs::path& p) {
-        const std::string rest = p.filename().string().substr(prefix.size());
-        const std::size_t dash = rest.find('-');
-        long n = 1;
-        if (dash != std::string::npos)
-            n = std::strtol(rest.c_str() + dash + 1, nullptr, 10);
-        return std::pair(rest.substr(0, dash), n);
-    };
-    std::sort(found.begin(), found.end(),
-              [&](const fs::path& a, const fs::path& b) { return key(a) < key(b); });
+    for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        struct stat st {};
+        if (!name.starts_with(prefix) || ::lstat(it->path().c_str(), &st) != 0)
+            continue;
+        found.push_back({it->path(), std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec,
+                         CopyNumber(std::string_view(name).substr(prefix.size()))});
+    }
+    std::sort(found.begin(), found.end(), Older);
     return found;
+}
+
+// rename that never replaces what is at `to`.
+bool RenameNoReplace(const fs::path& from, const fs::path& to, bool& taken) {
+    taken = false;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST) {
+        taken = true;
+        return false;
+    }
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: check, then rename.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        taken = true;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+} // namespace
+
+std::vector<fs::path> MovedAside(const fs::path& path) {
+    std::vector<fs::path> paths;
+    for (Copy& c : CopiesOf(path))
+        paths.push_back(std::move(c.path));
+    return paths;
 }
 
 std::optional<fs::path> MoveAside(const fs::path& path, int keep) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
         return std::nullopt;
-    const std::string stamp = UtcStamp();
-    const std::string base = path.string() + std::string(kAsideInfix) + stamp;
-    // A later copy within the same second takes the next "-N" after the highest one there,
-    // so that names keep sorting in the order the copies were made.
-    long last = 0;
-    const std::string prefix = path.filename().string() + std::string(kAsideInfix) + stamp;
-    for (const fs::path& p : MovedAside(path)) {
-        const std::string name = p.filename().string();
-        if (name == prefix)
-            last = std::max(last, 1L);
-        else if (name.starts_with(prefix + "-"))
-            last = std::max(last, std::strtol(name.c_str() + prefix.size() + 1, nullptr, 10));
+    // A later copy within the same second takes the next free "-N".
+    const std::string base = path.string() + std::string(kAsideInfix) + UtcStamp();
+    constexpr int kTries = 1000;
+    std::optional<fs::path> made;
+    for (int n = 1; n <= kTries && !made; ++n) {
+        const fs::path target = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+        bool taken = false;
+        if (RenameNoReplace(path, target, taken))
+            made = target;
+        else if (!taken)
+            return std::nullopt;
     }
-    std::string target = last ? base + "-" + std::to_string(last + 1) : base;
-    if (::lstat(target.c_str(), &st) == 0)
-        return std::nullopt; // not ours to replace
-    if (::rename(path.c_str(), target.c_str()) != 0)
+    if (!made)
         return std::nullopt;
-    std::vector<fs::path> copies = MovedAside(path);
+    std::vector<Copy> copies = CopiesOf(path);
+    std::size_t left = copies.size();
     const std::size_t keepCount = static_cast<std::size_t>(std::max(keep, 1));
-    for (std::size_t i = 0; i + keepCount < copies.size(); ++i) {
+    for (const Copy& c : copies) {
+        if (left <= keepCount)
+            break;
+        if (c.path == *made)
+            continue; // never the copy just made
         std::error_code ec;
-        fs::remove_all(copies[i], ec); // a link goes, never what it points to
+        fs::remove_all(c.path, ec); // a link goes, never what it points to
+        --left;
     }
-    return fs::path(target);
+    return made;
+}
+
+DurableCalls SwapDurableCalls(DurableCalls calls) {
+    return std::exchange(Calls(), calls);
 }
 
 std::error_code Replace(const fs::path& path, std::span<const std::uint8_t> bytes) {
@@ -265,7 +375,14 @@ std::error_code Replace(const fs::path& path, std::span<const std::uint8_t> byte
             Log::Warning(path.string() + " could not be read (" + why + "); kept as " + kept->string() +
                          " before writing a new one");
     }
-    RemoveStaleTemps(path);
+    Fd dir(OpenFolder(path));
+    if (dir.fd < 0)
+        return LastError(); // ELOOP for a link in the folder's place
+    struct stat target {};
+    if (::fstatat(dir.fd, path.filename().c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)))
+        return std::make_error_code(std::errc::operation_not_permitted); // a device is never replaced
+    RemoveStaleTemps(dir.fd, path);
     std::string temp = path.string() + std::string(kTempInfix) + std::string(kTempSuffix, 'X');
     std::error_code ec;
     {
@@ -274,27 +391,25 @@ std::error_code Replace(const fs::path& path, std::span<const std::uint8_t> byte
         Fd f(::mkostemp(temp.data(), O_CLOEXEC));
         if (f.fd < 0)
             return LastError();
+        // Held until the rename: RemoveStaleTemps of another writer leaves it alone.
+        (void)::flock(f.fd, LOCK_EX | LOCK_NB);
         if (::fchmod(f.fd, 0644) != 0)
             ec = LastError();
         if (!ec)
             ec = WriteAll(f.fd, bytes.data(), bytes.size());
-        if (!ec && ::fsync(f.fd) != 0)
+        if (!ec && Calls().fsync(f.fd) != 0)
             ec = LastError();
-        if (!ec && ::close(f.Release()) != 0)
+        // rename replaces a file, a link or a FIFO at the target itself; a directory there
+        // makes it fail, and the directory is left as it is.
+        if (!ec && Calls().rename(temp.c_str(), path.c_str()) != 0)
             ec = LastError();
+        if (ec)
+            ::unlink(temp.c_str());
     }
-    // rename replaces a file, a link or a FIFO at the target itself; a directory there
-    // makes it fail, and the directory is left as it is.
-    if (!ec && ::rename(temp.c_str(), path.c_str()) != 0)
-        ec = LastError();
-    if (ec) {
-        ::unlink(temp.c_str());
+    if (ec)
         return ec;
-    }
     // Make the rename itself durable.
-    Fd d(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (d.fd >= 0)
-        ::fsync(d.fd);
+    Calls().fsync(dir.fd);
     return {};
 }
 

@@ -35,9 +35,11 @@ Read ReadRegular(const std::filesystem::path& path, std::size_t maxBytes, std::s
                  std::string* why = nullptr, Links links = Links::Refuse);
 
 // Replaces `path` with `bytes` atomically: a new file with a unique name in the same folder
-// (created exclusively, so no link or FIFO there is ever opened), flushed to the disk,
-// renamed over the target, then the folder flushed. A failed or interrupted write leaves the
-// previous file whole. When `path` was noted unreadable, it is first moved aside.
+// (created exclusively, so no link or FIFO there is ever opened, and locked while it is
+// written), flushed to the disk, renamed over the target, then the folder flushed. A failed
+// or interrupted write leaves the previous file whole. When `path` was noted unreadable, it
+// is first moved aside. A folder that is a symbolic link, or a device node at `path`, is
+// refused. Temporaries of earlier writes that died are removed; a live writer's are not.
 std::error_code Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 std::error_code Replace(const std::filesystem::path& path, std::string_view text);
 
@@ -49,11 +51,21 @@ void NoteReadable(const std::filesystem::path& path);
 bool IsNotedUnreadable(const std::filesystem::path& path);
 
 // Renames whatever stands at `path` (file, directory, link, FIFO) to
-// "<path>.unreadable-<UTC time>", then deletes all but the newest `keep` such copies. The
-// new name, or none when nothing was there or the rename failed.
+// "<path>.unreadable-<UTC time>" (never over an existing name), then deletes the oldest
+// copies but the one just made until `keep` are left. The new name, or none when nothing
+// was there or the rename failed.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path, int keep = 3);
 
-// "<path>.unreadable-*" beside `path`, oldest first.
+// "<path>.unreadable-*" beside `path`, oldest first by the time each was moved there (the
+// inode's change time, which no one can set), then by the copy's number within a second.
 std::vector<std::filesystem::path> MovedAside(const std::filesystem::path& path);
+
+// The calls that make a save durable. Tests swap them to see what a save does in which
+// order; the game never changes them.
+struct DurableCalls {
+    int (*fsync)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+DurableCalls SwapDurableCalls(DurableCalls calls); // returns the calls in use before
 
 } // namespace engine::SafeFile

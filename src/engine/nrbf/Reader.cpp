@@ -72,6 +72,9 @@ private:
 
 constexpr std::uint8_t kNoRecord = 0xFF;
 
+// What every stream may use beyond its multiple, so that small ones are never tight.
+constexpr std::size_t kBudgetFloor = std::size_t{64} << 10;
+
 // An object whose member values or elements are being read.
 struct Frame {
     std::uint32_t object = 0;
@@ -190,6 +193,7 @@ public:
         g_.objects.reserve(size_ / 16 + 4);
         g_.members.reserve(16);
         g_.classes.reserve(4);
+        budget_ = size_ * limits_.tableBytesPerInputByte + kBudgetFloor;
         stack_.reserve(std::min<std::uint32_t>(limits_.maxDepth, 16));
         if (!Header())
             return false;
@@ -382,6 +386,8 @@ private:
             return false;
         if (!libraryIds_.Insert(lib.id, static_cast<std::uint32_t>(g_.libraries.size())))
             return Fail(at, Ctx(), "library id " + std::to_string(lib.id) + " is defined twice");
+        if (!Charge(sizeof(Library), at))
+            return false;
         g_.libraries.push_back(lib);
         return true;
     }
@@ -424,6 +430,8 @@ private:
         const auto type = static_cast<RecordType>(code);
         context_ = code;
         const auto index = static_cast<std::uint32_t>(g_.objects.size());
+        if (!Charge(sizeof(Object), at))
+            return false;
         // Built in place; nothing below adds objects before it is complete.
         Object& o = g_.objects.emplace_back();
         o.record = type;
@@ -468,10 +476,16 @@ private:
         }
         // A class instance: its member values follow.
         const ClassInfo& c = g_.classes[o.info];
-        if (c.memberCount > Left())
+        // Each value still owed by the objects being read takes a byte at least: slots are
+        // reserved only for values the bytes left can hold.
+        std::uint64_t owed = c.memberCount;
+        for (const Frame& open : stack_)
+            owed += open.array ? 0 : open.remaining;
+        if (owed > Left())
             return Fail(at, Ctx(),
                         std::to_string(c.memberCount) + " member values cannot fit in the " +
-                            std::to_string(Left()) + " bytes left");
+                            std::to_string(Left()) + " bytes left" +
+                            (owed > c.memberCount ? " (with the values still owed before them)" : ""));
         // The values go straight into their slots; nested inline objects take slots after them.
         o.firstValue = static_cast<std::uint32_t>(g_.values.size());
         o.valueCount = c.memberCount;
@@ -486,8 +500,7 @@ private:
         f->memberBase = firstMember;
         f->first = first;
         f->record = code;
-        AddSlots(count);
-        return true;
+        return AddSlots(count, at);
     }
 
     bool ClassRecord(RecordType type, std::size_t at, Object& o) {
@@ -506,6 +519,8 @@ private:
             return Fail(at, Ctx(),
                         "MemberCount " + std::to_string(count) + " does not fit in the " +
                             std::to_string(Left()) + " bytes left");
+        if (!Charge(std::size_t(count) * sizeof(Member) + sizeof(ClassInfo), at))
+            return false;
         c.firstMember = static_cast<std::uint32_t>(g_.members.size());
         c.memberCount = static_cast<std::uint32_t>(count);
         for (std::int32_t i = 0; i < count; ++i) {
@@ -600,11 +615,14 @@ private:
         o.length = static_cast<std::uint32_t>(length);
         o.info = static_cast<std::uint32_t>(g_.elements.size());
         o.firstValue = static_cast<std::uint32_t>(g_.values.size());
+        if (!Charge(sizeof(TypeInfo), at))
+            return false;
         g_.elements.push_back(element);
         if (primitive) {
             // Inline values, no records: read them here.
             o.valueCount = o.length;
-            AddSlots(o.length);
+            if (!AddSlots(o.length, at))
+                return false;
             Value* slots = g_.values.data() + o.firstValue;
             for (std::uint32_t i = 0; i < o.length; ++i)
                 if (!Primitive(element.primitive, slots[i], "array element"))
@@ -638,10 +656,24 @@ private:
         return &stack_.emplace_back();
     }
 
-    // Value slots for the object just read (its count is bounded by the bytes left).
-    void AddSlots(std::uint32_t n) {
-        for (std::uint32_t i = 0; i < n; ++i)
-            g_.values.emplace_back();
+    // Every table entry is charged against a budget tied to the size of the input, before
+    // it is made: no stream makes the reader hold more than a fixed multiple of its bytes.
+    bool Charge(std::size_t bytes, std::size_t at) {
+        charged_ += bytes;
+        if (charged_ <= budget_) [[likely]]
+            return true;
+        return Fail(at, Ctx(),
+                    "the stream would take more than " + std::to_string(budget_) + " bytes of tables (" +
+                        std::to_string(limits_.tableBytesPerInputByte) + " per byte of its " +
+                        std::to_string(size_) + ")");
+    }
+
+    // Value slots for the object just read, charged first.
+    bool AddSlots(std::uint32_t n, std::size_t at) {
+        if (!Charge(std::size_t(n) * sizeof(Value), at))
+            return false;
+        g_.values.resize(g_.values.size() + n);
+        return true;
     }
 
     // The innermost object is complete; an array's elements move from its scratch list
@@ -706,6 +738,9 @@ private:
     // object with values of its own to read.
     bool ValueRecord(std::size_t depth, bool& opened) {
         const bool inArray = stack_[depth].array;
+        // An element's slot is made below; a member's was charged with its object.
+        if (inArray && !Charge(sizeof(Value), pos_))
+            return false;
         for (;;) {
             const std::size_t at = pos_;
             const auto at32 = static_cast<std::uint32_t>(at);
@@ -732,7 +767,7 @@ private:
                 context_ = code;
                 std::int32_t id;
                 std::string_view text;
-                if (!NewId(id, at) || !String(text, "string value"))
+                if (!NewId(id, at) || !String(text, "string value") || !Charge(sizeof(Object), at))
                     return false;
                 Object& o = g_.objects.emplace_back();
                 o.kind = Object::Kind::String;
@@ -887,6 +922,9 @@ private:
     IdMap classIds_;
     std::vector<Frame>& stack_;
     std::vector<std::vector<Value>>& scratch_;
+    // Table bytes made so far, and how many the input allows.
+    std::size_t charged_ = 0;
+    std::size_t budget_ = 0;
 };
 
 } // namespace

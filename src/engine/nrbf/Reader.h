@@ -14,6 +14,10 @@ struct Limits {
     // Longest array accepted; null runs let a few bytes stand for many elements, so the
     // length of an array is bounded here rather than by the bytes left.
     std::uint32_t maxArrayLength = 1u << 16;
+    // Bytes of decoded tables (values, objects, members) per byte of input, beyond a small
+    // floor. A value takes at least one byte of the stream and its slot a few dozen bytes of
+    // tables, so a well-formed stream stays far below the default.
+    std::uint32_t tableBytesPerInputByte = 64;
 };
 
 // Decodes one complete stream: header, records, MessageEnd and nothing after it.

@@ -1,5 +1,6 @@
 #include "engine/prefs/PreferenceStore.h"
 
+#include "engine/core/JsonBounds.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/SafeFile.h"
@@ -64,9 +65,10 @@ void PreferenceStore::Load() {
     case SafeFile::Read::Ok:
         break;
     }
-    const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded() || !root.is_object()) {
-        SafeFile::NoteUnreadable(m_file, "not a JSON object");
+    const std::string deep = json::Exceeded(text, {});
+    const Json root = deep.empty() ? Json::parse(text, nullptr, /*allow_exceptions=*/false) : Json();
+    if (!deep.empty() || root.is_discarded() || !root.is_object()) {
+        SafeFile::NoteUnreadable(m_file, deep.empty() ? "not a JSON object" : deep);
         Log::Warning("prefs: " + m_file.string() + " is unreadable; starting empty");
         return;
     }

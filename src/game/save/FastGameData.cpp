@@ -5,6 +5,7 @@
 #include "game/save/SaveClasses.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -201,7 +202,7 @@ template <class R> bool ReadValue(Cursor& c, const ScalarField<R>& f, R& out) {
         return true;
     case FieldType::Double:
         c.Take(out.*f.real);
-        return true;
+        return std::isfinite(out.*f.real); // else the general reader says why it is refused
     case FieldType::Boolean: {
         std::uint8_t b;
         c.Take(b);
@@ -374,8 +375,10 @@ bool DecodeGameDataFast(std::span<const std::uint8_t> bytes, GameData& out) {
     }
     if (c.Left() < ValueBytes(kGameScalars))
         return false;
+    // The bytes were counted above: only a balance that is not finite fails here.
     for (const ScalarField<GameData>& f : kGameScalars)
-        ReadValue(c, f, out); // cannot fail: the bytes were counted above
+        if (!ReadValue(c, f, out))
+            return false;
 
     if (slots == Code(RecordType::ObjectNull)) {
         out.Slots.reset();

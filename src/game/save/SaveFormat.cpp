@@ -7,6 +7,7 @@
 #include "game/save/SaveClasses.h"
 
 #include <array>
+#include <cmath>
 
 namespace save {
 
@@ -106,6 +107,9 @@ template <class R> void Write(Writer& w, const ScalarField<R>& f, const R& data)
 Limits SaveLimits() {
     Limits l;
     l.maxArrayLength = kMaxSlots;
+    // A record's tables take about ten times its bytes (slot objects, their values and
+    // strings); a file that would take far more is not one of ours.
+    l.tableBytesPerInputByte = 24;
     return l;
 }
 
@@ -161,8 +165,15 @@ bool BindGameData(const Graph& g, GameData& out, Error* error) {
     std::array<const Value*, kGameSpec.size()> v{};
     if (!BindMembers(g, *o, kGameSpec, v, error))
         return false;
-    for (std::size_t i = 0; i < std::size(kGameScalars); ++i)
+    for (std::size_t i = 0; i < std::size(kGameScalars); ++i) {
         Assign(g, kGameScalars[i], *v[i + 1], out);
+        // A NaN or infinite balance would be played with and saved again: the file is damaged.
+        if (kGameScalars[i].type == FieldType::Double && !std::isfinite(out.*kGameScalars[i].real))
+            return Fail(error, v[i + 1]->offset, RecordName(static_cast<std::uint8_t>(o->record)),
+                        std::string(kGameScalars[i].name) + " is " +
+                            (std::isnan(out.*kGameScalars[i].real) ? "NaN" : "infinite") +
+                            "; the game keeps only finite amounts");
+    }
     return BindSlots(g, *v[0], out, error);
 }
 
