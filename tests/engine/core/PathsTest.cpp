@@ -43,7 +43,8 @@ TEST(Paths, DefaultDataDirectoryFollowsXdgThenHome) {
     const Case cases[] = {
         {"/data/xdg", "/home/p", "/data/xdg/slotfront"},
         {nullptr, "/home/p", "/home/p/.local/share/slotfront"},
-        {"", "/home/p", "/home/p/.local/share/slotfront"}, // set but empty counts as unset
+        {"", "/home/p", "/home/p/.local/share/slotfront"},             // set but empty counts as unset
+        {"relative/xdg", "/home/p", "/home/p/.local/share/slotfront"}, // not absolute: ignored
     };
     for (const Case& c : cases) {
         const EnvOverride xdg("XDG_DATA_HOME", c.xdg);

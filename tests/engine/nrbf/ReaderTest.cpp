@@ -251,6 +251,30 @@ std::vector<BadCase> BadCases() {
                  "BinaryObjectString", "object id 0"});
     v.push_back({"NestedTooDeep", DeepNesting(1000), 17 + 9 + 8 * 18, "ClassWithMembersAndTypes",
                  "nested deeper than 8"});
+    // The root owes two more values after an inline object of three: five bytes at least,
+    // and four are left. No slot is reserved for values the bytes cannot hold.
+    v.push_back({"ValuesOwedPastTheBytesLeft",
+                 StreamBuilder()
+                     .header()
+                     .library(2)
+                     .u8(3)
+                     .i32(1)
+                     .str("R")
+                     .i32(3)
+                     .str("a")
+                     .str("b")
+                     .str("c")
+                     .i32(2)
+                     .u8(1)
+                     .i32(2)
+                     .i32(1)
+                     .u8(10)
+                     .u8(10)
+                     .u8(10)
+                     .u8(10)
+                     .b,
+                 rootAt + 21, "ClassWithId",
+                 "3 member values cannot fit in the 4 bytes left (with the values still owed"});
     return v;
 }
 
@@ -258,6 +282,35 @@ std::vector<BadCase> BadCases() {
 
 INSTANTIATE_TEST_SUITE_P(Table, NrbfReaderRejects, ::testing::ValuesIn(BadCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every table entry is charged against the input's size before it is made: a stream whose
+// tables would pass the budget stops at the record that would pass it, and a budget that
+// the same stream fits is not in the way.
+TEST(NrbfReader, TablesAreBoundedByTheInputsSize) {
+    // A root of 20,000 Boolean members: 100 KB of stream, 1.6 MB of tables.
+    constexpr int kMembers = 20000;
+    StreamBuilder s;
+    s.header().library(2).u8(5).i32(1).str("R").i32(kMembers);
+    for (int i = 0; i < kMembers; ++i)
+        s.str("m");
+    for (int i = 0; i < 2 * kMembers; ++i)
+        s.u8(i < kMembers ? 0 : 1);
+    s.i32(2);
+    for (int i = 0; i < kMembers; ++i)
+        s.u8(1);
+    const std::vector<std::uint8_t> bytes = s.end().b;
+    Limits tight;
+    tight.tableBytesPerInputByte = 1;
+    Decoded d = Decode(bytes, tight);
+    ASSERT_FALSE(d.ok);
+    EXPECT_EQ(d.err.offset, 17u + 9u) << d.err.ToString();
+    EXPECT_NE(d.err.message.find("bytes of tables (1 per byte of its " + std::to_string(bytes.size()) + ")"),
+              std::string::npos)
+        << d.err.ToString();
+    Limits roomy;
+    roomy.tableBytesPerInputByte = 24;
+    EXPECT_TRUE(Decode(bytes, roomy).ok);
+}
 
 // A stream our writer made: every strict prefix is an error, never a crash or an accepted
 // partial graph; bytes after MessageEnd are not read (BinaryFormatter stops there too).
