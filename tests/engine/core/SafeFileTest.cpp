@@ -2,6 +2,7 @@
 
 #include "support/Files.h"
 
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -160,6 +162,18 @@ TEST(SafeFile, AFolderThatIsALinkIsNeitherReadNorWritten) {
     EXPECT_EQ(SafeFile::ReadRegular(dir / "bin" / "400.dat", 1024, text, &why, SafeFile::Links::Follow),
               SafeFile::Read::Ok);
     EXPECT_EQ(text, "theirs");
+}
+
+// A device node where a file should go is never replaced (nor written through).
+TEST(SafeFile, ADeviceIsNeverReplaced) {
+    Folder dir;
+    const fs::path node = dir / "400.dat";
+    if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+    EXPECT_EQ(SafeFile::Replace(node, std::string_view("saved")), std::errc::operation_not_permitted);
+    struct stat st {};
+    ASSERT_EQ(::lstat(node.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 // Copies of unreadable files are pruned oldest first by when they were moved aside, never by

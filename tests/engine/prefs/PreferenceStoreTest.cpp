@@ -145,6 +145,9 @@ TEST_F(Prefs, CorruptOrOddFilesGiveAnEmptyStoreOrTheirSoundPart) {
         // Beyond a float's range: such a value could not be saved again, so it is not taken.
         {"floats out of range", R"({"ints": {"a": 3}, "floats": {"b": 1e39, "c": -1e300}})", 3},
         {"sound", R"({"ints": {"a": 9}, "floats": {"f": 2.5}, "strings": {"s": "t"}})", 9},
+        // Well-formed, but nested past any preference file's needs: not built, not read.
+        {"nested 100 deep",
+         R"({"ints": {"a": 4}, "x": )" + std::string(100, '[') + std::string(100, ']') + "}", -1},
     };
     for (const Case& c : cases) {
         Write(c.text);
