@@ -4,6 +4,7 @@
 #include "app/GameScene.h"
 #include "app/Options.h"
 #include "app/PlayDriver.h"
+#include "app/RunEnd.h"
 #include "app/TempDir.h"
 #include "army/EnemyBase.h"
 #include "army/PlayerBase.h"
@@ -158,12 +159,11 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
     built.reset();
     engine::PreferenceStore::Default().Save();
     if (const int signal = engine::Application::quitSignal()) {
-        std::fprintf(progress,
-                     "slotfront: autoplay: stopped by signal %d after %d of %d levels; progress saved\n",
-                     signal, played, options.levels);
-        return 128 + signal;
+        std::fprintf(progress, "slotfront: autoplay: %s after %d of %d levels%s\n", StopCause(signal).c_str(),
+                     played, options.levels, EverythingSaved() ? "; progress saved" : "");
+        status = 128 + signal;
     }
-    return status;
+    return FinalStatus(status);
 }
 
 int RunAutoplayCommand(const ParsedCommandLine& cl) {

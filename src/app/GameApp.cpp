@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/GameScene.h"
+#include "app/RunEnd.h"
 #include "app/WindowedGame.h"
 #include "engine/core/Application.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -28,5 +29,5 @@ int RunGame(const GameRunOptions& options) {
     // Destroying the scene runs the destruction save point.
     built.reset();
     engine::PreferenceStore::Default().Save();
-    return 0;
+    return FinalStatus(0);
 }

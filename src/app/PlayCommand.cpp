@@ -4,6 +4,7 @@
 #include "app/Options.h"
 #include "app/PlayDriver.h"
 #include "app/PlayScript.h"
+#include "app/RunEnd.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -365,7 +366,9 @@ const char* PlayUsageText() {
            "A buy that fails prints the toast the button shows (\"No more empty slot!\",\n"
            "\"Ad is not available.\"); buttons that are not on screen are ignored.\n"
            "Status: 0 at the end of the script, 1 for bad designer data, 2 for a bad command\n"
-           "line or script (with its line number).\n";
+           "line or script (with its line number), 3 when the progress, settings or preferences\n"
+           "could not be written (the message names the file), 128 + N when stopped by signal N\n"
+           "(141 when standard output was closed).\n";
 }
 
 play::ParsedScript ParsePlayScript(const std::string& text) {
@@ -403,11 +406,11 @@ int RunPlayScript(const std::string& text, std::FILE* out, std::FILE* err, const
     built.reset();
     engine::PreferenceStore::Default().Save();
     if (const int signal = engine::Application::quitSignal()) {
-        std::fprintf(err, "slotfront: play: stopped by signal %d at script line %d; progress saved\n", signal,
-                     stoppedAt);
-        return 128 + signal;
+        std::fprintf(err, "slotfront: play: %s at script line %d%s\n", StopCause(signal).c_str(), stoppedAt,
+                     EverythingSaved() ? "; progress saved" : "");
+        status = 128 + signal;
     }
-    return status;
+    return FinalStatus(status);
 }
 
 int RunPlayCommand(const ParsedCommandLine& cl) {

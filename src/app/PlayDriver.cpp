@@ -199,9 +199,15 @@ PlayDriver::Buy PlayDriver::BuyUnit(bool drone) {
         return Buy::NotShowing;
     if (ToastCount() == toasts)
         return Buy::Bought;
+    // Only the shop's own two toasts say the purchase failed; another one in these frames
+    // (a save that failed) is no answer to the press.
     const ToastMessage* toast = ToastMessage::Instance();
-    const bool noSlot = toast && toast->textMessage && toast->textMessage->text() == GameConstants::NO_SLOT;
-    return noSlot ? Buy::NoEmptySlot : Buy::NotEnoughCoins;
+    const std::string shown = toast && toast->textMessage ? toast->textMessage->text() : std::string();
+    if (shown == GameConstants::NO_SLOT)
+        return Buy::NoEmptySlot;
+    if (shown == GameConstants::ADS_NO_AVAIALBE)
+        return Buy::NotEnoughCoins;
+    return Buy::Bought;
 }
 
 int PlayDriver::SlotCount() const {

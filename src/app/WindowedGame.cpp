@@ -2,6 +2,7 @@
 
 #include "app/DesktopKeys.h"
 #include "app/GameScene.h"
+#include "app/RunEnd.h"
 #include "app/WindowEvents.h"
 #include "app/WindowTrace.h"
 #include "app/data/SoundData.h"
@@ -213,8 +214,9 @@ int RunWindowedGame(const WindowedGameOptions& options) {
     // Closing the window is the player's way out: status 0. A signal says so, as play does.
     const int signal = engine::Application::quitSignal();
     if (signal != 0 && !pump.closed()) {
-        std::fprintf(stderr, "slotfront: stopped by signal %d; progress saved\n", signal);
-        return 128 + signal;
+        std::fprintf(stderr, "slotfront: %s%s\n", StopCause(signal).c_str(),
+                     EverythingSaved() ? "; progress saved" : "");
+        return FinalStatus(128 + signal);
     }
-    return 0;
+    return FinalStatus(0);
 }

@@ -1,5 +1,14 @@
 #include "app/Commands.h"
+#include "engine/core/Application.h"
+
+#include <csignal>
 
 int main(int argc, char** argv) {
-    return RunSlotfront(argc, argv);
+    // Before anything can write: a closed standard output is a quit, never a kill.
+    engine::Application::InstallOutputSignalHandlers();
+    const int status = RunSlotfront(argc, argv);
+    // A command with nothing to save stops as it would have been stopped by the pipe.
+    if (status == 0 && engine::Application::quitSignal() == SIGPIPE)
+        return 128 + SIGPIPE;
+    return status;
 }

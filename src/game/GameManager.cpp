@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/SaveReport.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/tween/TweenManager.h"
@@ -16,7 +17,8 @@
 
 namespace {
 // The channels GameManager listens to, each with its handler.
-constexpr auto kListeners = Listen(&GameManager::RewardedAdReturnChannel, &GameManager::OnRewardedAdReturn);
+constexpr auto kListeners = Listen(&GameManager::RewardedAdReturnChannel, &GameManager::OnRewardedAdReturn,
+                                   &GameManager::UnitSpawnedChannel, &GameManager::OnUnitSpawned);
 } // namespace
 
 using Velmo::Data::GameData;
@@ -84,19 +86,48 @@ void GameManager::OnDestroy() {
         SaveProgress();
 }
 
-bool GameManager::SaveProgress() const {
+void GameManager::OnUpdate() {
+    if (m_saveDue && canSave && scene().time().realtimeSinceStartup() - m_lastSaveAt >= SAVE_INTERVAL)
+        SaveProgress();
+    // A failed write of any of the game's files is shown once; the file is named on stderr.
+    if (auto news = engine::SaveReport::TakeNews(); news && hooks.toast)
+        hooks.toast(*news, kToastDuration, kToastFadeIn, kToastFadeOut);
+}
+
+bool GameManager::SaveProgress() {
+    m_saveDue = false;
+    m_lastSaveAt = scene().time().realtimeSinceStartup();
     if (!GameData::current)
         return false;
+    const std::string path = SaveIO::PathOf(SAVE_FILE, SAVE_EXTENSION);
     const std::error_code ec = SaveIO::SaveData(*GameData::current, SAVE_FILE, SAVE_EXTENSION);
     if (ec)
-        engine::Log::Warning("progress not saved: " + ec.message());
+        engine::SaveReport::Failed("progress", path, ec);
+    else
+        engine::SaveReport::Saved(path);
     return !ec;
 }
 
+void GameManager::SaveSoon() {
+    // Written at the next frame's update at the earliest: whatever asked (a purchase, a
+    // claim) has finished changing the record by then.
+    m_saveDue = true;
+}
+
+void GameManager::OnUnitSpawned(Unit* /*unit*/) {
+    // The level set-up rebuilds the army from the record: nothing new to keep.
+    if (gameState != ::GameState::InitLevel)
+        SaveSoon();
+}
+
 void GameManager::GameStateChange(::GameState state) {
+    const ::GameState previous = gameState;
     gameState = state;
     switch (state) {
     case ::GameState::InitLevel:
+        // Claimed, declined or closed: the result is settled and paid (or waits for its ad).
+        if (previous == ::GameState::Win || previous == ::GameState::Lose)
+            SaveSoon();
         Raise(InitializeStateChannel);
         gameState = ::GameState::Idle;
         Raise(IdleStateChannel);
@@ -167,6 +198,7 @@ void GameManager::OnRewardedAdReturn(bool isRewardEarned) {
         reward = EconomyManager::Instance()->RewardCalc(gameState);
     }
     PayReward();
+    SaveSoon();
 }
 
 void GameManager::PayReward() {

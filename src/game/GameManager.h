@@ -15,13 +15,15 @@ class PreferenceStore;
 } // namespace engine
 class VoidEventChannelSO;
 class BoolEventChannelSO;
+class UnitEventChannelSO;
+class Unit;
 
 // Owns the game state and drives the state road of every level:
 //   InitLevel -> Idle -> Fight -> Win | Lose -> (result screen) -> InitLevel ...
 // Every state change is announced on the state channels; the rest of the game reacts to those
 // rather than to this class. Also ends fights after GAME_OVER_DELAY, pays end-of-fight rewards
 // (directly or after a rewarded ad) and writes the progress file at the save points
-// (application pause, destruction).
+// (application pause, destruction, and soon after a settled result, a purchase or a merge).
 //
 // Inside this class the property GameState() hides the enum's name, hence ::GameState.
 class GameManager : public SceneSingleton<GameManager> {
@@ -31,6 +33,8 @@ public:
     static constexpr std::string_view SAVE_EXTENSION = ".dat";
     static constexpr std::string_view TUTORIAL_INDEX_KEY = "TutorialIndex";
     static constexpr float REWARD_TEXT_DURATION = 3.f;
+    // Between two saves of the progress that no pause or exit asked for, in real seconds.
+    static constexpr double SAVE_INTERVAL = 1.0;
 
     // Channels (one shared asset per name; set before the object goes live).
     VoidEventChannelSO* InitializeStateChannel = nullptr;
@@ -39,6 +43,7 @@ public:
     VoidEventChannelSO* OnLoseStateChannel = nullptr;
     VoidEventChannelSO* OnWinStateChannel = nullptr;
     BoolEventChannelSO* RewardedAdReturnChannel = nullptr; // listened to
+    UnitEventChannelSO* UnitSpawnedChannel = nullptr;      // listened to: a purchase or a merge
     VoidEventChannelSO* InterstitialAdChannel = nullptr;
     VoidEventChannelSO* RewardedAdChannel = nullptr;
 
@@ -87,14 +92,20 @@ public:
     // Makes a new default record current (250 coins, level 0, unlocks at 1).
     void DefaultData();
 
-    // Writes GameData::current to the progress file; false when the write failed.
-    bool SaveProgress() const;
+    // Writes GameData::current to the progress file; false when the write failed (said on
+    // standard error, and on screen once).
+    bool SaveProgress();
+    // Writes the progress at the next frame, or as soon as SAVE_INTERVAL has passed since the
+    // last write: a crash then loses at most the last second of play.
+    void SaveSoon();
+    void OnUnitSpawned(Unit* unit);
 
 protected:
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnStart() override;
+    void OnUpdate() override;
     void OnPause(bool paused) override;
     void OnDestroy() override;
 
@@ -103,4 +114,6 @@ private:
 
     ::GameState gameState = ::GameState::InitLevel;
     bool m_quitAfterClear = false;
+    bool m_saveDue = false;
+    double m_lastSaveAt = -SAVE_INTERVAL; // real time of the last write
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/SaveReport.h"
 #include "foundation/EventChannels.h"
 #include "foundation/Listeners.h"
 #include "game/save/SaveIO.h"
@@ -39,6 +40,11 @@ void SettingsManager::OnStart() {
     SubscribeAll(this, kListeners);
 }
 
+void SettingsManager::OnPause(bool paused) {
+    if (paused && m_unsaved)
+        SaveData();
+}
+
 void SettingsManager::OnDestroy() {
     UnsubscribeAll(this, kListeners);
 }
@@ -53,9 +59,13 @@ void SettingsManager::OnVibrationStateChange(bool value) {
     SaveData();
 }
 
-bool SettingsManager::SaveData() const {
+bool SettingsManager::SaveData() {
+    const std::string path = SaveIO::PathOf(SETTINGS_FILE, SETTINGS_EXTENSION);
     const std::error_code ec = SaveIO::SaveData(data, SETTINGS_FILE, SETTINGS_EXTENSION);
+    m_unsaved = bool(ec);
     if (ec)
-        engine::Log::Warning("settings not saved: " + ec.message());
+        engine::SaveReport::Failed("settings", path, ec);
+    else
+        engine::SaveReport::Saved(path);
     return !ec;
 }

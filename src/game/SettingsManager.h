@@ -30,11 +30,16 @@ public:
     void Initialize();
     void OnVolumeStateChange(bool value);
     void OnVibrationStateChange(bool value);
-    // Writes the whole record; false when the write failed.
-    bool SaveData() const;
+    // Writes the whole record; false when the write failed (said on standard error, and on
+    // screen once).
+    bool SaveData();
 
 protected:
     void OnCreate() override;
     void OnStart() override;
+    void OnPause(bool paused) override;
     void OnDestroy() override;
+
+private:
+    bool m_unsaved = false; // the last write failed: the save points try again
 };

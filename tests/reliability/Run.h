@@ -60,14 +60,18 @@ inline void WriteText(const fs::path& p, const std::string& text) {
 
 struct RunSpec {
     std::vector<std::string> args;           // after the binary
+    std::vector<std::string> wrapper;        // a command the binary runs under (prlimit ...)
     std::map<std::string, std::string> env;  // added to (or replacing in) ours
     std::optional<fs::path> stdinFile;       // else /dev/null
     std::optional<std::string> stdinCommand; // a shell pipeline feeding standard input
     double timeoutSeconds = 60;
-    // Called once the child catches `signalWhenReady`, then the signal is sent.
+    // Sent once the child catches `signalWhenReady` (SIGKILL: once it runs).
     int signalWhenReady = 0;
     int signalDelayMs = 0;
     bool signalAfterOutput = false; // and once something is on standard output
+    // Standard output into a pipe whose reader goes away after this many lines, as
+    // `| head -N` does; 0 keeps it in a file.
+    int closeOutputAfterLines = 0;
 
     RunSpec& With(const std::string& key, const std::string& value) {
         env[key] = value;
@@ -79,6 +83,10 @@ struct RunSpec {
     }
     RunSpec& Timeout(double seconds) {
         timeoutSeconds = seconds;
+        return *this;
+    }
+    RunSpec& CloseOutputAfter(int lines) {
+        closeOutputAfterLines = lines;
         return *this;
     }
     RunSpec& Signal(int signal, int delayMs, bool afterOutput = false) {
@@ -116,9 +124,10 @@ inline std::string ShellQuote(const std::string& s) {
 
 inline RunResult RunBinary(const RunSpec& spec, const fs::path& scratch) {
     const fs::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
-    std::vector<std::string> args{SLOTFRONT_BINARY};
+    std::vector<std::string> args = spec.wrapper;
+    args.push_back(SLOTFRONT_BINARY);
     args.insert(args.end(), spec.args.begin(), spec.args.end());
-    std::string program = SLOTFRONT_BINARY;
+    std::string program = args.front();
     if (spec.stdinCommand) {
         // sh -c 'COMMAND | exec BINARY ARGS...': the game is the process we signal and wait for.
         std::string line = *spec.stdinCommand + " | exec";
@@ -153,27 +162,55 @@ inline RunResult RunBinary(const RunSpec& spec, const fs::path& scratch) {
     posix_spawn_file_actions_init(&actions);
     const std::string in = spec.stdinFile ? spec.stdinFile->string() : "/dev/null";
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int pipeFds[2] = {-1, -1};
+    if (spec.closeOutputAfterLines > 0 && ::pipe2(pipeFds, O_CLOEXEC) == 0) {
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     RunResult r;
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    if (pipeFds[1] >= 0)
+        ::close(pipeFds[1]);
+    std::string piped;
+    int linesLeft = spec.closeOutputAfterLines;
+    // Reads what the pipe holds; once the lines are in, the reader goes away.
+    const auto drain = [&] {
+        char buf[4096];
+        ssize_t n = 0;
+        while (pipeFds[0] >= 0 && (n = ::read(pipeFds[0], buf, sizeof buf)) > 0) {
+            for (ssize_t i = 0; i < n && linesLeft > 0; ++i) {
+                piped += buf[i];
+                if (buf[i] == '\n' && --linesLeft == 0) {
+                    ::close(pipeFds[0]);
+                    pipeFds[0] = -1;
+                }
+            }
+        }
+    };
+    if (spawned != 0) {
+        if (pipeFds[0] >= 0)
+            ::close(pipeFds[0]);
         return r;
+    }
     const auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
     bool sent = spec.signalWhenReady == 0;
     int status = 0;
     for (;;) {
+        drain();
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid)
             break;
         std::error_code ec;
-        const bool output = !spec.signalAfterOutput || fs::file_size(out, ec) > 0;
-        if (!sent && output && Catches(pid, spec.signalWhenReady)) {
+        const bool output = !spec.signalAfterOutput || fs::file_size(out, ec) > 0 || !piped.empty();
+        if (!sent && output && (spec.signalWhenReady == SIGKILL || Catches(pid, spec.signalWhenReady))) {
             std::this_thread::sleep_for(std::chrono::milliseconds(spec.signalDelayMs));
             ::kill(pid, spec.signalWhenReady);
             sent = true;
@@ -189,7 +226,12 @@ inline RunResult RunBinary(const RunSpec& spec, const fs::path& scratch) {
     r.seconds = elapsed();
     r.signalled = WIFSIGNALED(status);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = ReadText(out);
+    if (pipeFds[0] >= 0) {
+        drain();
+        if (pipeFds[0] >= 0)
+            ::close(pipeFds[0]);
+    }
+    r.out = spec.closeOutputAfterLines > 0 ? piped : ReadText(out);
     r.err = ReadText(err);
     return r;
 }

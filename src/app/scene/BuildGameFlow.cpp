@@ -44,6 +44,7 @@ GameFlowObjects BuildGameFlow(GameContext& ctx) {
             m.OnLoseStateChannel = &ch.OnLoseStateChannel;
             m.OnWinStateChannel = &ch.OnWinStateChannel;
             m.RewardedAdReturnChannel = &ch.RewardedAdReturnChannel;
+            m.UnitSpawnedChannel = &ch.UnitSpawnedChannel;
             m.InterstitialAdChannel = &ch.InterstitialAdChannel;
             m.RewardedAdChannel = &ch.RewardedAdChannel;
         },

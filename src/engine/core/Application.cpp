@@ -55,6 +55,20 @@ void Application::InstallSignalHandlers() {
         ::sigaction(signal, &action, nullptr);
 }
 
+void Application::InstallOutputSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART; // only writes raise it, and they fail with EPIPE anyway
+    ::sigaction(SIGPIPE, &action, nullptr);
+    // A parent may have blocked it; a blocked SIGPIPE would never ask for the quit.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
 long Application::Run(Scene& scene, const RunOptions& options) {
     using Clock = std::chrono::steady_clock;
     long frames = 0;

@@ -37,6 +37,12 @@ public:
     // SIGINT, SIGTERM and SIGHUP ask for a normal quit, so that the pause and destruction
     // save points still run. Every command that plays installs them before anything else.
     static void InstallSignalHandlers();
+    // A write to a closed pipe (standard output into `| head -1`) asks for a quit instead of
+    // killing the process: quitSignal() is then SIGPIPE and the write fails with EPIPE, so a
+    // playing command leaves through its save points as it does on SIGTERM. A write past
+    // the file size limit fails with EFBIG instead of killing the process. main installs
+    // both first, for every command.
+    static void InstallOutputSignalHandlers();
 
     // Runs frames until Quit() or the frame budget is spent, then sends pause(true). The
     // caller destroys the scene afterwards. Returns the number of frames run.

@@ -28,5 +28,8 @@ void Log::Warning(std::string_view m) {
 void Log::Error(std::string_view m) {
     Write("error", m);
 }
+void Log::Notice(std::string_view m) {
+    std::fprintf(stderr, "slotfront: %.*s\n", int(m.size()), m.data());
+}
 
 } // namespace engine

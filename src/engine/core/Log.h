@@ -13,6 +13,9 @@ public:
     static void Info(std::string_view message);
     static void Warning(std::string_view message);
     static void Error(std::string_view message);
+    // What the player must see whatever the switch says (a save that failed, a damaged file
+    // kept aside): "slotfront: MESSAGE" on standard error.
+    static void Notice(std::string_view message);
 };
 
 } // namespace engine

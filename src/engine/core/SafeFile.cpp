@@ -372,8 +372,8 @@ std::error_code Replace(const fs::path& path, std::span<const std::uint8_t> byte
     }
     if (!why.empty()) {
         if (const auto kept = MoveAside(path))
-            Log::Warning(path.string() + " could not be read (" + why + "); kept as " + kept->string() +
-                         " before writing a new one");
+            Log::Notice(path.string() + " could not be read (" + why + "); kept as " + kept->string() +
+                        " before writing a new one");
     }
     Fd dir(OpenFolder(path));
     if (dir.fd < 0)

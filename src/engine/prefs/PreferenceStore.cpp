@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/SafeFile.h"
+#include "engine/core/SaveReport.h"
 
 #include <cerrno>
 #include <climits>
@@ -23,12 +24,12 @@ constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
 
 // The new content reaches the disk under a temporary name first; only a complete file is
 // renamed over the old one.
-bool ReplaceFile(const std::filesystem::path& file, std::string_view content) {
+std::error_code ReplaceFile(const std::filesystem::path& file, std::string_view content) {
     const std::filesystem::path dir =
         file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    return !SafeFile::Replace(file, content);
+    return SafeFile::Replace(file, content);
 }
 
 } // namespace
@@ -118,10 +119,11 @@ bool PreferenceStore::Save() {
         {"ints", std::move(ints)}, {"floats", std::move(floats)}, {"strings", std::move(strings)}};
     // Bad UTF-8 in a key or string is replaced rather than thrown on.
     const std::string text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    if (!ReplaceFile(m_file, text)) {
-        Log::Warning("prefs: could not write " + m_file.string());
+    if (const std::error_code ec = ReplaceFile(m_file, text)) {
+        SaveReport::Failed("preferences", m_file, ec);
         return false;
     }
+    SaveReport::Saved(m_file);
     m_dirty = false;
     return true;
 }
