@@ -119,7 +119,10 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
         // The win panel's claim can be pressed only while a rewarded ad is ready (and while
         // no tutorial step hides it).
         const bool claimable = driver.ClaimReady() && driver.ButtonShowing("Claim");
-        if (record.level <= kFreeClaimLevel && claimable) {
+        if (driver.FirstLossShowing()) {
+            // The tutorial's panel after the first loss stands in for the result panel.
+            driver.PressButton("FirstLoseClose");
+        } else if (record.level <= kFreeClaimLevel && claimable) {
             driver.Claim();
         } else if (driver.AdsOn() && driver.RewardedReady() && claimable) {
             driver.Claim();

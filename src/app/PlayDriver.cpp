@@ -311,6 +311,11 @@ bool PlayDriver::ResultPanelShowing() const {
     return ui && (IsShowing(ui->WinPanel) || IsShowing(ui->LosePanel));
 }
 
+bool PlayDriver::FirstLossShowing() const {
+    const UIManager* ui = UIManager::Instance();
+    return ui && IsShowing(ui->FirstLosePanel);
+}
+
 bool PlayDriver::NoThanksReady() const {
     const engine::ui::Button* button = FindButton(m_scene, "NoThanks");
     return ResultPanelShowing() && button && button->gameObject().activeInHierarchy() &&

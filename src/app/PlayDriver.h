@@ -104,6 +104,8 @@ public:
     std::string AdShowing() const;
 
     bool ResultPanelShowing() const;
+    // The panel of the first lost fight (a tutorial step shows it in place of the result).
+    bool FirstLossShowing() const;
     // Whether the showing result panel's claim / no-thanks button can be pressed.
     bool ClaimReady() const;
     bool NoThanksReady() const;

@@ -75,6 +75,7 @@ void FingerController::Show(bool state) {
 }
 
 void FingerController::Clear() {
+    m_tapping = false;
     mySequence.Kill();
     if (taptapCircle) {
         tw::Kill(*taptapCircle);
@@ -97,6 +98,7 @@ void FingerController::TapTap(engine::Vec3 pos, bool dim) {
     }
     if (fingerHolder)
         fingerHolder->SetPosition(pos);
+    m_tapping = true;
     if (taptapCircle)
         tw::ScaleTo(*taptapCircle, kRingScale, kTapSeconds).SetLoops(-1, tw::LoopType::Yoyo);
     if (fingerImage)

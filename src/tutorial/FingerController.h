@@ -43,6 +43,8 @@ public:
 
     // Shown or fading in.
     bool IsVisible() const { return m_visible; }
+    // Tapping on a point (TapTap), not dragging and not cleared since.
+    bool IsTapping() const { return m_tapping; }
     // Where the log lines go: the engine's log unless a test listens.
     std::function<void(std::string_view)> log;
 
@@ -64,5 +66,6 @@ private:
     void Log(std::string_view line) const;
 
     bool m_visible = false;
+    bool m_tapping = false;
     engine::tween::Sequence mySequence;
 };

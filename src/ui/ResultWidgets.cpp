@@ -13,6 +13,7 @@
 #include "foundation/EventChannels.h"
 #include "foundation/Utils.h"
 #include "game/EconomyManager.h"
+#include "game/GameConstants.h"
 #include "ui/UIManager.h"
 #include "ui/UiNumbers.h"
 
@@ -53,7 +54,12 @@ void SpinAboutForward(engine::Transform& t, float degrees) {
 void WinUI::OnEnable() {
     reward = Reward(GameState::Win);
     SetCoins(textGold, reward);
-    SetCoins(textClaim, reward * 10.0);
+    SetCoins(textClaim, reward * GameConstants::WIN_BONUS_MULTIPLER);
+    if (textMultiplier) {
+        char text[16];
+        std::snprintf(text, sizeof text, "X%d", int(GameConstants::WIN_BONUS_MULTIPLER));
+        textMultiplier->SetText(text);
+    }
 }
 
 void WinUI::OnUpdate() {
@@ -66,6 +72,8 @@ void WinUI::OnUpdate() {
 void LoseUI::OnEnable() {
     reward = Reward(GameState::Lose);
     SetCoins(textGold, reward);
+    // The first frame shows a multiplier and its amount, not what the panel held before.
+    CalcIncome();
 }
 
 void LoseUI::OnUpdate() {
@@ -97,6 +105,7 @@ void NoThanksUI::OnCreate() {
 
 void NoThanksUI::OnEnable() {
     engine::Log::Info("NoThanksUI.OnEnable()");
+    SetPressable(false);
     // A reveal still pending from an earlier showing is dropped: the wait starts anew.
     CancelInvoke("Show");
     Invoke("Show", delay, [this] { Show(); });
@@ -105,16 +114,23 @@ void NoThanksUI::OnEnable() {
 void NoThanksUI::Show() {
     if (!text)
         return;
-    engine::ui::Button* b = button;
     if (engine::tween::FadeTo(*text, kNoThanksAlpha, kNoThanksFade)
-            .OnComplete([b] {
-                if (b)
-                    b->interactable = true;
-            })
+            .OnComplete([this] { SetPressable(true); })
             .IsActive())
         return;
-    if (b)
-        b->interactable = true;
+    SetPressable(true);
+}
+
+void NoThanksUI::SetPressable(bool pressable) {
+    if (button)
+        button->interactable = pressable;
+    if (!text)
+        return;
+    engine::Vec4 look = textColor;
+    if (!pressable && button)
+        look *= engine::Vec4(engine::Vec3(button->disabledColor), 1.f);
+    // The fade owns the alpha.
+    text->color = {look.x, look.y, look.z, text->color.w};
 }
 
 void NoThanksUI::OnDisable() {

@@ -26,6 +26,8 @@ class WinUI : public engine::Component {
 public:
     engine::ui::Text* textGold = nullptr;
     engine::ui::Text* textClaim = nullptr;
+    // The factor the claim pays, shown between the two amounts; optional.
+    engine::ui::Text* textMultiplier = nullptr;
     engine::Transform* arrow = nullptr;
     double reward = 0.0;
     float rotateSpeed = 600.f;
@@ -67,6 +69,9 @@ public:
     engine::Vec4 textColor{1.f};
 
     void Show();
+    // The button and its label together: a label the player cannot press yet wears the
+    // button's disabled tint, and turns to its own colour the moment it can be pressed.
+    void SetPressable(bool pressable);
 
 protected:
     void OnCreate() override;

@@ -45,15 +45,22 @@ public:
     void Line(Vec2 a, Vec2 b, float w, Vec4 colour) {
         Shape(colour, [=](Vec2 p) { return SegmentSdf(p, a, b) - 0.5f * w; });
     }
-    // A convex polygon, counter-clockwise.
+    // A convex polygon, its corners in either winding.
     void Poly(std::initializer_list<Vec2> pts, Vec4 colour) {
         std::vector<Vec2> v(pts);
-        Shape(colour, [v](Vec2 p) {
+        float twiceArea = 0.f;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const Vec2 a = v[i], b = v[(i + 1) % v.size()];
+            twiceArea += a.x * b.y - b.x * a.y;
+        }
+        // Clockwise corners would turn every edge's normal inwards and paint nothing.
+        const float outward = twiceArea < 0.f ? -1.f : 1.f;
+        Shape(colour, [v, outward](Vec2 p) {
             float d = -1e9f;
             for (size_t i = 0; i < v.size(); ++i) {
                 const Vec2 a = v[i], b = v[(i + 1) % v.size()];
                 const Vec2 e = glm::normalize(b - a);
-                const Vec2 n{e.y, -e.x}; // outward for counter-clockwise
+                const Vec2 n = outward * Vec2{e.y, -e.x};
                 d = std::max(d, glm::dot(p - a, n));
             }
             return d;
@@ -176,7 +183,7 @@ void PaintNamed(Cell& c, const std::string& name) {
     } else if (name == "attack") {
         const Vec4 bolt{1.f, 0.84f, 0.2f, 1.f};
         c.Poly({{0.56f, 0.92f}, {0.24f, 0.46f}, {0.5f, 0.46f}}, bolt);
-        c.Poly({{0.5f, 0.54f}, {0.76f, 0.54f}, {0.44f, 0.08f}}, bolt);
+        c.Poly({{0.5f, 0.54f}, {0.44f, 0.08f}, {0.76f, 0.54f}}, bolt);
         c.Box({0.36f, 0.46f}, {0.62f, 0.54f}, 0.0f, bolt);
     } else if (name == "rays") {
         for (int i = 0; i < 12; ++i) {

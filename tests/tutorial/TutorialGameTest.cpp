@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -71,6 +72,7 @@ protected:
         return t ? t->stepName : "none";
     }
     int Index() const { return world->tutorial.manager->tutorialIndex(); }
+    const FingerController& finger() const { return *world->tutorial.finger; }
     bool Showing(std::string_view b) const { return world->tutorial.buttons->Showing(b); }
     // The screens' button of that name (the showing one of several).
     engine::ui::Button& Widget(std::string_view name) const {
@@ -165,10 +167,27 @@ TEST_F(TutorialGameTest, GuidesANewPlayerThroughBuyMergeFightAndClaimAndResumesA
     EXPECT_EQ(Step(), "BuyDrone");
     EXPECT_EQ(driver->BuyUnit(true), PlayDriver::Buy::Bought);
     driver->Frame();
-    EXPECT_EQ(Step(), "none");
+    EXPECT_EQ(Step(), "WaitFirstLoss");
     EXPECT_EQ(Index(), 5);
     for (std::string_view b : TutorialButtonBoard::kNames)
         EXPECT_TRUE(Showing(b)) << b;
+
+    // The first lost fight: the first-loss panel stands in for the lose panel, and its next
+    // button pays the bonus and sets the level up again.
+    ASSERT_TRUE(driver->Fight());
+    world->channels.FlagCapturedChannel.RaiseEvent(Team::Player);
+    for (int i = 0; i < 300 && !driver->FirstLossShowing(); ++i)
+        driver->Frame();
+    ASSERT_TRUE(driver->FirstLossShowing());
+    EXPECT_EQ(Step(), "FirstLoss");
+    EXPECT_FALSE(driver->ResultPanelShowing());
+    const double beforeBonus = GameData::current->coin;
+    EXPECT_EQ(driver->PressButton("FirstLoseClose"), PlayDriver::Press::Clicked);
+    EXPECT_DOUBLE_EQ(GameData::current->coin, beforeBonus + FirstLoseTutorial::kBonusCoins);
+    EXPECT_EQ(GameManager::Instance()->GameState(), GameState::Idle);
+    driver->Frame();
+    EXPECT_EQ(Step(), "none");
+    EXPECT_EQ(Index(), 7);
 
     // Done for good: the next run runs no step, and ClearSaves' reset would start it again.
     Stop();
@@ -218,8 +237,8 @@ TEST_F(TutorialGameTest, FirstLoseShowsTheScreensPanelAndItsNextButtonPaysAndSet
         void On(engine::Vec3 p, bool) { out->push_back(p); }
     } sink{&taps};
     world->channels.TapTapEventChannel.Subscribe(&sink, &Taps::On);
-    // The shipped list has no first-loss step: one is made the way the scene makes a
-    // FirstLose entry of tutorial.json.
+    // A step of its own, made the way the scene makes a FirstLose entry of tutorial.json, so
+    // that the panel is shown without the steps before it.
     engine::GameObject& o = world->scene->CreateObject("FirstLose");
     UIManager& ui = *UIManager::Instance();
     FirstLoseTutorial& lose = o.AddComponent<FirstLoseTutorial>();
@@ -244,6 +263,99 @@ TEST_F(TutorialGameTest, FirstLoseShowsTheScreensPanelAndItsNextButtonPaysAndSet
     EXPECT_FALSE(ui.FirstLosePanel->activeSelf());
     lose.OnExit();
     world->channels.TapTapEventChannel.Unsubscribe(&sink, &Taps::On);
+}
+
+// The finger points without hiding: whatever button it taps, the dim leaves that button
+// clear, and the hand covers neither the label the player must read there (the tank's price)
+// nor what lies around it (the win panel's "No, thanks" below the claim).
+TEST_F(TutorialGameTest, TheGuidePointsAtAButtonWithoutHidingItOrWhatLiesAroundIt) {
+    struct Case {
+        const char* panel; // opened first; empty: the main screen
+        const char* button;
+        bool dim;
+        std::vector<const char*> readable;
+    };
+    // `readable`: labels beside the fingertip (one under the tip itself cannot be left clear).
+    const Case cases[] = {{"", "BuyTank", true, {"TankPriceText"}},
+                          {"WinPanel", "Claim", false, {"NoThanks", "WinGold", "WinMultiplier"}},
+                          {"FirstLosePanel", "FirstLoseClose", true, {"FirstLoseText"}}};
+    UIManager& ui = *UIManager::Instance();
+    driver->Wait(1.2f); // past the first step's own tap
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ui.WinPanel->SetActive(std::string_view(c.panel) == "WinPanel");
+        ui.FirstLosePanel->SetActive(std::string_view(c.panel) == "FirstLosePanel");
+        driver->Frame();
+        const engine::Vec2 at = Centre(c.button);
+        world->channels.TapTapEventChannel.RaiseEvent(engine::Vec3(at, 0.f), c.dim);
+        driver->Wait(0.6f);
+        std::vector<engine::ui::UiNode> nodes;
+        engine::ui::LayoutCanvases(*world->scene, nodes);
+        struct Area {
+            engine::Vec2 lo, hi;
+        };
+        auto area = [](const engine::ui::UiNode& n) {
+            Area a{engine::Vec2(1e9f), engine::Vec2(-1e9f)};
+            for (int i = 0; i < 4; ++i) {
+                a.lo = glm::min(a.lo, n.Corner(i));
+                a.hi = glm::max(a.hi, n.Corner(i));
+            }
+            return a;
+        };
+        auto overlap = [](Area a, Area b) {
+            const engine::Vec2 d = glm::min(a.hi, b.hi) - glm::max(a.lo, b.lo);
+            return d.x > 1.f && d.y > 1.f;
+        };
+        auto under = [](const engine::GameObject& o, const engine::GameObject& root) {
+            for (const engine::Transform* t = &o.transform(); t; t = t->parent())
+                if (t == &root.transform())
+                    return true;
+            return false;
+        };
+        const engine::GameObject& target = Widget(c.button).gameObject();
+        const engine::GameObject& layer = world->tutorial.finger->gameObject();
+        const engine::ui::UiNode* targetNode = nullptr;
+        std::vector<const engine::ui::UiNode*> hand;
+        std::vector<Area> dim, keepClear;
+        std::vector<std::string> keepNames;
+        for (const engine::ui::UiNode& n : nodes) {
+            const std::string& name = n.object->name();
+            if (n.object == &target)
+                targetNode = &n;
+            if (name == "Palm" || name == "Index" || name == "Knuckles")
+                hand.push_back(&n);
+            else if (name.starts_with("Dim") && n.rectSize.x > 0.f && n.rectSize.y > 0.f)
+                dim.push_back(area(n));
+            else if (under(*n.object, layer))
+                continue;
+            for (const char* r : c.readable)
+                if (name == r && n.object->activeInHierarchy()) {
+                    keepClear.push_back(area(n));
+                    keepNames.push_back(name);
+                }
+        }
+        ASSERT_NE(targetNode, nullptr);
+        ASSERT_EQ(hand.size(), 3u);
+        ASSERT_EQ(keepClear.size(), c.readable.size()) << "a label to keep clear is not on the screen";
+        // The hand is turned: its parts are tested point by point.
+        for (size_t k = 0; k < keepClear.size(); ++k) {
+            int under = 0;
+            for (int i = 1; i < 8; ++i)
+                for (int j = 1; j < 8; ++j) {
+                    const engine::Vec2 p = keepClear[k].lo + (keepClear[k].hi - keepClear[k].lo) *
+                                                                 engine::Vec2(float(i), float(j)) / 8.f;
+                    for (const engine::ui::UiNode* h : hand)
+                        under += h->Contains(p) ? 1 : 0;
+                }
+            EXPECT_EQ(under, 0) << "the hand covers " << keepNames[k];
+        }
+        EXPECT_EQ(finger().tutorialDim->activeSelf(), c.dim);
+        if (c.dim) {
+            EXPECT_FALSE(dim.empty());
+            for (const Area& d : dim)
+                EXPECT_FALSE(overlap(d, area(*targetNode))) << "the dim lies over the button it points at";
+        }
+    }
 }
 
 class TutorialKeysTest : public TutorialGameTest {};

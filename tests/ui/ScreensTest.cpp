@@ -182,6 +182,43 @@ TEST_F(Screens, NoThanksShowsAfterFourSecondsIsPressableAfterFiveAndStartsOverOn
     EXPECT_FALSE(driver->NoThanksReady());
 }
 
+// What a result panel shows is set from its first frame: the lose panel's claim is the
+// amount times the multiplier it shows (not the "$0" the panel was made with), the win panel
+// names the factor its claim pays, and "No, thanks" wears the disabled tint for as long as it
+// cannot be pressed, then its own colour.
+TEST_F(Screens, AResultPanelShowsItsValuesFromItsFirstFrameAndNoThanksLooksDisabledUntilPressable) {
+    Make({"tank_01"}, 3);
+    Decide(false);
+    ASSERT_TRUE(ui().LosePanel->activeSelf());
+    const LoseUI& lose = *ui().LosePanel->GetComponent<LoseUI>();
+    ASSERT_GT(lose.reward, 0.0);
+    const std::string shown = Label("LoseMultiplier");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(Label("LoseClaimText"), "$" + Utils::ScoreShow(lose.reward * (shown[1] - '0'), "F0"));
+
+    const NoThanksUI& no = *ui().LosePanel->GetComponentInChildren<NoThanksUI>();
+    const engine::Vec4 own = no.textColor;
+    const engine::Vec4 dim = no.button->disabledColor;
+    for (const float wait : {0.f, 4.5f}) {
+        Run(wait);
+        SCOPED_TRACE(wait);
+        ASSERT_FALSE(no.button->IsInteractable());
+        EXPECT_FLOAT_EQ(no.text->color.x, own.x * dim.x);
+        EXPECT_FLOAT_EQ(no.text->color.y, own.y * dim.y);
+        EXPECT_FLOAT_EQ(no.text->color.z, own.z * dim.z);
+    }
+    Run(0.6f);
+    ASSERT_TRUE(no.button->IsInteractable());
+    EXPECT_EQ(engine::Vec3(no.text->color), engine::Vec3(own));
+    EXPECT_NEAR(no.text->color.w, 0.7f, 1e-4f);
+
+    EXPECT_EQ(driver->NoThanks(), Press::Clicked);
+    Decide(true);
+    Run(1.1f);
+    ASSERT_TRUE(ui().WinPanel->activeSelf());
+    EXPECT_EQ(Label("WinMultiplier"), "X10");
+}
+
 TEST_F(Screens, TheLoseMultiplierChangesEveryFifthOfASecondWithoutTouchingTheGamesRandomness) {
     Make();
     Decide(false);

@@ -417,6 +417,8 @@ UiObjects Build(GameContext& ctx, const designer::DesignerData& data, const Army
         w.textGold = &win.Get<ui::Text>("WinGold");
         w.textClaim = &win.Get<ui::Text>("WinClaimText");
         w.arrow = &win.Object("WinArrow").transform();
+        if (GameObject* m = FindUnder(all.Object("WinPanel"), "WinMultiplier"))
+            w.textMultiplier = m->GetComponent<ui::Text>();
         auto& l = all.Object("LosePanel").AddComponent<LoseUI>();
         l.textGold = &lose.Get<ui::Text>("LoseGold");
         l.textClaim = &lose.Get<ui::Text>("LoseClaimText");
