@@ -10,8 +10,11 @@
 #include "app/PlayDriver.h"
 #include "app/scene/BuildRender.h"
 #include "app/scene/UiOverlay.h"
+#include "army/Slot.h"
+#include "combat/Unit.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/gl/RenderSystem.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Button.h"
@@ -21,6 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "foundation/EventChannels.h"
+#include "game/GameManager.h"
 #include "support/GameSceneFixture.h"
 #include "ui/RemovalWidgets.h"
 #include "ui/ResultWidgets.h"
@@ -578,7 +582,120 @@ TEST_P(ScreenPictures, ADisabledButtonWearsAnotherTint) {
         << "the disabled claim looks like the pressable one";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScreenPictures, ::testing::Values(PixelSize{540, 960}, PixelSize{1280, 720}),
+// An icon drawn whole paints both halves of its box, top and bottom, left and right: one that
+// lost a piece of its art (a triangle wound the wrong way draws nothing) paints one half only.
+TEST_P(ScreenPictures, EveryIconIsDrawnWhole) {
+    auto whole = [&](const char* name) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> shot = Draw();
+        const engine::ui::UiNode* n = Node(name);
+        ASSERT_NE(n, nullptr) << name << " is not on the screen";
+        const Box box = BoxOf(*n);
+        ASSERT_GT(box.area(), 100);
+        const std::vector<std::uint8_t> bare = DrawWithout({n->object});
+        const int midX = (box.x0 + box.x1) / 2, midY = (box.y0 + box.y1) / 2;
+        const int below = Changed(shot, bare, {box.x0, box.y0, box.x1, midY});
+        const int above = Changed(shot, bare, {box.x0, midY, box.x1, box.y1});
+        const int left = Changed(shot, bare, {box.x0, box.y0, midX, box.y1});
+        const int right = Changed(shot, bare, {midX, box.y0, box.x1, box.y1});
+        EXPECT_GT(below + above, box.area() / 10) << "paints almost nothing";
+        EXPECT_GE(std::min(below, above), std::max(below, above) / 4)
+            << "one half missing: " << below << " pixels below the middle, " << above << " above";
+        EXPECT_GE(std::min(left, right), std::max(left, right) / 4)
+            << "one half missing: " << left << " pixels left of the middle, " << right << " right";
+    };
+    Open({"tank_01", "tank_01"});
+    for (const char* icon : {"BattleSword", "CoinIcon", "NoAdsIcon", "UnitsIcon", "TankCoin", "Settings"})
+        whole(icon);
+    ASSERT_EQ(driver->DragSlots(0, 1), PlayDriver::Drag::Done);
+    Run(1.f);
+    for (const char* icon : {"UnlockHealthIcon", "UnlockAttackIcon"})
+        whole(icon);
+}
+
+// From the camera between fights every slot of the grid shows the unit on it: what the
+// player's flag paints over a unit's box is next to nothing.
+TEST_P(ScreenPictures, TheOwnFlagLeavesEverySlotInView) {
+    std::vector<std::string> army;
+    Open();
+    for (const Slot* slot : player().Slots)
+        army.push_back(slot->IsActive ? "tank_01" : "");
+    Open(army);
+    const std::vector<std::uint8_t> shot = Draw();
+    std::vector<engine::Renderer*> cloth;
+    for (engine::Renderer* r : scene().FindObjectsOfType<engine::Renderer>())
+        if (r->gameObject().name() == "PlayerCloth" && r->enabled())
+            cloth.push_back(r);
+    ASSERT_FALSE(cloth.empty());
+    for (engine::Renderer* r : cloth)
+        r->SetEnabled(false);
+    const std::vector<std::uint8_t> bare = Draw();
+    for (engine::Renderer* r : cloth)
+        r->SetEnabled(true);
+    const engine::Camera& camera = *engine::Camera::main(scene());
+    const PixelSize size = window->drawableSize();
+    int slots = 0;
+    for (const Slot* slot : player().Slots) {
+        const Unit* unit = slot->Unit();
+        if (!unit)
+            continue;
+        ++slots;
+        // The unit's room: the slot's ground and a tank's height above it.
+        Vec2 lo(1e9f), hi(-1e9f);
+        const engine::Vec3 c = slot->transform().position();
+        for (const float dx : {-0.36f, 0.36f})
+            for (const float dz : {-0.31f, 0.31f})
+                for (const float y : {0.f, 0.6f}) {
+                    const engine::Vec3 p = camera.WorldToScreenPoint(c + engine::Vec3(dx, y, dz));
+                    lo = glm::min(lo, Vec2(p));
+                    hi = glm::max(hi, Vec2(p));
+                }
+        const Box box{std::clamp(int(lo.x), 0, size.width), std::clamp(int(lo.y), 0, size.height),
+                      std::clamp(int(hi.x), 0, size.width), std::clamp(int(hi.y), 0, size.height)};
+        ASSERT_GT(box.area(), 50) << "slot " << slot->slotID << " is off the screen";
+        EXPECT_LT(double(Changed(shot, bare, box)) / box.area(), 0.02)
+            << "the flag hides part of slot " << slot->slotID;
+    }
+    EXPECT_GE(slots, 9);
+}
+
+// The open settings pill and the coin counter keep clear of the area title, whatever the
+// window: the title's glyphs (their outline and shadow too) stay a few reference units away.
+TEST_P(ScreenPictures, TheAreaTitleKeepsClearOfTheTopRow) {
+    Open();
+    Velmo::Data::GameData::current->level = 39;
+    GameManager::Instance()->InitLevel();
+    ASSERT_EQ(driver->PressButton("Settings"), PlayDriver::Press::Clicked);
+    Run(1.2f);
+    const std::vector<std::uint8_t> shot = Draw();
+    Keep("title", shot);
+    const engine::ui::UiNode* title = Node("StageLabel");
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->object->GetComponent<engine::ui::Text>()->text(), "Area 39");
+    const std::vector<std::uint8_t> bare = DrawWithout({title->object});
+    const PixelSize size = window->drawableSize();
+    Box glyphs{size.width, size.height, 0, 0};
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            if (Differ(Pixel(shot, x, y), Pixel(bare, x, y)) > 24)
+                glyphs = {std::min(glyphs.x0, x), std::min(glyphs.y0, y), std::max(glyphs.x1, x + 1),
+                          std::max(glyphs.y1, y + 1)};
+    ASSERT_GT(glyphs.area(), 0) << "the title drew nothing";
+    const int gap = int(std::ceil(12.f * title->scale));
+    for (const char* neighbour : {"SettingsPanel", "GoldPanel"}) {
+        const engine::ui::UiNode* n = Node(neighbour);
+        ASSERT_NE(n, nullptr) << neighbour;
+        const Box b = BoxOf(*n);
+        const int w = std::min(glyphs.x1 + gap, b.x1) - std::max(glyphs.x0 - gap, b.x0);
+        const int h = std::min(glyphs.y1 + gap, b.y1) - std::max(glyphs.y0 - gap, b.y0);
+        EXPECT_FALSE(w > 0 && h > 0) << "the title comes within " << gap << " pixels of " << neighbour
+                                     << " (glyphs " << glyphs.x0 << ".." << glyphs.x1 << ", " << neighbour
+                                     << " " << b.x0 << ".." << b.x1 << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenPictures,
+                         ::testing::Values(PixelSize{540, 960}, PixelSize{1280, 720}, PixelSize{360, 640}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
