@@ -107,6 +107,16 @@ void VFXManager::DoFloatingText(engine::Vec3 position, std::string_view text, fl
         popup->SetText(text, animationDuration);
 }
 
+void VFXManager::DoRewardText(engine::Vec3 position, std::string_view text, float animationDuration) {
+    if (!rewardFlight) {
+        DoFloatingText(position, text, animationDuration);
+        return;
+    }
+    if (damagePopupPf)
+        (void)PopupPoint(position); // the game's random sequence stays the one a popup leaves
+    rewardFlight(text);
+}
+
 void VFXManager::Victory() {
     for (engine::ParticleEffect* c : Confetties)
         if (c)

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     void Spark(engine::Vec3 pos, FXType size);
     void DoFloatingText(engine::Vec3 position, std::string_view text);
     void DoFloatingText(engine::Vec3 position, std::string_view text, float animationDuration);
+    // A paid reward: handed to `rewardFlight` (the screens fly it to the coin counter) when
+    // set, else a floating text. The scatter is drawn either way, as a floating text would.
+    void DoRewardText(engine::Vec3 position, std::string_view text, float animationDuration);
+    std::function<void(std::string_view)> rewardFlight;
     // "$" and the coins of a hit, as a floating text. Hits on one spot come many a second
     // (a crowd at a flag): a hit near a coin text that rose less than kGatherSeconds ago adds
     // its coins to that text instead of piling another on top. The scatter is drawn either

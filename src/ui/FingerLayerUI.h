@@ -59,7 +59,7 @@ public:
     static constexpr Area kHandParts[] = {
         {{-38.f, -242.f}, {112.f, -92.f}}, {{-31.f, -164.f}, {31.f, 6.f}}, {{22.f, -148.f}, {114.f, -92.f}}};
     // Pixels of dim left clear around the tapped button.
-    static constexpr float kCutOutMargin = 10.f;
+    static constexpr float kCutOutMargin = 6.f;
 
     // The hand's turn about the fingertip, in degrees (0: the hand hangs below the tip).
     float handAngle() const { return m_angle; }

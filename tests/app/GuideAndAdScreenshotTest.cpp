@@ -1,9 +1,11 @@
 // The finger guide and the placeholder ads as `slotfront screenshot` draws them, judged by
-// pixel statistics of regions (not goldens): the dim darkens the screen, the hand sits on the
-// button the step points at, the placeholder ad covers the game with its badge and close
-// button until it is closed, and the banner strip runs along the bottom edge.
+// pixel statistics of regions (not goldens): the dim darkens the screen but the button the
+// step points at, the hand stands beside that button's price, the placeholder ad covers the
+// game with its badge and close button until it is closed, and the banner strip runs along
+// the bottom edge.
 #include "support/Png.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,11 +124,17 @@ TEST_F(GuideAndAdScreenshot, TheFingerPointsAtTheTankButtonOverADimmedScreen) {
     const double dimmed = guided.Brightness(40, 200, 500, 650) / field;
     EXPECT_GT(dimmed, 0.3);
     EXPECT_LT(dimmed, 0.6);
-    // The hand: white, just below and right of the tank button's centre (87, 878 from the top
-    // at this size), where the plain screen has the button's blue and its price.
-    const double hand = guided.Share(80, 880, 135, 955, NearWhite);
-    EXPECT_GT(hand, 0.35);
-    EXPECT_LT(plain.Share(80, 880, 135, 955, NearWhite), 0.2);
+    // The tank button (its centre at 87, 878 from the top at this size) is left out of the
+    // dim, and the hand stands above and left of the centre, beside the price: the price
+    // reads as on the plain screen.
+    // (The tap ring, a translucent white, pulses over it: only the price's own white counts.)
+    const double price = plain.Share(60, 885, 150, 925, NearWhite);
+    ASSERT_GT(price, 0.1) << "no price where it should be";
+    EXPECT_NEAR(guided.Share(60, 885, 150, 925, NearWhite), price, 0.25 * price)
+        << "the price is dimmed or covered";
+    const double hand = guided.Share(5, 790, 90, 870, NearWhite);
+    EXPECT_GT(hand, 0.3);
+    EXPECT_LT(plain.Share(5, 790, 90, 870, NearWhite), 0.2);
     // The step hides the fight and drone buttons: where they were, only the dimmed field.
     EXPECT_LT(guided.Brightness(200, 780, 520, 940), 0.6 * plain.Brightness(200, 780, 520, 940));
 }

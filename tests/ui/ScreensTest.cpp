@@ -14,6 +14,7 @@
 #include "foundation/Utils.h"
 #include "game/EconomyManager.h"
 #include "game/SettingsManager.h"
+#include "presentation/DamagePopup.h"
 #include "presentation/ToastMessage.h"
 #include "support/ArmyWorld.h"
 #include "support/GameSceneFixture.h"
@@ -217,6 +218,36 @@ TEST_F(Screens, AResultPanelShowsItsValuesFromItsFirstFrameAndNoThanksLooksDisab
     Run(1.1f);
     ASSERT_TRUE(ui().WinPanel->activeSelf());
     EXPECT_EQ(Label("WinMultiplier"), "X10");
+}
+
+// A claimed reward does not pop up over the field: its amount flies from the panel's place
+// onto the coin counter, and is gone once there.
+TEST_F(Screens, AClaimedRewardFliesToTheCoinCounter) {
+    Make({"tank_01"});
+    Decide(true);
+    Run(1.1f);
+    EXPECT_EQ(driver->Claim(), Press::Clicked);
+    engine::ui::Text& flying = Get<engine::ui::Text>("RewardFlight");
+    ASSERT_TRUE(flying.gameObject().activeInHierarchy());
+    EXPECT_EQ(flying.text().front(), '$');
+    for (const DamagePopup* popup : scene().FindObjectsOfType<DamagePopup>())
+        EXPECT_NE(popup->tmp_text->text(), flying.text()) << "the reward also pops up over the field";
+    auto& events = *engine::ui::EventSystem::Of(scene());
+    auto distance = [&] {
+        const engine::ui::UiNode* from = events.NodeOf(flying.gameObject());
+        const engine::ui::UiNode* to = events.NodeOf(Widget("CoinIcon"));
+        return from && to ? glm::length(from->Center() - to->Center()) : -1.f;
+    };
+    float last = distance();
+    ASSERT_GT(last, 100.f);
+    for (int i = 0; i < 200 && flying.gameObject().activeInHierarchy(); ++i) {
+        const float d = distance();
+        EXPECT_LE(d, last + 1e-3f) << "the amount flies away from the counter";
+        last = d;
+        Frame();
+    }
+    EXPECT_FALSE(flying.gameObject().activeInHierarchy()) << "still flying after 200 frames";
+    EXPECT_LT(last, 40.f) << "it landed away from the coin";
 }
 
 TEST_F(Screens, TheLoseMultiplierChangesEveryFifthOfASecondWithoutTouchingTheGamesRandomness) {

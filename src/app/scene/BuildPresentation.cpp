@@ -215,12 +215,13 @@ PresentationObjects BuildPresentation(GameContext& ctx, const designer::VisualNa
     }
     out.vfx = &BuildVFX(scene, ch, store, visuals.effects);
     out.toast = &BuildToast(scene);
-    // The game manager's reward texts and its "no ad" notice; looked up at each call, so a
+    // The game manager's reward texts (to the coin counter once the screens are there) and its
+    // "no ad" notice; looked up at each call, so a
     // manager that outlives these objects only loses the side effect.
     if (GameManager* game = flow.game) {
         game->hooks.floatingText = [](Vec3 position, const std::string& text, float duration) {
             if (VFXManager* vfx = VFXManager::Instance())
-                vfx->DoFloatingText(position, text, duration);
+                vfx->DoRewardText(position, text, duration);
         };
         game->hooks.toast = [](const std::string& msg, float duration, float fadeIn, float fadeOut) {
             if (ToastMessage* toast = ToastMessage::Instance())

@@ -20,8 +20,10 @@
 #include "foundation/EventChannels.h"
 #include "foundation/GameChannels.h"
 #include "presentation/ToastMessage.h"
+#include "presentation/VFXManager.h"
 #include "ui/RemovalWidgets.h"
 #include "ui/ResultWidgets.h"
+#include "ui/RewardFlightUI.h"
 #include "ui/SettingsUI.h"
 #include "ui/ShopWidgets.h"
 #include "ui/SpriteArt.h"
@@ -448,6 +450,19 @@ UiObjects Build(GameContext& ctx, const designer::DesignerData& data, const Army
         fl.nextButtonRect = &f.Get<ui::RectTransform>("FirstLoseClose");
         VoidEventChannelSO* next = &ch.FirstLoseNextButton;
         f.OnClick("FirstLoseClose", [next] { next->RaiseEvent(); });
+    }
+
+    // A paid reward flies to the coin counter.
+    if (GameObject* o = FindUnder(root, "RewardFlight"); o && presentation.vfx) {
+        auto& flight = all.Object("GoldPanel").AddComponent<RewardFlightUI>();
+        flight.label = o->GetComponent<ui::Text>();
+        flight.target = &all.Get<ui::RectTransform>("CoinIcon");
+        flight.bump = &all.Get<ui::RectTransform>("GoldPanel");
+        engine::Ref<RewardFlightUI> ref(&flight);
+        presentation.vfx->rewardFlight = [ref](std::string_view text) {
+            if (RewardFlightUI* f = ref.get())
+                f->Fly(text);
+        };
     }
 
     // Settings.

@@ -69,6 +69,7 @@ struct TextItem {
     Vec2 anchor{0.f}; // centre of the text's baseline
     float pixelSize = 0.f;
     float depth = 0.f; // distance in front of the camera (far texts first)
+    float width = 0.f; // pixels, once measured with the font (0: not measured)
     Vec4 color{1.f};
     std::string_view text; // points into the scene's label: valid until the scene changes
 };

@@ -1,7 +1,9 @@
 #include "engine/render/gl/RenderSystem.h"
 
 #include "engine/platform/Window.h"
+#include "engine/render/TextPlacement.h"
 #include "engine/render/gl/GlRenderBackend.h"
+#include "engine/text/Font.h"
 
 #include <algorithm>
 #include <epoxy/gl.h>
@@ -28,16 +30,28 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderAssets> assets, std::unique_ptr
 
 RenderSystem::~RenderSystem() = default;
 
+namespace {
+// Floating texts keep this share of the screen's shorter side from its edges.
+constexpr float kTextMargin = 0.01f;
+} // namespace
+
 std::unique_ptr<RenderSystem> RenderSystem::CreateGl(std::unique_ptr<RenderAssets> assets,
                                                      const text::Font* font, std::string& error) {
     auto backend = gl::GlRenderBackend::Create(*assets, font, error);
     if (!backend)
         return nullptr;
-    return std::make_unique<RenderSystem>(std::move(assets), std::move(backend));
+    auto system = std::make_unique<RenderSystem>(std::move(assets), std::move(backend));
+    system->m_font = font;
+    return system;
 }
 
 void RenderSystem::Render(const Scene& scene, const Camera& camera, PixelSize viewport) {
     m_stage.Build(scene, camera, viewport, m_frame);
+    if (m_font && !m_frame.texts.empty()) {
+        for (TextItem& t : m_frame.texts)
+            t.width = m_font->MeasureWidth(t.text, t.pixelSize);
+        PlaceTexts(m_frame.texts, viewport, kTextMargin * float(std::min(viewport.width, viewport.height)));
+    }
     m_backend->Draw(m_frame);
 }
 

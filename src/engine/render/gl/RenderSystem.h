@@ -55,6 +55,8 @@ private:
     RenderStage m_stage;
     FrameList m_frame;
     std::vector<RenderOverlay*> m_overlays;
+    // Measures the floating texts for their placement; none: they stay where projected.
+    const text::Font* m_font = nullptr;
 };
 
 // Writes RGBA rows (top row first) as a PNG; false with `error` set when the file cannot be
