@@ -122,32 +122,33 @@ TEST_F(FightEnd, ThePlayersFlagFallingIsALossAndEveryPlayerUnitDies) {
     EXPECT_EQ(heard.log, (std::vector<std::string>{"player flag", "lose"}));
 }
 
-TEST_F(FightEnd, AClaimShowsItsRewardAboveTheOriginForThreeSecondsAndAnUnpaidAdTheToast) {
+// A paid reward does not pop up over the field: its amount flies to the coin counter.
+TEST_F(FightEnd, AClaimFliesItsRewardToTheCoinCounterAndAnUnpaidAdShowsTheToast) {
     Build({"tank_03"});
     Listen();
     StartFight();
     RunUntil([&] { return game().GameState() != GameState::Fight; }, 60.f);
     RunUntil([&] { return !heard.log.empty(); }, 5.f);
     ASSERT_EQ(heard.log, std::vector<std::string>{"win"});
+    engine::ui::Text* flight = nullptr;
+    for (engine::ui::Text* t : scene().FindObjectsOfType<engine::ui::Text>(true))
+        if (t->gameObject().name() == "RewardFlight")
+            flight = t;
+    ASSERT_NE(flight, nullptr);
     game().ClaimReward(); // level 1: paid at once
     const std::string reward = "$" + Utils::ScoreShow(game().reward, "F0");
-    std::vector<DamagePopup*> shown = TextsReading(reward);
-    ASSERT_EQ(shown.size(), 1u) << reward;
-    const engine::Vec3 at = shown[0]->transform().position();
-    EXPECT_LE(std::abs(at.x), 0.15f);
-    EXPECT_LE(std::abs(at.y - 1.f), 0.15f);
-    EXPECT_LE(std::abs(at.z), 0.15f);
-    Run(2.9f); // still rising
-    EXPECT_TRUE(shown[0]->gameObject().activeSelf());
-    EXPECT_LT(shown[0]->transform().position().y, at.y + 1.f);
-    Run(1.7f); // 3 s up, 1.5 s fading
-    EXPECT_FALSE(shown[0]->gameObject().activeSelf());
+    EXPECT_TRUE(TextsReading(reward).empty()) << "the reward pops up over the field";
+    EXPECT_TRUE(flight->gameObject().activeInHierarchy());
+    EXPECT_EQ(flight->text(), reward);
+    Run(1.f);
+    EXPECT_FALSE(flight->gameObject().activeInHierarchy()) << "landed on the counter";
 
-    // A rewarded ad closed without its reward: the notice, then the plain reward with its text.
+    // A rewarded ad closed without its reward: the notice, then the plain reward on its way.
     game().OnRewardedAdReturn(false);
     ToastMessage& toast = *world->presentation.toast;
     EXPECT_EQ(toast.textMessage->text(), "Ad is not available.");
-    EXPECT_EQ(TextsReading("$" + Utils::ScoreShow(game().reward, "F0")).size(), 1u);
+    EXPECT_TRUE(flight->gameObject().activeInHierarchy());
+    EXPECT_EQ(flight->text(), "$" + Utils::ScoreShow(game().reward, "F0"));
     Run(0.5f);
     EXPECT_FLOAT_EQ(toast.canvasGroup->alpha, 1.f);
     Run(3.5f);
