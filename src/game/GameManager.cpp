@@ -87,7 +87,8 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::OnUpdate() {
-    if (m_saveDue && canSave && scene().time().realtimeSinceStartup() - m_lastSaveAt >= SAVE_INTERVAL)
+    if (m_saveDue && canSave &&
+        (!m_lastSaveAt || std::chrono::steady_clock::now() - *m_lastSaveAt >= SAVE_INTERVAL))
         SaveProgress();
     // A failed write of any of the game's files is shown once; the file is named on stderr.
     if (auto news = engine::SaveReport::TakeNews(); news && hooks.toast)
@@ -96,7 +97,7 @@ void GameManager::OnUpdate() {
 
 bool GameManager::SaveProgress() {
     m_saveDue = false;
-    m_lastSaveAt = scene().time().realtimeSinceStartup();
+    m_lastSaveAt = std::chrono::steady_clock::now();
     if (!GameData::current)
         return false;
     const std::string path = SaveIO::PathOf(SAVE_FILE, SAVE_EXTENSION);

@@ -5,7 +5,9 @@
 #include "foundation/Team.h"
 #include "game/GameState.h"
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,8 +35,9 @@ public:
     static constexpr std::string_view SAVE_EXTENSION = ".dat";
     static constexpr std::string_view TUTORIAL_INDEX_KEY = "TutorialIndex";
     static constexpr float REWARD_TEXT_DURATION = 3.f;
-    // Between two saves of the progress that no pause or exit asked for, in real seconds.
-    static constexpr double SAVE_INTERVAL = 1.0;
+    // Between two saves of the progress that no pause or exit asked for: wall-clock time,
+    // since it spares the disk (a headless run plays hours of game time in seconds).
+    static constexpr std::chrono::milliseconds SAVE_INTERVAL{1000};
 
     // Channels (one shared asset per name; set before the object goes live).
     VoidEventChannelSO* InitializeStateChannel = nullptr;
@@ -115,5 +118,5 @@ private:
     ::GameState gameState = ::GameState::InitLevel;
     bool m_quitAfterClear = false;
     bool m_saveDue = false;
-    double m_lastSaveAt = -SAVE_INTERVAL; // real time of the last write
+    std::optional<std::chrono::steady_clock::time_point> m_lastSaveAt;
 };

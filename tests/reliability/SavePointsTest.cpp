@@ -282,14 +282,15 @@ struct CrashCase {
 class KilledAfter : public ::testing::TestWithParam<CrashCase> {};
 
 // The progress reached the disk only at a pause or the exit: SIGKILL (a crash, a power cut)
-// after a claimed win, a purchase or a merge lost it. Now each is written within a second
-// of play, so the save killed later holds what the game last showed.
+// after a claimed win, a purchase or a merge lost it. Now each is written within a second,
+// so the save killed later holds what the game last showed.
 TEST_P(KilledAfter, TheSaveHoldsWhatTheGameShowed) {
     const CrashCase& c = GetParam();
     Scratch dir("crash");
     const fs::path data = dir / "data";
     WriteText(dir / "script.txt", std::string(c.script) + "wait 100000\n");
-    RunSpec spec = RunSpec().Signal(SIGKILL, 0, /*afterOutput=*/true).Timeout(120);
+    // The game plays on after the line; a write it put off is due within a second.
+    RunSpec spec = RunSpec().Signal(SIGKILL, 2500, /*afterOutput=*/true).Timeout(120);
     spec.args = {"play",       "--headless", "--script", (dir / "script.txt").string(),
                  "--data-dir", data.string()};
     const RunResult r = RunBinary(spec, dir.path());
