@@ -1,4 +1,8 @@
 # Every dependency comes from a Debian package; ./test and ./play install them.
+if(EMSCRIPTEN)
+  include(WebDependencies)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 # Debian ships a Bullet CONFIG file with broken paths; the FindBullet module is reliable.
