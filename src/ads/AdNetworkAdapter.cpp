@@ -1,8 +1,7 @@
 #include "ads/AdNetworkAdapter.h"
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
-
-#include <charconv>
 
 using namespace ads::sim;
 
@@ -13,7 +12,7 @@ constexpr std::string_view kSimulatorDevice = "SIMULATOR";
 // A double's shortest text that reads back the same: 10, 2.5, 1e+15.
 std::string DoubleText(double v) {
     char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    const auto [end, ec] = engine::ToChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::string("NaN");
 }
 

@@ -1,14 +1,15 @@
 #include "app/Options.h"
 
+#include "engine/core/CharConv.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace {
 template <class T> bool ParseWhole(std::string_view s, T& out) {
     const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
+    auto [p, ec] = engine::FromChars(s.data(), end, out);
     return !s.empty() && ec == std::errc() && p == end;
 }
 } // namespace

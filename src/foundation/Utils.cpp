@@ -1,6 +1,7 @@
 #include "foundation/Utils.h"
 
-#include <charconv>
+#include "engine/core/CharConv.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -129,7 +130,7 @@ std::string Utils::FormatGeneral(double value) {
     }
     char buffer[40];
     const auto format = std::fabs(value) < 1e15 ? std::chars_format::fixed : std::chars_format::scientific;
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
+    const auto result = engine::ToChars(buffer, buffer + sizeof buffer, value, format);
     std::string text(buffer, result.ptr);
     if (const auto e = text.find('e'); e != std::string::npos) {
         text[e] = 'E';

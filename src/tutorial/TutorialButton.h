@@ -7,6 +7,7 @@
 #include "engine/core/MathUtil.h"
 
 #include <functional>
+#include <vector>
 
 class TutorialButton {
 public:

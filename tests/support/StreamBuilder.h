@@ -1,8 +1,8 @@
 #pragma once
 
 #include "NrbfOut.h"
+#include "engine/core/CharConv.h"
 
-#include <bit>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -19,7 +19,7 @@ struct StreamBuilder : nrbfgrammar::Out {
         return *this;
     }
     StreamBuilder& f64(double v) {
-        Raw(std::bit_cast<std::uint64_t>(v), 8);
+        Raw(engine::BitCast<std::uint64_t>(v), 8);
         return *this;
     }
     StreamBuilder& raw(const void* p, std::size_t n) {

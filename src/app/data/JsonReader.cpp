@@ -1,10 +1,10 @@
 #include "app/data/JsonReader.h"
 
 #include "app/Options.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/JsonBounds.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace designer {
@@ -12,7 +12,7 @@ namespace designer {
 std::string NumberText(double v) {
     char buf[64];
     // Shortest form of the single-precision value: designers write 3.1, not 3.0999999.
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, float(v));
+    auto [end, ec] = engine::ToChars(buf, buf + sizeof buf, float(v));
     return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
 }
 

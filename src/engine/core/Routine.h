@@ -4,7 +4,8 @@
 // per frame. They wait for the next frame, for an amount of scaled (or real) time, or for
 // a condition, and are stopped when their component is disabled or destroyed. A wait begun
 // during a frame is first checked in the next frame's routine stage.
-#include <coroutine>
+#include "engine/core/Coroutine.h"
+
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -50,25 +51,25 @@ public:
         detail::RoutineWait wait;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
 
-        std::suspend_always await_transform(NextFrame) { return Set(detail::WaitKind::NextFrame, 0.f); }
-        std::suspend_always await_transform(WaitForSeconds w) {
+        coro::suspend_always await_transform(NextFrame) { return Set(detail::WaitKind::NextFrame, 0.f); }
+        coro::suspend_always await_transform(WaitForSeconds w) {
             return Set(detail::WaitKind::Seconds, w.seconds);
         }
-        std::suspend_always await_transform(WaitForSecondsRealtime w) {
+        coro::suspend_always await_transform(WaitForSecondsRealtime w) {
             return Set(detail::WaitKind::RealSeconds, w.seconds);
         }
-        std::suspend_always await_transform(WaitUntil w) {
+        coro::suspend_always await_transform(WaitUntil w) {
             wait.condition = std::move(w.condition);
             return Set(detail::WaitKind::Until, 0.f);
         }
-        std::suspend_always await_transform(WaitWhile w) {
+        coro::suspend_always await_transform(WaitWhile w) {
             wait.condition = std::move(w.condition);
             return Set(detail::WaitKind::While, 0.f);
         }
@@ -77,7 +78,7 @@ public:
         static void operator delete(void* p, std::size_t size) noexcept { detail::FreeRoutineFrame(p, size); }
 
     private:
-        std::suspend_always Set(detail::WaitKind k, float s) {
+        coro::suspend_always Set(detail::WaitKind k, float s) {
             wait.kind = k;
             wait.seconds = s;
             wait.deadlineSet = false;
@@ -85,7 +86,7 @@ public:
         }
     };
 
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : m_handle(h) {}

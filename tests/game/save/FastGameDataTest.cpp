@@ -2,13 +2,13 @@
 // gives, and leave everything else to it.
 #include "game/save/FastGameData.h"
 
+#include "engine/core/CharConv.h"
 #include "engine/nrbf/Writer.h"
 #include "game/save/SaveClasses.h"
 #include "game/save/SaveTestUtil.h"
 #include "support/StreamBuilder.h"
 
 #include <algorithm>
-#include <bit>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ namespace {
 // Equal records; coin by its bits, so that a NaN matches itself.
 bool Same(const GameData& a, const GameData& b) {
     GameData x = a, y = b;
-    const bool coin = std::bit_cast<std::uint64_t>(a.coin) == std::bit_cast<std::uint64_t>(b.coin);
+    const bool coin = engine::BitCast<std::uint64_t>(a.coin) == engine::BitCast<std::uint64_t>(b.coin);
     x.coin = y.coin = 0;
     return coin && x == y;
 }
