@@ -1,13 +1,15 @@
 #include "engine/platform/Window.h"
 
+#include "engine/platform/GlApi.h"
 #include "engine/platform/LibraryNoise.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <cstring>
+#if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
-#include <epoxy/gl.h>
 #include <link.h>
+#endif
 
 namespace engine {
 namespace {
@@ -28,6 +30,10 @@ bool IsInvisibleDriver(std::string_view driver) {
 // on purpose then show as "<unknown module>" and fail every test. Keeping every library that
 // is loaded now in memory until exit gives the report names it can match (and costs nothing:
 // they stay loaded until exit anyway).
+// A web page has no shared libraries to keep.
+#if defined(__EMSCRIPTEN__)
+void PinLoadedLibraries() {}
+#else
 int PinLibrary(dl_phdr_info* info, size_t, void*) {
     if (info->dlpi_name && info->dlpi_name[0] != '\0')
         dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
@@ -37,6 +43,7 @@ int PinLibrary(dl_phdr_info* info, size_t, void*) {
 void PinLoadedLibraries() {
     dl_iterate_phdr(PinLibrary, nullptr);
 }
+#endif
 
 } // namespace
 
@@ -63,9 +70,11 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string& error) {
         return nullptr;
     }
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    const platform::GlFlavour gl = def.gl == WindowDef::Gl::Es3 ? platform::kGlEs3 : platform::kGl;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, gl.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gl.minor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gl.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -92,7 +101,7 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string& error) {
     }
     w->m_context = SDL_GL_CreateContext(w->m_window);
     if (!w->m_context) {
-        error = Refusal(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+        error = Refusal(std::string("no ") + gl.name + " context: " + SDL_GetError());
         SDL_DestroyWindow(w->m_window);
         w->m_window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -23,9 +23,14 @@ struct WindowDef {
     std::string title = "Slotfront";
     bool resizable = true;
     bool fullscreen = false;
+    // The build's own GL (engine/platform/GlApi.h), or OpenGL ES 3.0 whatever the build, so
+    // that the desktop can check what a browser's WebGL 2 will be given.
+    enum class Gl { Native, Es3 };
+    Gl gl = Gl::Native;
 };
 
-// One SDL window with its OpenGL 3.3 core context (functions loaded through libepoxy).
+// One SDL window with its GL context: OpenGL 3.3 core (functions loaded through libepoxy) on
+// the desktop, OpenGL ES 3.0 in a browser.
 // The context is current on the opening thread for the window's whole life. Only one window
 // is open at a time in this game; opening a second one is allowed (tests) but each makes its
 // own context current when opened.

@@ -1,64 +1,15 @@
 #include "engine/render/gl/Draw2DPass.h"
 
+#include "engine/platform/GlApi.h"
 #include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlShaders.h"
 
 #include <cstddef>
-#include <epoxy/gl.h>
 #include <vector>
 
 namespace engine::render::gl {
 
 namespace {
-
-// GLSL 3.30 with nothing GLES 3.00 lacks (flat varyings, fwidth, texture()).
-const char* const kVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColour;
-layout(location = 3) in vec4 aShape;
-layout(location = 4) in float aMode;
-uniform vec2 uViewport;
-out vec2 vUv;
-out vec4 vColour;
-flat out vec4 vShape;
-flat out int vMode;
-void main() {
-    vUv = aUv;
-    vColour = aColour;
-    vShape = aShape;
-    vMode = int(aMode + 0.5);
-    gl_Position = vec4(aPos / uViewport * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* const kFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColour;
-flat in vec4 vShape;
-flat in int vMode;
-uniform sampler2D uTexture;
-out vec4 fragColour;
-void main() {
-    vec4 c = vColour;
-    if (vMode == 1) {
-        // Distance field: 0.5 on the outline; shape.x moves the edge out, shape.y softens.
-        float d = texture(uTexture, vUv).r;
-        float edge = 0.5 - vShape.x;
-        float w = max(fwidth(d) * 0.7, 1e-4) + vShape.y;
-        c.a *= smoothstep(edge - w, edge + w, d);
-    } else if (vMode == 2) {
-        // Rounded box from its half size and corner radius, antialiased (or blurred) by shape.w.
-        vec2 q = abs(vUv) - vShape.xy + vec2(vShape.z);
-        float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-        c.a *= clamp(0.5 - dist / max(vShape.w, 1.0), 0.0, 1.0);
-    } else if (vMode == 3) {
-        c *= texture(uTexture, vUv);
-    }
-    if (c.a <= 0.0)
-        discard;
-    fragColour = c;
-}
-)";
 
 struct Texture {
     TextureId id = kNoTexture;
@@ -100,7 +51,7 @@ std::unique_ptr<Draw2DPass> Draw2DPass::Create(std::string& error) {
     std::unique_ptr<Draw2DPass> pass(new Draw2DPass());
     pass->m_gpu = std::make_unique<Gpu>();
     Gpu& g = *pass->m_gpu;
-    g.program = LinkProgram(kVertex, kFragment, "2D shader", error);
+    g.program = LinkProgram(shaders::k2DVertex, shaders::k2DFragment, "2D shader", error);
     if (!g.program)
         return nullptr;
     g.viewport = glGetUniformLocation(g.program, "uViewport");

@@ -3,9 +3,12 @@
 namespace engine::render::gl {
 namespace {
 
-GLuint Compile(GLenum type, const char* source, std::string_view what, std::string& error) {
+GLuint Compile(GLenum type, std::string_view header, const char* source, std::string_view what,
+               std::string& error) {
     const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    const GLchar* parts[] = {header.data(), source};
+    const GLint lengths[] = {GLint(header.size()), -1};
+    glShaderSource(s, 2, parts, lengths);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -22,11 +25,11 @@ GLuint Compile(GLenum type, const char* source, std::string_view what, std::stri
 } // namespace
 
 GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string_view what,
-                   std::string& error) {
-    const GLuint v = Compile(GL_VERTEX_SHADER, vertexSource, what, error);
+                   std::string& error, std::string_view header) {
+    const GLuint v = Compile(GL_VERTEX_SHADER, header, vertexSource, what, error);
     if (!v)
         return 0;
-    const GLuint f = Compile(GL_FRAGMENT_SHADER, fragmentSource, what, error);
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, header, fragmentSource, what, error);
     if (!f) {
         glDeleteShader(v);
         return 0;

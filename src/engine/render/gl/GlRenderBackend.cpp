@@ -1,11 +1,11 @@
 #include "engine/render/gl/GlRenderBackend.h"
 
+#include "engine/platform/GlApi.h"
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlShaders.h"
 #include "engine/text/Font.h"
 
 #include <algorithm>
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace engine::render::gl {
@@ -213,7 +213,7 @@ void GlRenderBackend::Draw(const FrameList& frame) {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glClearColor(frame.skyHorizon.x, frame.skyHorizon.y, frame.skyHorizon.z, frame.clearAlpha);
-    glClearDepth(1.0);
+    platform::ClearDepth(1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const glm::mat4 viewProjection = frame.projection * frame.view;

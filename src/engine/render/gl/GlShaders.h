@@ -1,6 +1,8 @@
 #pragma once
 
-// The renderer's GLSL sources (version 330 core, written to the subset GLES 3.0 shares).
+// The renderer's GLSL sources, written to what GLSL 3.30 core and GLSL ES 3.00 share (no
+// implicit int-to-float conversions, sized texture formats); each is a body that follows the
+// version header of the build's GL (engine/platform/GlApi.h).
 namespace engine::render::gl::shaders {
 
 // Per-vertex attributes 0..3, per-instance 4..10 (model matrix columns, colour, colour 2,
@@ -8,8 +10,7 @@ namespace engine::render::gl::shaders {
 // Faces are flat (every triangle carries its own normal), so lighting per vertex gives the
 // same picture as per pixel at a fraction of a software rasteriser's cost. The fog is per
 // vertex too: the big ground pieces are cut into tiles small enough for it.
-inline constexpr const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+inline constexpr const char* kLitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
 layout(location = 3) in float aSway;
@@ -41,8 +42,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(#version 330 core
-precision highp float;
+inline constexpr const char* kLitFragment = R"(precision highp float;
 in vec3 vColor;
 out vec4 fragColor;
 void main() {
@@ -50,8 +50,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUnlitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+inline constexpr const char* kUnlitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec3 aColor;
 layout(location = 4) in mat4 iModel;
 layout(location = 8) in vec4 iColor;
@@ -88,8 +87,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUnlitFragment = R"(#version 330 core
-precision highp float;
+inline constexpr const char* kUnlitFragment = R"(precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vColor2;
@@ -123,8 +121,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyVertex = R"(#version 330 core
-out float vHeight;
+inline constexpr const char* kSkyVertex = R"(out float vHeight;
 void main() {
     // One triangle over the whole screen.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
@@ -133,8 +130,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 330 core
-precision highp float;
+inline constexpr const char* kSkyFragment = R"(precision highp float;
 in float vHeight;
 uniform vec4 uTop;
 uniform vec4 uHorizon;
@@ -144,8 +140,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kTextVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+inline constexpr const char* kTextVertex = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uViewport;
@@ -159,8 +154,7 @@ void main() {
 )";
 
 // Distance-field glyphs with a dark outline, so coin texts read on any ground.
-inline constexpr const char* kTextFragment = R"(#version 330 core
-precision highp float;
+inline constexpr const char* kTextFragment = R"(precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
@@ -177,5 +171,66 @@ void main() {
     fragColor = vec4(rgb, a);
 }
 )";
+
+// The 2D pass: rounded boxes, distance-field glyphs and images in one program.
+inline constexpr const char* k2DVertex = R"(layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in float aMode;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec4 vColour;
+flat out vec4 vShape;
+flat out int vMode;
+void main() {
+    vUv = aUv;
+    vColour = aColour;
+    vShape = aShape;
+    vMode = int(aMode + 0.5);
+    gl_Position = vec4(aPos / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* k2DFragment = R"(in vec2 vUv;
+in vec4 vColour;
+flat in vec4 vShape;
+flat in int vMode;
+uniform sampler2D uTexture;
+out vec4 fragColour;
+void main() {
+    vec4 c = vColour;
+    if (vMode == 1) {
+        // Distance field: 0.5 on the outline; shape.x moves the edge out, shape.y softens.
+        float d = texture(uTexture, vUv).r;
+        float edge = 0.5 - vShape.x;
+        float w = max(fwidth(d) * 0.7, 1e-4) + vShape.y;
+        c.a *= smoothstep(edge - w, edge + w, d);
+    } else if (vMode == 2) {
+        // Rounded box from its half size and corner radius, antialiased (or blurred) by shape.w.
+        vec2 q = abs(vUv) - vShape.xy + vec2(vShape.z);
+        float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+        c.a *= clamp(0.5 - dist / max(vShape.w, 1.0), 0.0, 1.0);
+    } else if (vMode == 3) {
+        c *= texture(uTexture, vUv);
+    }
+    if (c.a <= 0.0)
+        discard;
+    fragColour = c;
+}
+)";
+
+struct ProgramSource {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+};
+
+// Every program, for checks that compile them all.
+inline constexpr ProgramSource kPrograms[] = {
+    {"lit", kLitVertex, kLitFragment}, {"unlit", kUnlitVertex, kUnlitFragment},
+    {"sky", kSkyVertex, kSkyFragment}, {"text", kTextVertex, kTextFragment},
+    {"2D", k2DVertex, k2DFragment},
+};
 
 } // namespace engine::render::gl::shaders

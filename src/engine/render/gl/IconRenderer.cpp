@@ -1,7 +1,8 @@
 #include "engine/render/gl/IconRenderer.h"
 
+#include "engine/platform/GlApi.h"
+
 #include <algorithm>
-#include <epoxy/gl.h>
 
 namespace engine::render::gl {
 

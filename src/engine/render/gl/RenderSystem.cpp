@@ -1,12 +1,12 @@
 #include "engine/render/gl/RenderSystem.h"
 
+#include "engine/platform/GlApi.h"
 #include "engine/platform/Window.h"
 #include "engine/render/TextPlacement.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/text/Font.h"
 
 #include <algorithm>
-#include <epoxy/gl.h>
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
