@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a script needs, when missing. Sourced by ./play and ./test:
+# Installs the Debian packages a script needs, when missing. Sourced by ./play, ./test and ./web:
 #   slotfront_install_deps play   # build, run, install and pack the game
 #   slotfront_install_deps test   # that, and the test toolchain
+#   slotfront_install_deps web    # the game's, and the web build's tools and browser
 SLOTFRONT_PLAY_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libgl-dev libgl1-mesa-dri libegl1-mesa
@@ -17,15 +18,19 @@ SLOTFRONT_TEST_PACKAGES=(
   mono-mcs mono-runtime libmono-system-runtime-serialization4.0-cil
   xvfb xauth xdotool python3
   desktop-file-utils
+  emscripten
 )
+# The WebAssembly compiler (with its node) and the browser the page is tried in.
+SLOTFRONT_WEB_PACKAGES=(emscripten chromium)
 
 slotfront_install_deps() {
   local wanted=("${SLOTFRONT_PLAY_PACKAGES[@]}")
   case "${1:-}" in
     play) ;;
     test) wanted+=("${SLOTFRONT_TEST_PACKAGES[@]}") ;;
+    web) wanted+=("${SLOTFRONT_WEB_PACKAGES[@]}") ;;
     *)
-      echo "slotfront_install_deps: play or test, not '${1:-}'" >&2
+      echo "slotfront_install_deps: play, test or web, not '${1:-}'" >&2
       return 2
       ;;
   esac

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# The web build's tool chain and libraries. Sourced by ./web and ./test.
+# The web build's libraries. Sourced by ./web and ./test (scripts/deps.sh installs the tools).
 #
 # emscripten and Chromium come from Debian. SDL2, SDL2_mixer and Bullet are Debian's own
 # sources of the versions the desktop links, built once with emcmake and kept outside the
 # checkout, keyed by those source versions and the compiler's, so every clone on this
 # machine (and every rebuild of one) reuses them.
-SLOTFRONT_WEB_PACKAGES=(emscripten chromium dpkg-dev nodejs)
 
 # Bump when the recipe below changes what it builds.
 SLOTFRONT_WEB_RECIPE=1
@@ -16,25 +15,6 @@ SLOTFRONT_WEB_CFLAGS="-fwasm-exceptions"
 
 # emcc's own scripts need the node modules Debian installs there.
 export NODE_PATH=/usr/share/nodejs
-
-slotfront_web_install() {
-  local missing=() pkg
-  for pkg in "${SLOTFRONT_WEB_PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed"; then
-      missing+=("$pkg")
-    fi
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages. Install them with:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
-    return 1
-  fi
-  echo "Installing: ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq >&2 || return 1
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2 || return 1
-}
 
 # "<source package>=<version>" for each library, as the desktop's installed packages name them.
 slotfront_web_sources() {
