@@ -18,7 +18,8 @@ set(SLOTFRONT_WEB_TESTS_LEFT_OUT
   app/data/SoundDataTest
   # they start the slotfront binary, fork, or play in an X server
   reliability/ app/AutoplayTest app/BalanceTest app/CommandLineTest app/GuideAndAdScreenshotTest
-  app/PlayCommandTests app/ScreenshotTest app/WindowEndToEndTest app/WindowGame app/WindowTutorialTest
+  app/PlayCommandTests app/QuietStartTest app/ScreenshotTest app/WindowEndToEndTest app/WindowGame
+  app/WindowTutorialTest
   game/HeadlessSaveTest game/save/SaveCommandTest game/save/SaveIOTest
   # the simulated ads network answers from a thread, and this build has none
   ads/ app/AdsGameTest ui/BannerRoomTest
