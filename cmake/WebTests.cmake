@@ -32,6 +32,8 @@ set(SLOTFRONT_WEB_TESTS_FILTERED_OUT
   SaveLayouts.EveryLegalLayoutReadsAsTheSameRecord
   # a file size limit (setrlimit and SIGXFSZ) stands in for a full disk
   Prefs.AFailedSaveLeavesTheOldFileWhole
+  # file locks and device nodes, which node's file layer does not pass on to the host
+  SafeFile.ASaveRemovesOnlyDeadWritersTemporaries SafeFile.ADeviceIsNeverReplaced
 )
 list(JOIN SLOTFRONT_WEB_TESTS_FILTERED_OUT ":" filtered_out)
 set(SLOTFRONT_WEB_TEST_FILTER TEST_FILTER "-${filtered_out}")

@@ -297,6 +297,7 @@ std::vector<Copy> CopiesOf(const fs::path& path) {
 // rename that never replaces what is at `to`.
 bool RenameNoReplace(const fs::path& from, const fs::path& to, bool& taken) {
     taken = false;
+#if defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno == EEXIST) {
@@ -305,7 +306,9 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to, bool& taken) {
     }
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-    // A file system without the flag: check, then rename.
+#endif
+    // A file system without the flag, or a C library without renameat2 (the web's): check,
+    // then rename.
     struct stat st {};
     if (::lstat(to.c_str(), &st) == 0) {
         taken = true;
