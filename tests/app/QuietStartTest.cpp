@@ -1,8 +1,9 @@
 // The window started as a player's desktop starts it: no sound driver named (SDL tries its
 // own list) and no XDG_RUNTIME_DIR in the session. Whatever the machine has or lacks (CI has
 // no sound card, so ALSA finds nothing to open), standard error holds the game's own lines
-// only; the libraries' complaints belong to the development log. Starts its own Xvfb unless
-// ./test gives it one.
+// only; the libraries' complaints belong to the development log. Runs on an Xvfb of its own:
+// on ./test's shared server the window tests find their game by its title, and this game's
+// window has the same one.
 #include "XServer.h"
 #include "support/Files.h"
 
@@ -18,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(WindowedGame, StartUpWritesOnlyTheGamesOwnLines) {
-    XServer x;
+    XServer x{/*alone=*/true};
     ASSERT_FALSE(x.display().empty()) << "no X server (Xvfb) could be started";
     char tmpl[] = "/tmp/slotfront-quiet-XXXXXX";
     const fs::path dir = ::mkdtemp(tmpl);
