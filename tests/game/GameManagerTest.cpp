@@ -281,6 +281,29 @@ TEST_F(FlowTest, TheQuitAfterClearSavesLeavesNoFileButAPauseStillWrites) {
     EXPECT_EQ(ReadProgress()->level, 0);
 }
 
+// A settled result reaches the disk at the next frame, not at the next pause; a purchase or a
+// merge (a unit spawned outside the level set-up) asks for the same write.
+TEST_F(FlowTest, AClaimedWinIsWrittenAtTheNextFrame) {
+    Start();
+    PlayFight(GameState::Win);
+    gm->ClaimReward();
+    EXPECT_FALSE(std::filesystem::exists(ProgressPath())) << "the claim's own frame is not over";
+    Frames(1);
+    ASSERT_TRUE(ReadProgress().has_value());
+    EXPECT_EQ(*ReadProgress(), *GameData::current);
+    EXPECT_EQ(ReadProgress()->level, 1);
+}
+
+// A save asked for just before ClearSaves must not bring the wiped progress back.
+TEST_F(FlowTest, ASaveStillDueIsDroppedByClearSaves) {
+    Start();
+    GameData::current->level = 8;
+    channels.UnitSpawnedChannel.RaiseEvent(nullptr);
+    gm->ClearSaves();
+    Frames(3);
+    EXPECT_FALSE(std::filesystem::exists(ProgressPath()));
+}
+
 TEST_F(FlowTest, FlagCapturedKillsThePlayersArmyWhicheverFlagFell) {
     Start();
     int kills = 0;
