@@ -18,15 +18,16 @@ using Clock = std::chrono::steady_clock;
 } // namespace
 
 WindowGame::WindowGame(const std::string& display, const std::filesystem::path& dataDir,
-                       const std::string& size)
-    : m_display(display), m_err(dataDir / "err.txt") {
+                       const std::string& size, const std::string& extra,
+                       const std::filesystem::path& errFile)
+    : m_display(display), m_err(errFile.empty() ? dataDir / "err.txt" : errFile) {
     std::error_code ec;
     std::filesystem::remove(m_err, ec);
     const std::string cmd =
         "exec env DISPLAY=" + display +
         " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" SLOTFRONT_FIXTURES
         "/lsan-x11.supp '" SLOTFRONT_BINARY "' --data-dir '" +
-        dataDir.string() + "' --window " + size + " 2> '" + m_err.string() + "'";
+        dataDir.string() + "' --window " + size + " " + extra + " 2> '" + m_err.string() + "'";
     m_pid = fork();
     if (m_pid == 0) {
         execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));

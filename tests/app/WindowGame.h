@@ -10,10 +10,12 @@
 
 class WindowGame {
 public:
-    // Starts `slotfront --data-dir DIR --window SIZE` on `display` (SDL's x11 driver) and
-    // waits up to a minute for the line that says where it plays.
+    // Starts `slotfront --data-dir DIR --window SIZE EXTRA` on `display` (SDL's x11 driver)
+    // and waits up to a minute for the line that says where it plays. Its standard error
+    // goes to `errFile`, by default err.txt in the data directory.
     WindowGame(const std::string& display, const std::filesystem::path& dataDir,
-               const std::string& size = "540x960");
+               const std::string& size = "540x960", const std::string& extra = "",
+               const std::filesystem::path& errFile = {});
     // A game still running is killed.
     ~WindowGame();
     WindowGame(const WindowGame&) = delete;
