@@ -1,32 +1,49 @@
 #pragma once
 
-// Keyboard stand-ins for the main screen's buttons until the screens have them: B buys a
-// tank, D a drone, Enter (or the keypad's) presses Fight, and on a result Enter claims the
-// reward and N declines. Only the window has it; headless runs press buttons through the
-// play driver.
+// The window's keys for the screens' buttons. Each key stands for buttons by their designer
+// names and presses the first of them that a finger could press now (showing, not hidden by
+// the tutorial, not covered by a panel or pop-up, interactable), through the button's own
+// click, so it does exactly what the press does; otherwise it does nothing. B buys a tank,
+// D a drone, Enter (or the keypad's) presses Fight or a result's Claim, N its No thanks.
+// Escape (or a pad's Start) closes a full-screen ad first, else resumes from the pause panel,
+// else opens it. Only the window has it; headless runs press buttons through the play driver.
 #include "engine/core/Component.h"
+#include "engine/input/InputTypes.h"
 
-class VoidEventChannelSO;
+#include <array>
+#include <string_view>
+
+class PauseUI;
+class TutorialButtonBoard;
+struct GameWorld;
 
 class DesktopKeys : public engine::Component {
 public:
-    VoidEventChannelSO* OnWinStateChannel = nullptr;
-    VoidEventChannelSO* OnLoseStateChannel = nullptr;
+    struct Binding {
+        engine::Key key;
+        std::array<std::string_view, 2> buttons; // tried in order; empty: none
+    };
+    static constexpr Binding kBindings[] = {
+        {engine::Key::B, {"BuyTank"}},
+        {engine::Key::D, {"BuyDrone"}},
+        {engine::Key::Return, {"Fight", "Claim"}},
+        {engine::Key::KeypadEnter, {"Fight", "Claim"}},
+        {engine::Key::N, {"NoThanks"}},
+    };
 
-    // What the last key did, for the tests: "bought tank", "fight", "claim", ...
-    const char* lastAction() const { return m_lastAction; }
+    // The tutorial's buttons (the steps hide buttons there); null without a tutorial.
+    const TutorialButtonBoard* tutorial = nullptr;
+    PauseUI* pause = nullptr;
 
-    void OnWin() { m_result = true; }
-    void OnLose() { m_result = true; }
+    // Presses the button `name` if a finger could press it now; whether it did.
+    bool PressIfPressable(std::string_view name);
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
     void OnUpdate() override;
 
 private:
-    void Buy(bool drone);
-
-    bool m_result = false; // a result announced and not yet answered
-    const char* m_lastAction = "";
+    void Back();
 };
+
+// Adds the keys to the game scene, wired to its tutorial and pause panel.
+DesktopKeys& AddDesktopKeys(GameWorld& world);

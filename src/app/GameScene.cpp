@@ -3,7 +3,11 @@
 #include "app/scene/BuildCameraController.h"
 #include "app/scene/BuildCatalogue.h"
 #include "engine/core/DataDir.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Paths.h"
+#include "engine/ui/Canvas.h"
+#include "tutorial/FingerController.h"
+#include "ui/PauseUI.h"
 
 GameSceneResult BuildGameScene(const GameSceneOptions& options) {
     GameSceneResult result;
@@ -69,6 +73,10 @@ std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options)
         if (std::string error = BuildTutorial(ctx, world.army, world.tutorial, options.preferences);
             !error.empty())
             return error;
+    // The finger guide draws over the screens: the pause panel puts it away while open.
+    if (world.ui.pause && world.tutorial.finger)
+        if (auto* layer = world.tutorial.finger->gameObject().GetComponent<engine::ui::Canvas>())
+            world.ui.pause->layersAbove.push_back(layer);
     if (!options.ads)
         return {};
     if (std::string error = BuildAds(ctx, *options.ads, world.ads); !error.empty())

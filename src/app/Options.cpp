@@ -83,18 +83,21 @@ const char* UsageText() {
            "                    change: buttons and slots with their window pixels, panels,\n"
            "                    coins, level (for tools/mouseplay)\n"
            "\n"
-           "In the window: drag units with the mouse (or a finger on a touch screen).\n"
+           "In the window: drag units with the mouse (or a finger on a touch screen). A key\n"
+           "presses its button only while that button shows and can be pressed.\n"
            "  B / D             buy a tank / a drone\n"
            "  Enter             fight; on a result, claim the reward (N: no thanks)\n"
-           "  Left/Right, A/D   turn the camera (a game pad's left stick too)\n"
+           "  Escape            pause: resume, the sound and vibration switches, quit (a\n"
+           "                    game pad's Start too; Escape again resumes)\n"
+           "  Left/Right        turn the camera (a game pad's d-pad and left stick too)\n"
            "  F11               fullscreen on/off\n"
            "  Space             add coins (developer key)\n"
            "  Keypad + / -      next / previous level (developer keys)\n"
            "  Q                 reset the finger guide (developer key)\n"
            "  O                 take the internet away or give it back (the simulated ads\n"
            "                    network's offline mode recovers through it)\n"
-           "  Escape            close the placeholder ad (or its Close button); a rewarded\n"
-           "                    one pays only when its countdown has run out\n";
+           "  Escape            on the placeholder ad: close it first (or its Close\n"
+           "                    button); a rewarded one pays only when its countdown has run out\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv, const std::vector<std::string>& valueOptions) {

@@ -94,7 +94,8 @@ Json UiJson(const engine::Scene& scene) {
                                                                        {"WinPanel", ui->WinPanel},
                                                                        {"LosePanel", ui->LosePanel},
                                                                        {"FirstLosePanel", ui->FirstLosePanel},
-                                                                       {"NoAdsPanel", ui->NoAdsPanel}};
+                                                                       {"NoAdsPanel", ui->NoAdsPanel},
+                                                                       {"PausePanel", ui->PausePanel}};
     for (const auto& [name, object] : named)
         if (object && object->activeInHierarchy())
             panels.push_back(name);

@@ -26,10 +26,12 @@ struct ButtonProbe {
 
 // The designer names of the screens' buttons, in the order the help lists them.
 inline constexpr std::string_view kButtonNames[] = {
-    "Fight",       "BuyTank",         "BuyDrone",       "Units",        "NoAds",
-    "Settings",    "Claim",           "NoThanks",       "UnitsClose",   "TankTab",
-    "DroneTab",    "UnlockClose",     "RemoveConfirm",  "RemoveCancel", "SettingsClose",
-    "SoundSwitch", "VibrationSwitch", "FirstLoseClose", "NoAdsClose"};
+    "Fight",           "BuyTank",        "BuyDrone",      "Units",
+    "NoAds",           "Settings",       "Claim",         "NoThanks",
+    "UnitsClose",      "TankTab",        "DroneTab",      "UnlockClose",
+    "RemoveConfirm",   "RemoveCancel",   "SettingsClose", "SoundSwitch",
+    "VibrationSwitch", "FirstLoseClose", "NoAdsClose",    "Resume",
+    "PauseSound",      "PauseVibration", "Quit"};
 
 // The button of that name that is showing, else any of that name (to say it is hidden).
 engine::ui::Button* FindButton(const engine::Scene& scene, std::string_view name);

@@ -33,17 +33,14 @@ void WindowEvents::WaitAndPump(int ms) {
 void WindowEvents::Handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
-        // The window's close: the same way out as SIGTERM, through the save points.
-        m_closed = true;
-        engine::Application::Quit(SIGTERM);
+        Close();
         return;
     case SDL_WINDOWEVENT:
         if (e.window.windowID != m_window.id())
             return;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            m_closed = true;
-            engine::Application::Quit(SIGTERM);
+            Close();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             m_focused = false;
@@ -81,6 +78,12 @@ void WindowEvents::Handle(const SDL_Event& e) {
         break;
     }
     m_input.Translate(e);
+}
+
+void WindowEvents::Close() {
+    // The same way out as SIGTERM, through the save points.
+    m_closed = true;
+    engine::Application::Quit(SIGTERM);
 }
 
 void WindowEvents::Pause() {

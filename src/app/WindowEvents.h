@@ -20,6 +20,9 @@ public:
     // While paused: sleeps until something happens (at most `ms`), then pumps.
     void WaitAndPump(int ms);
     void Handle(const SDL_Event& e);
+    // The player's way out (the window's close, the pause panel's Quit): a quit the SIGTERM
+    // way, through the save points.
+    void Close();
 
     // Focus lost or minimised, and not back yet: the game runs no frames.
     bool paused() const { return m_paused; }

@@ -24,6 +24,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/gl/RenderSystem.h"
 #include "foundation/GameChannels.h"
+#include "ui/PauseUI.h"
 
 #include <SDL.h>
 #include <charconv>
@@ -135,14 +136,7 @@ int RunWindowedGame(const WindowedGameOptions& options) {
     }
     GameWorld& world = *built.world;
     engine::Scene& scene = *world.scene;
-    {
-        engine::GameObject& o = scene.CreateObject("DesktopKeys");
-        o.SetActive(false);
-        DesktopKeys& keys = o.AddComponent<DesktopKeys>();
-        keys.OnWinStateChannel = &world.channels.OnWinStateChannel;
-        keys.OnLoseStateChannel = &world.channels.OnLoseStateChannel;
-        o.SetActive(true);
-    }
+    AddDesktopKeys(world);
 
     std::unique_ptr<GameRenderer> game = CreateGameRenderer(world.data, designer::DefaultDataDir(), error);
     if (!game) {
@@ -171,6 +165,9 @@ int RunWindowedGame(const WindowedGameOptions& options) {
     const auto opened = std::chrono::steady_clock::now();
 
     WindowEvents pump(*window, scene, input);
+    // The pause panel's Quit is the window's close.
+    if (world.ui.pause)
+        world.ui.pause->quit = [&pump] { pump.Close(); };
     engine::platform::FrameLimiter limiter(engine::Application::settings().targetFrameRate);
     long frames = 0;
     while (!engine::Application::quitRequested() && (options.frames < 0 || frames < options.frames)) {

@@ -77,8 +77,3 @@ bool TutorialButtonBoard::Showing(std::string_view name) const {
                 return false;
     return true;
 }
-
-void TutorialButtonBoard::Press(std::string_view name) {
-    if (const Entry* e = Find(name))
-        e->button->Run();
-}

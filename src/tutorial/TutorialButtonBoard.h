@@ -4,8 +4,8 @@
 // (BuyTank, BuyDrone, Fight, Claim, NoThanks, FirstLoseNext), each the real widget (or
 // widgets: each result panel has a Claim and a No thanks) of the screens. A step hides a
 // button by deactivating its widget, so a hidden button is neither drawn nor pressed; the
-// finger points at the centre of the widget that shows. The window's keys stand for some of
-// the buttons and tell the board when they act (Press), so the tutorial hears them too.
+// finger points at the centre of the widget that shows. The window's keys press the widgets
+// themselves, so the tutorial hears a key as it hears a click.
 #include "engine/core/Component.h"
 #include "tutorial/TutorialButton.h"
 
@@ -36,12 +36,10 @@ public:
     std::vector<engine::GameObject*> objects(std::string_view name) const;
     // False while a tutorial step hides the button; true for names it does not know.
     bool Showing(std::string_view name) const;
-    // A key acted for the button: its tutorial listeners run, as a click runs them.
-    void Press(std::string_view name);
 
 private:
     // One designer name over its widgets. The tutorial's listeners live here and one
-    // listener on every widget runs them, so a click and a key press are heard alike.
+    // listener on every widget runs them.
     class WidgetButton : public TutorialButton {
     public:
         explicit WidgetButton(std::vector<engine::ui::Button*> widgets);

@@ -42,7 +42,7 @@ bool IsShowing(const engine::GameObject* o) {
 
 bool UIManager::IsVisible() const {
     return IsShowing(UnitsHolder) || AnyPopUpVisible || IsShowing(LosePanel) || IsShowing(NoAdsPanel) ||
-           IsShowing(WinPanel) || IsShowing(FirstLosePanel);
+           IsShowing(WinPanel) || IsShowing(FirstLosePanel) || IsShowing(PausePanel);
 }
 
 void UIManager::OnEnable() {

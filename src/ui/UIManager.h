@@ -39,6 +39,8 @@ public:
     engine::ui::Button* WinButtonClaim = nullptr;
     BoolEventChannelSO* RewardedAdAvailableChannel = nullptr;
     VoidEventChannelSO* ForceUIUpdateChannel = nullptr; // held; not listened to
+    // The pause panel (PauseUI); it covers the field too.
+    engine::GameObject* PausePanel = nullptr;
     // Written by the pop-ups (unlock, removal) while they show.
     bool AnyPopUpVisible = false;
 

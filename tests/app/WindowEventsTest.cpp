@@ -9,8 +9,12 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
+#include "ui/UIManager.h"
 
 #include <SDL.h>
 #include <csignal>
@@ -134,5 +138,70 @@ TEST_F(WindowEventsOnTheGame, TheCloseIsAQuitAndF11TogglesFullscreen) {
     EXPECT_TRUE(events->closed());
     EXPECT_EQ(engine::Application::quitSignal(), SIGTERM) << "the same way out as SIGTERM";
 }
+
+// A resize reaches the input through the event pump: a click after it lands on the button
+// under the pointer. SDL says RESIZED when the window manager resizes the window and
+// SIZE_CHANGED for any change of its size, the drawable's included.
+class WindowResizes : public WindowEventsOnTheGame, public ::testing::WithParamInterface<Uint8> {
+protected:
+    // One frame the way the window draws it: the camera and the screens at the drawable size.
+    void Frame() {
+        engine::Camera::SetScreenSize(window->drawableSize());
+        world->scene->Frame(1.f / 30.f);
+    }
+    void Mouse(Uint32 type, engine::Vec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = window->id();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = int(at.x);
+        e.button.y = int(at.y);
+        SDL_PushEvent(&e);
+        events->Pump();
+        Frame();
+    }
+};
+
+TEST_P(WindowResizes, AClickAfterAResizeLandsOnTheButtonUnderThePointer) {
+    const engine::PixelSize before = window->drawableSize();
+    Frame();
+    window->Resize({before.height, before.width}); // portrait to landscape
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT); // only the event this case sends
+    ASSERT_NE(window->drawableSize().width, before.width) << "the offscreen window was not resized";
+    SDL_Event resized = WindowEvent(GetParam());
+    resized.window.data1 = window->size().width;
+    resized.window.data2 = window->size().height;
+    SDL_PushEvent(&resized);
+    events->Pump();
+    Frame();
+
+    // The units button's centre, in window points from the top-left.
+    const engine::ui::Button* units = nullptr;
+    for (const engine::ui::Button* b : world->scene->FindObjectsOfType<engine::ui::Button>())
+        if (b->gameObject().name() == "Units")
+            units = b;
+    ASSERT_NE(units, nullptr);
+    const engine::ui::UiNode* node = engine::ui::EventSystem::For(*world->scene).NodeOf(units->gameObject());
+    ASSERT_NE(node, nullptr);
+    const engine::PixelSize d = window->drawableSize(), w = window->size();
+    const engine::Vec2 centre = node->Center();
+    const engine::Vec2 at{centre.x * float(w.width) / float(d.width),
+                          (float(d.height) - centre.y) * float(w.height) / float(d.height)};
+    const UIManager& ui = *UIManager::Instance();
+    ASSERT_FALSE(ui.UnitsHolder->activeSelf());
+    Mouse(SDL_MOUSEBUTTONDOWN, at);
+    Mouse(SDL_MOUSEBUTTONUP, at);
+    Frame();
+    EXPECT_TRUE(ui.UnitsHolder->activeSelf()) << "the click at (" << at.x << ", " << at.y << ") missed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, WindowResizes,
+                         ::testing::Values(Uint8(SDL_WINDOWEVENT_RESIZED),
+                                           Uint8(SDL_WINDOWEVENT_SIZE_CHANGED)),
+                         [](const ::testing::TestParamInfo<Uint8>& info) {
+                             return info.param == SDL_WINDOWEVENT_RESIZED ? "Resized" : "SizeChanged";
+                         });
 
 } // namespace

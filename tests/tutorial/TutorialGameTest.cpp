@@ -3,10 +3,12 @@
 #include "app/GameScene.h"
 #include "app/PlayDriver.h"
 #include "army/PlayerBase.h"
+#include "combat/Unit.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -220,6 +222,52 @@ TEST_F(TutorialGameTest, MergeDrawsFromTheFartherUnitAndWaitsForTheMerge) {
     ASSERT_EQ(driver->DragSlots(2, 0), PlayDriver::Drag::Done);
     driver->Frame();
     EXPECT_EQ(Step(), "FirstFight");
+    world->channels.DrawLineEventChannel.Unsubscribe(&sink, &Lines::On);
+}
+
+// The hint runs from the unit farther from the camera to the nearer one, wherever the two stand:
+// the first two units of the base in different rows, either of them the farther, and drawn
+// again from where they stand after one moves to another row.
+TEST_F(TutorialGameTest, MergeHintRunsFromTheFartherUnitToTheNearerAcrossRows) {
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> lines;
+    struct Lines {
+        std::vector<std::pair<engine::Vec3, engine::Vec3>>* out;
+        void On(engine::Vec3 a, engine::Vec3 b) { out->emplace_back(a, b); }
+    } sink{&lines};
+    world->channels.DrawLineEventChannel.Subscribe(&sink, &Lines::On);
+    driver->BuyUnit(false);
+    driver->Frame();
+    ASSERT_EQ(Step(), "MergeTanks");
+    driver->Wait(1.2f); // the first line, both in the farthest row
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& units = world->army.playerBase->UnitList;
+    ASSERT_EQ(units.size(), 2u);
+    const engine::Camera& cam = *engine::Camera::main(*world->scene);
+    auto at = [&](size_t i) {
+        const Unit& u = *units[i];
+        return cam.WorldToScreenPoint((u.targetPoint ? *u.targetPoint : u.transform()).position());
+    };
+    // Slots 0-2 are the row farthest from the camera, 6-8 the nearest.
+    struct Move {
+        int from, to;
+        size_t farther; // which of the first two units then stands farther
+    };
+    const Move moves[] = {{1, 4, 0}, {0, 8, 1}, {4, 2, 1}, {8, 3, 1}, {2, 6, 0}};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(std::to_string(m.from) + " to " + std::to_string(m.to));
+        const size_t drawn = lines.size();
+        ASSERT_EQ(driver->DragSlots(m.from, m.to), PlayDriver::Drag::Done);
+        ASSERT_EQ(Step(), "MergeTanks") << "a move, not a merge";
+        driver->Wait(1.2f);
+        ASSERT_EQ(lines.size(), drawn + 1) << "drawn again after the move";
+        const engine::Vec3 far = at(m.farther), near = at(1 - m.farther);
+        ASSERT_GT(far.z, near.z + 0.1f) << "the two stand in different rows";
+        const auto& [from, to] = lines.back();
+        EXPECT_NEAR(from.x, far.x, 1.f);
+        EXPECT_NEAR(from.y, far.y, 1.f);
+        EXPECT_NEAR(to.x, near.x, 1.f);
+        EXPECT_NEAR(to.y, near.y, 1.f);
+    }
     world->channels.DrawLineEventChannel.Unsubscribe(&sink, &Lines::On);
 }
 

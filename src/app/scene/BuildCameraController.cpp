@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
 #include "foundation/GameChannels.h"
 #include "presentation/CameraController.h"
 
@@ -36,6 +37,11 @@ void BuildCameraController(GameContext& ctx, const designer::CameraSetup& setup,
     controller.defaultFov = setup.defaultFov;
     controller.fightFov = setup.fightFov;
     controller.SetEnabled(true);
+    // The view turns with keys of its own, the arrows and a pad's d-pad (and its stick): the
+    // letters stand for buttons (D buys a drone).
+    using engine::Key;
+    engine::InputSystem::For(scene).settings.axisKeys[0] = {{Key::LeftArrow, Key::PadLeft},
+                                                            {Key::RightArrow, Key::PadRight}};
     if (army.playerController)
         army.playerController->hooks.cameraRotate = [](float delta) {
             // Looked up at each call: a controller that outlives the rig only loses the turn.

@@ -21,6 +21,7 @@
 #include "foundation/GameChannels.h"
 #include "presentation/ToastMessage.h"
 #include "presentation/VFXManager.h"
+#include "ui/PauseUI.h"
 #include "ui/RemovalWidgets.h"
 #include "ui/ResultWidgets.h"
 #include "ui/RewardFlightUI.h"
@@ -484,6 +485,29 @@ UiObjects Build(GameContext& ctx, const designer::DesignerData& data, const Army
         f.OnClick("Settings", [&s] { s.OnSettingsButtonClick(); });
         f.OnClick("SoundSwitch", [&s] { s.OnVolumeButtonClick(); });
         f.OnClick("VibrationSwitch", [&s] { s.OnVibrationButtonClick(); });
+    }
+
+    // The pause panel (opened by the window's Escape or a pad's Start).
+    {
+        GameObject& o = all.Object("PausePanel");
+        const Finder f(o);
+        auto& pause = managerObject.AddComponent<PauseUI>();
+        pause.panel = &o;
+        pause.VolumeStateChannel = &ch.VolumeStateChannel;
+        pause.VibrationStateChannel = &ch.VibrationStateChannel;
+        pause.volumeImage = &f.Get<ui::Image>("PauseSoundIcon");
+        pause.vibrationImage = &f.Get<ui::Image>("PauseVibrationIcon");
+        pause.volumeOnSprite = RequireSprite(sprites, "soundOn");
+        pause.volumeOffSprite = RequireSprite(sprites, "soundOff");
+        pause.vibrationOnSprite = RequireSprite(sprites, "vibrationOn");
+        pause.vibrationOffSprite = RequireSprite(sprites, "vibrationOff");
+        pause.settings = all.Object("SettingsPanel").GetComponent<SettingsUI>();
+        f.OnClick("Resume", [&pause] { pause.OnResumeClick(); });
+        f.OnClick("PauseSound", [&pause] { pause.OnVolumeButtonClick(); });
+        f.OnClick("PauseVibration", [&pause] { pause.OnVibrationButtonClick(); });
+        f.OnClick("Quit", [&pause] { pause.OnQuitClick(); });
+        manager.PausePanel = &o;
+        out.pause = &pause;
     }
 
     root.SetActive(true);

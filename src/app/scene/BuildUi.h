@@ -16,6 +16,7 @@ struct DesignerData;
 namespace engine::ui {
 class Canvas;
 }
+class PauseUI;
 class UIManager;
 class WarStateUI;
 
@@ -24,6 +25,7 @@ struct UiObjects {
     WarStateUI* battleBar = nullptr;
     engine::ui::Canvas* canvas = nullptr;
     UIManager* manager = nullptr;
+    PauseUI* pause = nullptr;
     // The problem ("data/ui.json: ...") when the layout lacks a widget the game needs.
     std::string error;
 };

@@ -80,10 +80,9 @@ int InputSystem::AxisIndex(std::string_view name) const {
 }
 
 float InputSystem::RawAxis(int index) const {
-    const auto held = [this](Key a, Key b) { return GetKey(a) || GetKey(b); };
-    if (index == 0)
-        return float(held(Key::RightArrow, Key::D)) - float(held(Key::LeftArrow, Key::A));
-    return float(held(Key::UpArrow, Key::W)) - float(held(Key::DownArrow, Key::S));
+    const auto held = [this](const std::array<Key, 2>& keys) { return GetKey(keys[0]) || GetKey(keys[1]); };
+    const InputSettings::AxisKeys& keys = settings.axisKeys[size_t(index)];
+    return float(held(keys.positive)) - float(held(keys.negative));
 }
 
 namespace {

@@ -22,6 +22,12 @@ struct InputSettings {
     // 0 at `gravity`; pressing the opposite way snaps through 0 first.
     float axisSensitivity = 3.f;
     float axisGravity = 3.f;
+    // The keys of each axis ("Horizontal", then "Vertical"), two each way; Key::Count is none.
+    struct AxisKeys {
+        std::array<Key, 2> negative, positive;
+    };
+    std::array<AxisKeys, 2> axisKeys{{{{Key::LeftArrow, Key::A}, {Key::RightArrow, Key::D}},
+                                      {{Key::DownArrow, Key::S}, {Key::UpArrow, Key::W}}}};
 };
 
 // Touches, mouse, keys and axes of one scene, refreshed once per frame at the input stage
@@ -61,7 +67,8 @@ public:
     bool GetKeyUp(Key key) const;
     bool anyKey() const { return m_keysHeld.any(); }
 
-    // "Horizontal": left/right arrows and A/D; "Vertical": down/up arrows and S/W. Smoothed
+    // "Horizontal": left/right arrows and A/D; "Vertical": down/up arrows and S/W, unless
+    // settings.axisKeys says otherwise. Smoothed
     // over real time (see InputSettings); unknown names read 0. A game pad's stick counts
     // too: whichever of keys and stick is pushed further wins.
     float GetAxis(std::string_view name) const;

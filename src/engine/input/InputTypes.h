@@ -13,6 +13,8 @@ enum class Key {
     Space, Escape, Return, Backspace, Tab,
     UpArrow, DownArrow, LeftArrow, RightArrow,
     KeypadPlus, KeypadMinus, KeypadEnter,
+    // A game pad's buttons: the d-pad's left and right, and Start.
+    PadLeft, PadRight, PadStart,
     Count
 };
 // clang-format on

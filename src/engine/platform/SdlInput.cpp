@@ -81,6 +81,19 @@ Key SdlInputBackend::KeyFromSdl(std::int32_t k) {
     }
 }
 
+Key SdlInputBackend::KeyFromPadButton(std::uint8_t button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return Key::PadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return Key::PadRight;
+    case SDL_CONTROLLER_BUTTON_START:
+        return Key::PadStart;
+    default:
+        return Key::Count;
+    }
+}
+
 Vec2 SdlInputBackend::FromWindowPoint(float x, float y) const {
     const float sx = float(m_viewport.drawableWidth) / float(std::max(m_viewport.windowWidth, 1));
     const float sy = float(m_viewport.drawableHeight) / float(std::max(m_viewport.windowHeight, 1));
@@ -211,6 +224,14 @@ bool SdlInputBackend::Translate(const SDL_Event& e) {
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) // SDL's stick y runs down
             m_queue.push_back({T::Axis, 1, Key::Count, {-StickValue(e.caxis.value), 0.f}, false});
         return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        const Key key = KeyFromPadButton(e.cbutton.button);
+        if (key != Key::Count)
+            m_queue.push_back(
+                {e.type == SDL_CONTROLLERBUTTONDOWN ? T::KeyDown : T::KeyUp, 0, key, Vec2(0.f), false});
+        return true;
+    }
     case SDL_CONTROLLERDEVICEADDED:
         OpenController(e.cdevice.which);
         return true;

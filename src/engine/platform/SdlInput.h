@@ -27,7 +27,8 @@ struct InputViewport {
 // The primary mouse button is touch 0 through the input system's mouse setting; real
 // fingers (a touch screen, a trackpad that reports fingers) are touches of their own, with
 // ids from 1 up. Mouse events SDL makes up from fingers are dropped: fingers already come
-// as touches, and the game decides itself whether touches also act as a mouse.
+// as touches, and the game decides itself whether touches also act as a mouse. A game pad's
+// left stick is the axes, and its d-pad's left and right and its Start button are keys.
 class SdlInputBackend final : public InputBackend {
 public:
     // Stick travel below this reads as 0 (pads rarely rest at exactly the centre).
@@ -52,6 +53,8 @@ public:
 
     // The engine key of an SDL key code, or Key::Count for keys the game has no name for.
     static Key KeyFromSdl(std::int32_t keycode);
+    // The engine key of a game pad button (SDL_GameControllerButton), or Key::Count.
+    static Key KeyFromPadButton(std::uint8_t button);
 
 private:
     Vec2 FromWindowPoint(float x, float y) const;

@@ -239,6 +239,36 @@ TEST_F(SdlInputFrames, FingersAreTouchesOfTheirOwnWithPhases) {
     EXPECT_EQ(input.touchCount(), 0);
 }
 
+TEST_F(SdlInputFrames, APadsDPadSidesAndStartAreKeys) {
+    struct Case {
+        Uint8 button;
+        Key key;
+    };
+    const Case cases[] = {{SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::PadLeft},
+                          {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight},
+                          {SDL_CONTROLLER_BUTTON_START, Key::PadStart},
+                          {SDL_CONTROLLER_BUTTON_A, Key::Count},
+                          {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Count}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SdlInputBackend::KeyFromPadButton(c.button), c.key) << int(c.button);
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = c.button;
+        e.cbutton.state = SDL_PRESSED;
+        EXPECT_TRUE(backend->Translate(e));
+        Frame();
+        if (c.key != Key::Count) {
+            EXPECT_TRUE(input.GetKeyDown(c.key)) << int(c.button);
+            EXPECT_TRUE(input.GetKey(c.key));
+        }
+        e.type = SDL_CONTROLLERBUTTONUP;
+        e.cbutton.state = SDL_RELEASED;
+        EXPECT_TRUE(backend->Translate(e));
+        Frame();
+        EXPECT_FALSE(input.anyKey()) << int(c.button);
+    }
+}
+
 TEST_F(SdlInputFrames, TheLeftStickIsTheHorizontalAxis) {
     struct Case {
         Sint16 raw;
