@@ -26,6 +26,7 @@
 #include "foundation/EventChannels.h"
 #include "game/GameManager.h"
 #include "support/GameSceneFixture.h"
+#include "ui/PauseUI.h"
 #include "ui/RemovalWidgets.h"
 #include "ui/ResultWidgets.h"
 #include "ui/UIManager.h"
@@ -357,6 +358,15 @@ const Screen* Screens(size_t& count) {
                      },
                      {{"SettingsPanel", "", 0.6}, {"SoundSwitch", "", 0.12}, {"VibrationSwitch", "", 0.12}},
                      {}});
+        s.push_back({"pause",
+                     {"tank_01"},
+                     [](ScreenPictures& t) {
+                         ASSERT_NE(t.world->ui.pause, nullptr);
+                         t.world->ui.pause->Open();
+                         t.Run(0.6f);
+                     },
+                     {{"PauseBody", "", 0.9}, {"Resume"}, {"PauseSound"}, {"PauseVibration"}, {"Quit"}},
+                     {{"PauseTitle"}, {"ResumeText"}, {"QuitText"}}});
         s.push_back({"toast",
                      {},
                      [](ScreenPictures& t) {
