@@ -300,6 +300,17 @@ TEST_F(DesktopKeysOnTheGame, EveryButtonKeyFollowsTheTutorial) {
     EconomyManager::Instance()->AddCoin(1000.0);
     Press(Key::D);
     driver->Frame();
+    ASSERT_EQ(Step(), "WaitFirstLoss") << "the step heard D";
+    // The first lost fight: the first-loss panel covers the result's buttons.
+    Press(Key::Return);
+    ASSERT_EQ(Now().state, GameState::Fight);
+    world->channels.FlagCapturedChannel.RaiseEvent(Team::Player);
+    driver->Wait(3.f);
+    ASSERT_EQ(Step(), "FirstLoss");
+    ASSERT_TRUE(ui().FirstLosePanel->activeSelf());
+    keysWithoutAButton(); // all four
+    ASSERT_EQ(driver->PressButton("FirstLoseClose"), PlayDriver::Press::Clicked);
+    driver->Frame();
     EXPECT_EQ(Step(), "none");
 }
 
