@@ -155,7 +155,9 @@ template <class T> std::to_chars_result Convert(char* first, char* last, T value
                 out.Put(".");
                 out.Put(d.digits + 1, std::size_t(d.count - 1));
             }
-            char exponent[8];
+            // Room for any int, although a double's exponent has at most three digits: the
+            // compiler cannot see that bound.
+            char exponent[16];
             const int n = std::snprintf(exponent, sizeof exponent, "e%c%02d", d.exponent < 0 ? '-' : '+',
                                         std::abs(d.exponent));
             out.Put(exponent, std::size_t(n));
