@@ -132,6 +132,8 @@ slotfront_web_configure() {
   shift
   prefix=$(slotfront_web_libraries) || return 1
   # node 20 refuses emcmake's default emulator flag, and its fetch cannot read file paths.
+  # (emcmake's own "configure: ..." echo of the command line is left out.)
   emcmake cmake -S . -B "$build" -G Ninja -DSLOTFRONT_WEB_PREFIX="$prefix" \
-    "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" "$@" >/dev/null
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" "$@" \
+    >/dev/null 2> >(grep -v '^configure: ' >&2)
 }
