@@ -81,11 +81,11 @@ slotfront_web_build_libraries() {
   rm -rf "$prefix"
   (
     set -e
-    cd "$work"
+    cd "$work" || exit 1
     echo "Web libraries: fetching $(slotfront_web_sources | tr '\n' ' ')"
     # The installed versions; the archive's current ones if those are gone from it.
     apt-get source -qq $(slotfront_web_sources) >/dev/null 2>&1 ||
-      apt-get source -qq libsdl2 libsdl2-mixer bullet >/dev/null
+      apt-get source -qq libsdl2 libsdl2-mixer bullet >/dev/null || exit 1
     local sdl mixer bullet
     sdl=$(ls -d libsdl2-2* | head -1)
     mixer=$(ls -d libsdl2-mixer-* | head -1)
@@ -117,9 +117,9 @@ slotfront_web_build_libraries() {
       >build-bullet.log 2>&1 || { tail -30 build-bullet.log; exit 1; }
     cmake --build build-bullet -j "$jobs" --target LinearMath BulletCollision BulletDynamics \
       >>build-bullet.log 2>&1 || { tail -30 build-bullet.log; exit 1; }
-    mkdir -p "$prefix/lib" "$prefix/include/bullet"
-    find build-bullet -name 'lib*.a' -exec cp {} "$prefix/lib/" \;
-    (cd "$bullet/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;)
+    mkdir -p "$prefix/lib" "$prefix/include/bullet" &&
+      find build-bullet -name 'lib*.a' -exec cp {} "$prefix/lib/" \; &&
+      (cd "$bullet/src" && find . -name '*.h' -exec cp --parents {} "$prefix/include/bullet/" \;) || exit 1
   ) || { rm -rf "$work" "$prefix"; return 1; }
   rm -rf "$work"
   touch "$prefix/.complete"
