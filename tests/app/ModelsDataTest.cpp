@@ -46,7 +46,7 @@ TEST_F(ModelsDataTest, TheShippedLooksCoverEveryLevelProjectileAndEffect) {
     for (const char* name : {"fx_circle", "fx_spark_small", "fx_spark_medium", "fx_explosion_small",
                              "fx_explosion_medium", "FirePoint", "Dust", "Confetti", "CaptureVFX"}) {
         bool found = false;
-        for (const auto& e : r.style->effects)
+        for (const auto& e : r.style->stage.effects)
             found = found || e.name == name;
         EXPECT_TRUE(found) << name;
     }

@@ -8,9 +8,9 @@ namespace designer {
 namespace {
 
 using engine::render::EffectStyle;
-using engine::render::ModelStyle;
 using engine::render::ParticleLayer;
-using engine::render::SidePalette;
+using models::ModelStyle;
+using models::SidePalette;
 
 engine::Vec3 Rgb(const Node& n) {
     const engine::Vec3 c = n.Vec3();
@@ -105,10 +105,10 @@ void Parse(const Node& root, const DesignerData& data, ModelStyle& s) {
 
     const Node sky = root["sky"];
     sky.AllowOnly({"top", "horizon", "fogStart", "fogEnd"});
-    s.skyTop = engine::Vec4(Rgb(sky["top"]), 1.f);
-    s.skyHorizon = engine::Vec4(Rgb(sky["horizon"]), 1.f);
-    s.fogStart = sky["fogStart"].FloatAtLeast(0.f);
-    s.fogEnd = sky["fogEnd"].FloatAbove(s.fogStart);
+    s.stage.skyTop = engine::Vec4(Rgb(sky["top"]), 1.f);
+    s.stage.skyHorizon = engine::Vec4(Rgb(sky["horizon"]), 1.f);
+    s.stage.fogStart = sky["fogStart"].FloatAtLeast(0.f);
+    s.stage.fogEnd = sky["fogEnd"].FloatAbove(s.stage.fogStart);
 
     const Node slot = root["slot"];
     slot.AllowOnly({"tile", "frame", "highlight"});
@@ -125,19 +125,19 @@ void Parse(const Node& root, const DesignerData& data, ModelStyle& s) {
     s.baseColor = Rgb(base["color"]);
     const Node light = root["light"];
     light.AllowOnly({"direction"});
-    s.lightDirection = light["direction"].Vec3();
-    if (s.lightDirection.y >= 0.f)
+    s.stage.lightDirection = light["direction"].Vec3();
+    if (s.stage.lightDirection.y >= 0.f)
         light["direction"].Fail("the light must shine downwards (negative y)");
     const Node text = root["text"];
     text.AllowOnly({"heightPerFontSize"});
-    s.textHeightPerFontSize = text["heightPerFontSize"].FloatAbove(0.f);
+    s.stage.textHeightPerFontSize = text["heightPerFontSize"].FloatAbove(0.f);
 
     const Node projectiles = root["projectiles"];
     projectiles.ExpectArray();
     for (size_t i = 0; i < projectiles.size(); ++i) {
         const Node p = projectiles[i];
         p.AllowOnly({"id", "color", "length", "radius"});
-        engine::render::ProjectileStyle ps;
+        models::ProjectileStyle ps;
         ps.id = p["id"].String();
         if (!data.FindProjectile(ps.id))
             p["id"].Fail("no projectile type " + Quoted(ps.id) + " in projectiles.json");
@@ -163,7 +163,7 @@ void Parse(const Node& root, const DesignerData& data, ModelStyle& s) {
         e.name = it.key();
         for (size_t i = 0; i < layers.size(); ++i)
             e.layers.push_back(ParseLayer(layers[i]));
-        s.effects.push_back(std::move(e));
+        s.stage.effects.push_back(std::move(e));
     }
 }
 

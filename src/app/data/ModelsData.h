@@ -3,7 +3,7 @@
 // data/models.json: how the procedural models, the field and the effects look. Read only by
 // the window and the screenshot command (headless runs draw nothing).
 #include "app/data/DesignerData.h"
-#include "engine/render/ModelStyle.h"
+#include "presentation/models/ModelStyle.h"
 
 #include <filesystem>
 #include <optional>
@@ -15,7 +15,7 @@ namespace designer {
 inline constexpr const char* kModelsFile = "models.json";
 
 struct ModelsResult {
-    std::optional<engine::render::ModelStyle> style;
+    std::optional<models::ModelStyle> style;
     std::string error; // "data/models.json: effects.Dust[0].size: ..."
 };
 

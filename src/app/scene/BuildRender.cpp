@@ -4,24 +4,28 @@
 #include "combat/Flag.h"
 #include "engine/render/gl/RenderSystem.h"
 #include "engine/text/Font.h"
+#include "presentation/models/GameModels.h"
 
 #include <algorithm>
 
 std::unique_ptr<engine::render::RenderAssets> BuildRenderAssets(const designer::DesignerData& data,
-                                                                engine::render::ModelStyle style) {
-    using namespace engine::render;
+                                                                models::ModelStyle style) {
+    using engine::render::RenderAssets;
+    using engine::render::SceneryItem;
     auto assets = std::make_unique<RenderAssets>();
-    std::vector<UnitModelDef> units;
+    std::vector<models::UnitModelDef> units;
     for (const designer::UnitEntry& e : data.units)
         units.push_back({e.id, e.kind == UnitType::Drone, e.side == Team::Enemy, e.Data.Level, e.bodySize});
-    assets->meshes = BuildModels(style, units, data.field.groundSize, data.base.slotSize);
-    assets->materials = BuildMaterials(style);
+    assets->meshes = models::BuildMeshes(style, units, data.field.groundSize, data.base.slotSize);
+    assets->materials = models::BuildMaterials(style);
+    assets->properties = models::PropertyBindings();
 
     // A pole under each flag's holder; the cloth slides down it when the flag is captured.
     for (Team team : {Team::Enemy, Team::Player}) {
         const designer::FlagEntry& f = data.Flag(team);
         SceneryItem pole;
         pole.mesh = data.visuals.scenery.flagPole;
+        pole.material = "unit";
         pole.position = {f.position.x - 0.04f, 0.f, f.position.z};
         pole.scale = {1.f, (Flag::FLAG_TOP_POSITION + 0.05f) / style.poleHeight, 1.f};
         assets->scenery.push_back(pole);
@@ -36,6 +40,7 @@ std::unique_ptr<engine::render::RenderAssets> BuildRenderAssets(const designer::
         const engine::Vec3 pad = data.base.slotSize * 0.5f + engine::Vec3(0.18f);
         SceneryItem plate;
         plate.mesh = data.visuals.scenery.basePlate;
+        plate.material = "unit";
         plate.position = {0.5f * (lo.x + hi.x), 0.f, 0.5f * (lo.z + hi.z)};
         plate.scale = {hi.x - lo.x + 2.f * pad.x, 1.f, hi.z - lo.z + 2.f * pad.z};
         assets->scenery.push_back(plate);
@@ -46,7 +51,7 @@ std::unique_ptr<engine::render::RenderAssets> BuildRenderAssets(const designer::
         enemy.color = {1.f, 0.86f, 0.84f, 1.f};
         assets->scenery.push_back(enemy);
     }
-    assets->style = std::move(style);
+    assets->look = std::move(style.stage);
     return assets;
 }
 

@@ -4,13 +4,14 @@
 // slots, the flags' poles and the bases, and the materials they draw with.
 #include "app/data/DesignerData.h"
 #include "engine/render/RenderStage.h"
+#include "presentation/models/ModelStyle.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 std::unique_ptr<engine::render::RenderAssets> BuildRenderAssets(const designer::DesignerData& data,
-                                                                engine::render::ModelStyle style);
+                                                                models::ModelStyle style);
 
 namespace engine::render {
 class RenderSystem;

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// A simple clip player (recoil, rotor loop). Headless it only keeps its state; the renderer
+// A simple clip player (a recoil, a part spinning on). Headless it only keeps its state; the renderer
 // will sample the clip later.
 class Animation : public Component {
 public:

@@ -47,9 +47,9 @@ struct SortKey {
     static MeshId MeshOf(std::uint64_t key) { return MeshId((key >> 32) & 0xffffu); }
 };
 
-// What one drawn object hands its shader. The property-block names map to fixed fields:
-// "_Color" (or "_HealthColor") -> color, "_BackgroundColor" -> color2, "_Health" ->
-// params.x, "_Alpha" -> params.y. params.z carries a per-instance phase (animations).
+// What one drawn object hands its shader: its material's defaults, overwritten by the values
+// of its property block that the assets' bindings route to color, color2, params.x and
+// params.y (RenderAssets::properties). params.z carries a per-instance phase (animations).
 struct InstanceData {
     glm::mat4 model{1.f};
     Vec4 color{1.f};

@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderStage.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Shader.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,8 +11,8 @@
 namespace engine::render {
 namespace {
 
-void Collect(const GameObject& object, const glm::mat4& toRoot, const RenderAssets& assets, int colorId,
-             IconModel& out) {
+void Collect(const GameObject& object, const glm::mat4& toRoot, const RenderAssets& assets,
+             const std::vector<BoundProperty>& properties, IconModel& out) {
     for (const auto& component : object.components()) {
         const auto* r = dynamic_cast<const Renderer*>(component.get());
         if (!r || !r->enabled())
@@ -22,10 +21,11 @@ void Collect(const GameObject& object, const glm::mat4& toRoot, const RenderAsse
         if (mesh == MeshLibrary::kNone || assets.meshes.Get(mesh).vertices.empty())
             continue;
         MaterialId material = assets.materials.Find(r->material);
-        if (material == MaterialLibrary::kNone)
-            material = assets.materials.Find("unit");
-        if (material == MaterialLibrary::kNone)
-            continue;
+        if (material == MaterialLibrary::kNone) {
+            if (assets.materials.size() == 0)
+                continue;
+            material = 0; // as the render stage draws it
+        }
         const Material& m = assets.materials.Get(material);
         if (m.pass != Pass::Opaque)
             continue;
@@ -34,12 +34,11 @@ void Collect(const GameObject& object, const glm::mat4& toRoot, const RenderAsse
         part.material = material;
         part.model = glm::scale(toRoot * object.transform().localToWorldMatrix(), m.meshScale);
         part.instance = m.defaults;
-        if (auto c = r->propertyBlock().GetColor(colorId))
-            part.instance.color = *c;
+        ApplyProperties(r->propertyBlock(), properties, part.instance);
         out.parts.push_back(part);
     }
     for (const Transform* child : object.transform().children())
-        Collect(child->gameObject(), toRoot, assets, colorId, out);
+        Collect(child->gameObject(), toRoot, assets, properties, out);
 }
 
 } // namespace
@@ -47,7 +46,7 @@ void Collect(const GameObject& object, const glm::mat4& toRoot, const RenderAsse
 IconModel CollectIconModel(const GameObject& root, const RenderAssets& assets) {
     IconModel out;
     const glm::mat4 toRoot = glm::inverse(root.transform().localToWorldMatrix());
-    Collect(root, toRoot, assets, Shader::PropertyToID("_Color"), out);
+    Collect(root, toRoot, assets, BindProperties(assets.properties), out);
     Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const IconPart& p : out.parts)
         for (const MeshVertex& v : assets.meshes.Get(p.mesh).vertices) {

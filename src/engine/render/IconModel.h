@@ -40,7 +40,7 @@ struct IconView {
 };
 
 // Every renderer under `root` (active or not) whose mesh the library knows and whose material
-// draws opaque: health bars, highlights and effects stay out of the picture.
+// draws opaque: gauges, highlights and effects stay out of the picture.
 IconModel CollectIconModel(const GameObject& root, const RenderAssets& assets);
 
 // The frame for a square picture of `pixels` x `pixels`: orthographic, the model's bounds

@@ -13,7 +13,7 @@ enum class BlendMode : std::uint8_t { Opaque, Alpha, Additive };
 enum class UnlitMode : std::uint8_t {
     Plain = 0, // vertex colour × "_Color"
     Disc = 1,  // a soft round spot (blob shadows, glowing particles); params.x = 1 makes it square
-    Bar = 2,   // the health bar: "_HealthColor" up to "_Health", "_BackgroundColor" after, × "_Alpha"
+    Gauge = 2, // a level across the quad: color up to params.x, color2 after, a dark rim; × params.y
     Pulse = 3, // plain, breathing in alpha (slot highlights)
 };
 
@@ -32,13 +32,7 @@ struct Material {
     float glow = 0.f;       // > 0: a soft additive halo of this diameter around the object (shots)
 };
 
+// The materials a renderer draws with, looked up by the names the scene's renderers carry.
 using MaterialLibrary = NamedStore<Material, MaterialId>;
-
-struct ModelStyle;
-// The game's materials: "unit" (also used for a renderer without a material), "ground",
-// "slot", "highlight", "healthbar" (its "_Alpha" starts at 0: a bar nobody has set shows
-// nothing), "enemy_area", "attack_circle", one per projectile type, and the renderer's own
-// "sky", "terrain", "shadow", "particle_add", "particle_alpha".
-MaterialLibrary BuildMaterials(const ModelStyle& style);
 
 } // namespace engine::render

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/core/MathUtil.h"
+#include "engine/render/FrameList.h"
+#include "engine/render/NamedStore.h"
 
 #include <glm/mat4x4.hpp>
 #include <string>
@@ -10,7 +12,7 @@ namespace engine::render {
 
 // A vertex of a flat-shaded low-poly model: every triangle has its own three vertices with
 // the face's normal, so the lighting shows each facet. `sway` (0..1) is how far the vertex
-// moves in the wind (flag cloth); 0 for rigid parts.
+// moves in the wind (cloth, leaves); 0 for rigid parts.
 struct MeshVertex {
     Vec3 position;
     Vec3 normal;
@@ -34,7 +36,7 @@ public:
 
     // An axis-aligned box around `center` before the transform.
     void Box(Vec3 center, Vec3 size, Vec3 color);
-    // A box whose top face is `topScale` (x, z) of its bottom: hulls, turrets, plinths. Boxes
+    // A box whose top face is `topScale` (x, z) of its bottom: plinths, roofs, wedges. Boxes
     // and upright cylinders have no bottom face: the camera always looks down on the field.
     void TaperedBox(Vec3 center, Vec3 size, Vec2 topScale, Vec3 color);
     // A cylinder along local +Y from `base`, with `sides` facets.
@@ -57,5 +59,8 @@ public:
 private:
     std::vector<MeshVertex> m_vertices;
 };
+
+// The meshes a renderer draws, looked up by the names the scene's renderers carry.
+using MeshLibrary = NamedStore<Mesh, MeshId>;
 
 } // namespace engine::render

@@ -49,9 +49,30 @@ std::uint32_t Quantise(float v) {
 
 } // namespace
 
-RenderStage::RenderStage(const RenderAssets& assets) : m_assets(assets) {
+std::vector<BoundProperty> BindProperties(const std::vector<PropertyBinding>& bindings) {
+    std::vector<BoundProperty> out;
+    out.reserve(bindings.size());
+    for (const PropertyBinding& b : bindings)
+        out.push_back({Shader::PropertyToID(b.property), b.slot});
+    return out;
+}
+
+void ApplyProperties(const MaterialPropertyBlock& block, const std::vector<BoundProperty>& bound,
+                     InstanceData& d) {
+    using Slot = PropertyBinding::Slot;
+    for (const BoundProperty& b : bound) {
+        if (b.slot == Slot::Color || b.slot == Slot::Color2) {
+            if (auto v = block.GetColor(b.id))
+                (b.slot == Slot::Color ? d.color : d.color2) = *v;
+        } else if (auto v = block.GetFloat(b.id)) {
+            (b.slot == Slot::Level ? d.params.x : d.params.y) = std::clamp(*v, 0.f, 1.f);
+        }
+    }
+}
+
+RenderStage::RenderStage(const RenderAssets& assets)
+    : m_assets(assets), m_properties(BindProperties(assets.properties)) {
     const MaterialLibrary& m = assets.materials;
-    m_unit = m.Find("unit");
     m_sky = m.Find("sky");
     m_terrain = m.Find("terrain");
     m_shadow = m.Find("shadow");
@@ -59,15 +80,10 @@ RenderStage::RenderStage(const RenderAssets& assets) : m_assets(assets) {
     m_particleAlpha = m.Find("particle_alpha");
     m_quad = assets.meshes.Find("quad");
     m_terrainMesh = assets.meshes.Find("terrain");
-    m_colorId = Shader::PropertyToID("_Color");
-    m_healthId = Shader::PropertyToID("_Health");
-    m_alphaId = Shader::PropertyToID("_Alpha");
-    m_healthColorId = Shader::PropertyToID("_HealthColor");
-    m_backgroundColorId = Shader::PropertyToID("_BackgroundColor");
 }
 
 const EffectStyle* RenderStage::FindEffect(std::string_view name) const {
-    for (const EffectStyle& e : m_assets.style.effects)
+    for (const EffectStyle& e : m_assets.look.effects)
         if (e.name == name)
             return &e;
     return nullptr;
@@ -76,7 +92,7 @@ const EffectStyle* RenderStage::FindEffect(std::string_view name) const {
 void RenderStage::Build(const Scene& scene, const Camera& camera, PixelSize viewport, FrameList& out) {
     out.Clear();
     out.viewport = {std::max(1, viewport.width), std::max(1, viewport.height)};
-    const ModelStyle& style = m_assets.style;
+    const StageLook& style = m_assets.look;
     const Transform& ct = camera.transform();
     const Vec3 eye = ct.position();
     const Vec3 forward = ct.forward();
@@ -119,7 +135,7 @@ void RenderStage::Build(const Scene& scene, const Camera& camera, PixelSize view
         if (mesh == MeshLibrary::kNone)
             continue;
         if (mat == MaterialLibrary::kNone)
-            mat = m_unit;
+            mat = 0;
         InstanceData d;
         d.model = glm::scale(glm::translate(glm::mat4(1.f), s.position), s.scale);
         d.color = s.color;
@@ -142,22 +158,12 @@ void RenderStage::Build(const Scene& scene, const Camera& camera, PixelSize view
                 }
                 MaterialId matId = m_assets.materials.Find(r->material);
                 if (matId == MaterialLibrary::kNone)
-                    matId = m_unit;
+                    matId = 0;
                 const Material& mat = m_assets.materials.Get(matId);
                 const Transform& t = object.transform();
                 InstanceData d = mat.defaults;
                 d.model = glm::scale(t.localToWorldMatrix(), mat.meshScale);
-                const MaterialPropertyBlock& block = r->propertyBlock();
-                if (auto v = block.GetColor(m_colorId))
-                    d.color = *v;
-                if (auto v = block.GetColor(m_healthColorId))
-                    d.color = *v;
-                if (auto v = block.GetColor(m_backgroundColorId))
-                    d.color2 = *v;
-                if (auto v = block.GetFloat(m_healthId))
-                    d.params.x = std::clamp(*v, 0.f, 1.f);
-                if (auto v = block.GetFloat(m_alphaId))
-                    d.params.y = std::clamp(*v, 0.f, 1.f);
+                ApplyProperties(r->propertyBlock(), m_properties, d);
                 const Vec3 p = t.position();
                 const Mesh& m = m_assets.meshes.Get(mesh);
                 if (!m.vertices.empty())

@@ -92,7 +92,7 @@ TEST_F(SceneBuilders, EffectAndSceneryNamesComeFromVisuals) {
 
     designer::LoadResult loaded = designer::LoadDesignerData(data);
     ASSERT_TRUE(loaded.data) << loaded.error;
-    const auto assets = BuildRenderAssets(*loaded.data, engine::render::ModelStyle{});
+    const auto assets = BuildRenderAssets(*loaded.data, models::ModelStyle{});
     std::vector<std::string> scenery;
     for (const engine::render::SceneryItem& item : assets->scenery)
         scenery.push_back(item.mesh);

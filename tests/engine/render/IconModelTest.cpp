@@ -11,26 +11,27 @@ namespace {
 
 using testing::TestAssets;
 
-// A tank as the catalogue builds it: hull on the root, turret on a child, a health bar above.
-struct TankTemplate {
+// A model as a game's template holds one: a block on the root, a top on a child, a gauge above,
+// and a renderer whose mesh nobody built.
+struct Template {
     Scene scene;
     GameObject* root = nullptr;
-    GameObject* turret = nullptr;
-    TankTemplate() {
-        root = &scene.CreateObject("tank_01");
-        auto& hull = root->AddComponent<Renderer>();
-        hull.mesh = "tank_01_hull";
-        hull.material = "unit";
-        turret = &scene.CreateObject("Turret", &root->transform());
-        turret->transform().SetLocalPosition({0.f, 0.15f, 0.f});
-        auto& t = turret->AddComponent<Renderer>();
-        t.mesh = "tank_01_turret";
-        t.material = "unit";
-        GameObject& bar = scene.CreateObject("Healthbar", &root->transform());
-        bar.transform().SetLocalPosition({0.f, 0.7f, 0.f});
-        auto& b = bar.AddComponent<Renderer>();
+    GameObject* top = nullptr;
+    Template() {
+        root = &scene.CreateObject("model");
+        auto& body = root->AddComponent<Renderer>();
+        body.mesh = "block";
+        body.material = "solid";
+        top = &scene.CreateObject("Top", &root->transform());
+        top->transform().SetLocalPosition({0.f, 0.15f, 0.f});
+        auto& t = top->AddComponent<Renderer>();
+        t.mesh = "top";
+        t.material = "solid";
+        GameObject& gauge = scene.CreateObject("Gauge", &root->transform());
+        gauge.transform().SetLocalPosition({0.f, 0.7f, 0.f});
+        auto& b = gauge.AddComponent<Renderer>();
         b.mesh = "quad";
-        b.material = "healthbar";
+        b.material = "gauge";
         GameObject& odd = scene.CreateObject("Unknown", &root->transform());
         auto& u = odd.AddComponent<Renderer>();
         u.mesh = "no_such_mesh";
@@ -41,18 +42,18 @@ struct TankTemplate {
 
 TEST(IconModel, TakesTheOpaquePartsOfAnInactiveTemplatePlacedRelativeToItsRoot) {
     const auto assets = TestAssets();
-    TankTemplate t;
+    Template t;
     // Where the template stands in the world must not move the picture.
     t.root->transform().SetPosition({5.f, 2.f, -3.f});
     t.root->transform().SetEulerAngles({0.f, 70.f, 0.f});
     const IconModel model = CollectIconModel(*t.root, *assets);
-    ASSERT_EQ(model.parts.size(), 2u) << "hull and turret; the health bar and the unknown mesh stay out";
-    EXPECT_EQ(model.parts[0].mesh, assets->meshes.Find("tank_01_hull"));
-    EXPECT_EQ(model.parts[1].mesh, assets->meshes.Find("tank_01_turret"));
-    const Vec3 turretAt = Vec3(model.parts[1].model[3]);
-    EXPECT_NEAR(turretAt.x, 0.f, 1e-5f);
-    EXPECT_NEAR(turretAt.y, 0.15f, 1e-5f);
-    EXPECT_NEAR(turretAt.z, 0.f, 1e-5f);
+    ASSERT_EQ(model.parts.size(), 2u) << "block and top; the gauge and the unknown mesh stay out";
+    EXPECT_EQ(model.parts[0].mesh, assets->meshes.Find("block"));
+    EXPECT_EQ(model.parts[1].mesh, assets->meshes.Find("top"));
+    const Vec3 topAt = Vec3(model.parts[1].model[3]);
+    EXPECT_NEAR(topAt.x, 0.f, 1e-5f);
+    EXPECT_NEAR(topAt.y, 0.15f, 1e-5f);
+    EXPECT_NEAR(topAt.z, 0.f, 1e-5f);
     EXPECT_NEAR(glm::length(Vec3(model.parts[0].model[0]) - Vec3(1.f, 0.f, 0.f)), 0.f, 1e-5f);
     EXPECT_LT(model.boundsMin.y, 0.05f);
     EXPECT_GT(model.boundsMax.y, 0.2f);
@@ -60,18 +61,18 @@ TEST(IconModel, TakesTheOpaquePartsOfAnInactiveTemplatePlacedRelativeToItsRoot) 
     EXPECT_GT(model.boundsMax.z, 0.2f);
 
     // A hidden part stays out of the picture too.
-    t.turret->GetComponent<Renderer>()->SetEnabled(false);
+    t.top->GetComponent<Renderer>()->SetEnabled(false);
     EXPECT_EQ(CollectIconModel(*t.root, *assets).parts.size(), 1u);
 }
 
 TEST(IconModel, TheFrameFitsEveryVertexInsideTheMarginAndFillsIt) {
     const auto assets = TestAssets();
-    for (const char* mesh : {"tank_01_hull", "drone_01_body"}) {
+    for (const char* mesh : {"block", "cross"}) {
         Scene scene;
         GameObject& root = scene.CreateObject("unit");
         auto& r = root.AddComponent<Renderer>();
         r.mesh = mesh;
-        r.material = "unit";
+        r.material = "solid";
         const IconModel model = CollectIconModel(root, *assets);
         ASSERT_EQ(model.parts.size(), 1u) << mesh;
         IconView view;
@@ -108,8 +109,8 @@ TEST(IconModel, TheViewShowsTheUnitsFrontFromAboveWithoutAMirror) {
     Scene scene;
     GameObject& root = scene.CreateObject("unit");
     auto& r = root.AddComponent<Renderer>();
-    r.mesh = "tank_01_hull";
-    r.material = "unit";
+    r.mesh = "block";
+    r.material = "solid";
     FrameList frame;
     BuildIconFrame(CollectIconModel(root, *assets), *assets, IconView{}, 256, frame);
     auto viewOf = [&](Vec3 p) { return Vec3(frame.view * glm::vec4(p, 1.f)); };

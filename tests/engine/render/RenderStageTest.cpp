@@ -41,75 +41,75 @@ protected:
 };
 
 TEST_F(RenderStageTest, OnlyEnabledRenderersOnActiveObjectsAreDrawn) {
-    world.Add("shown", "tank_01_hull", "unit", {0.f, 0.f, 0.f});
-    world.Add("hidden", "tank_01_hull", "unit", {1.f, 0.f, 0.f}).SetEnabled(false);
-    world.Add("inactive", "tank_01_hull", "unit", {2.f, 0.f, 0.f}).gameObject().SetActive(false);
+    world.Add("shown", "block", "solid", {0.f, 0.f, 0.f});
+    world.Add("hidden", "block", "solid", {1.f, 0.f, 0.f}).SetEnabled(false);
+    world.Add("inactive", "block", "solid", {2.f, 0.f, 0.f}).gameObject().SetActive(false);
     Build();
-    const auto drawn = Drawn("tank_01_hull", "unit");
+    const auto drawn = Drawn("block", "solid");
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_FLOAT_EQ(drawn[0]->model[3].x, 0.f);
     // Its blob shadow goes with it, and only its.
     EXPECT_EQ(Drawn("quad", "shadow").size(), 1u);
 }
 
-TEST_F(RenderStageTest, PropertyBlockValuesReachTheInstanceAndTheBarStartsInvisible) {
-    Renderer& tile = world.Add("tile", "slot", "slot", {0.f, 0.f, 0.f});
-    Renderer& bar = world.Add("bar", "quad", "healthbar", {0.f, 1.f, 0.f});
-    Renderer& fresh = world.Add("fresh", "quad", "healthbar", {1.f, 1.f, 0.f});
+TEST_F(RenderStageTest, PropertyBlockValuesReachTheInstanceThroughTheBindingsAndTheGaugeStartsInvisible) {
+    Renderer& tile = world.Add("tile", "block", "ground", {0.f, 0.f, 0.f});
+    Renderer& gauge = world.Add("gauge", "quad", "gauge", {0.f, 1.f, 0.f});
+    Renderer& fresh = world.Add("fresh", "quad", "gauge", {1.f, 1.f, 0.f});
     (void)fresh;
     MaterialPropertyBlock block;
     block.SetColor(Shader::PropertyToID("_Color"), {0.5f, 0.25f, 0.125f, 1.f});
     tile.SetPropertyBlock(block);
     MaterialPropertyBlock b;
-    b.SetFloat(Shader::PropertyToID("_Health"), 0.3f);
+    b.SetFloat(Shader::PropertyToID("_Fill"), 0.3f);
     b.SetFloat(Shader::PropertyToID("_Alpha"), 0.8f);
-    b.SetColor(Shader::PropertyToID("_HealthColor"), {0.f, 1.f, 0.f, 1.f});
-    b.SetColor(Shader::PropertyToID("_BackgroundColor"), {0.1f, 0.1f, 0.1f, 0.5f});
-    bar.SetPropertyBlock(b);
+    b.SetColor(Shader::PropertyToID("_FillColor"), {0.f, 1.f, 0.f, 1.f});
+    b.SetColor(Shader::PropertyToID("_EmptyColor"), {0.1f, 0.1f, 0.1f, 0.5f});
+    gauge.SetPropertyBlock(b);
     Build();
 
-    const auto tiles = Drawn("slot", "slot");
+    const auto tiles = Drawn("block", "ground");
     ASSERT_EQ(tiles.size(), 1u);
     EXPECT_EQ(tiles[0]->color, Vec4(0.5f, 0.25f, 0.125f, 1.f));
-    const auto bars = Drawn("quad", "healthbar");
-    ASSERT_EQ(bars.size(), 2u);
-    const InstanceData* set = bars[0]->model[3].x == 0.f ? bars[0] : bars[1];
-    const InstanceData* unset = set == bars[0] ? bars[1] : bars[0];
+    const auto gauges = Drawn("quad", "gauge");
+    ASSERT_EQ(gauges.size(), 2u);
+    const InstanceData* set = gauges[0]->model[3].x == 0.f ? gauges[0] : gauges[1];
+    const InstanceData* unset = set == gauges[0] ? gauges[1] : gauges[0];
     EXPECT_FLOAT_EQ(set->params.x, 0.3f);
     EXPECT_FLOAT_EQ(set->params.y, 0.8f);
     EXPECT_EQ(set->color, Vec4(0.f, 1.f, 0.f, 1.f));
     EXPECT_EQ(set->color2, Vec4(0.1f, 0.1f, 0.1f, 0.5f));
-    // One material for every bar, whose "_Alpha" starts at 0: a bar nobody set is invisible.
+    // One material for every gauge, whose alpha starts at 0: a gauge nobody set is invisible.
     EXPECT_FLOAT_EQ(unset->params.y, 0.f);
 }
 
 TEST_F(RenderStageTest, KeysGroupEqualMaterialAndMeshAndOrderPasses) {
     for (int i = 0; i < 3; ++i)
-        world.Add("tank", "tank_01_hull", "unit", {float(i), 0.f, 0.f});
-    world.Add("near bar", "quad", "healthbar", {0.f, 1.f, -4.f});
-    world.Add("far bar", "quad", "healthbar", {0.f, 1.f, 4.f});
+        world.Add("block", "block", "solid", {float(i), 0.f, 0.f});
+    world.Add("near gauge", "quad", "gauge", {0.f, 1.f, -4.f});
+    world.Add("far gauge", "quad", "gauge", {0.f, 1.f, 4.f});
     Build();
-    std::vector<std::uint64_t> tankKeys, barKeys;
+    std::vector<std::uint64_t> blockKeys, gaugeKeys;
     for (const DrawItem& item : frame.items) {
         const MeshId mesh = SortKey::MeshOf(item.key);
-        if (mesh == assets->meshes.Find("tank_01_hull"))
-            tankKeys.push_back(item.key);
-        if (SortKey::MaterialOf(item.key) == assets->materials.Find("healthbar"))
-            barKeys.push_back(item.key);
+        if (mesh == assets->meshes.Find("block"))
+            blockKeys.push_back(item.key);
+        if (SortKey::MaterialOf(item.key) == assets->materials.Find("gauge"))
+            gaugeKeys.push_back(item.key);
     }
-    ASSERT_EQ(tankKeys.size(), 3u);
-    ASSERT_EQ(barKeys.size(), 2u);
-    for (std::uint64_t k : tankKeys) {
+    ASSERT_EQ(blockKeys.size(), 3u);
+    ASSERT_EQ(gaugeKeys.size(), 2u);
+    for (std::uint64_t k : blockKeys) {
         EXPECT_EQ(SortKey::PassOf(k), Pass::Opaque);
-        EXPECT_EQ(k >> 32, tankKeys[0] >> 32); // same pass, material and mesh: one instanced draw
-        EXPECT_LT(k, barKeys[0]);              // opaque before blended
+        EXPECT_EQ(k >> 32, blockKeys[0] >> 32); // same pass, material and mesh: one instanced draw
+        EXPECT_LT(k, gaugeKeys[0]);             // opaque before blended
     }
-    // Blended things go far to near: the far bar's key is smaller (it was added second).
-    EXPECT_LT(barKeys[1], barKeys[0]);
+    // Blended things go far to near: the far gauge's key is smaller (it was added second).
+    EXPECT_LT(gaugeKeys[1], gaugeKeys[0]);
 }
 
 TEST_F(RenderStageTest, UnknownMeshesDrawNothingAndAreCounted) {
-    world.Add("typo", "tank_99_hull", "unit", {0.f, 0.f, 0.f});
+    world.Add("typo", "block_99", "solid", {0.f, 0.f, 0.f});
     const std::size_t before = Build().items.size();
     EXPECT_EQ(stage.unknownMeshes(), 1);
     world.scene.Find("typo")->SetActive(false);
@@ -118,7 +118,7 @@ TEST_F(RenderStageTest, UnknownMeshesDrawNothingAndAreCounted) {
 }
 
 TEST_F(RenderStageTest, ParticlesRepeatFromPlayToPlayWithoutTouchingTheGameGenerator) {
-    GameObject& o = world.scene.CreateObject("fx_spark_small");
+    GameObject& o = world.scene.CreateObject("sparks");
     o.transform().SetPosition({0.5f, 0.5f, 0.f});
     auto& fx = o.AddComponent<ParticleEffect>();
     fx.duration = 0.5f;
@@ -176,7 +176,7 @@ TEST_F(RenderStageTest, WorldTextsLandWhereTheCameraProjectsThem) {
 }
 
 TEST_F(RenderStageTest, RecordingKeepsTheLastFrame) {
-    world.Add("tank", "tank_01_hull", "unit", {0.f, 0.f, 0.f});
+    world.Add("block", "block", "solid", {0.f, 0.f, 0.f});
     RecordingRenderBackend recorder;
     recorder.Draw(Build());
     EXPECT_EQ(recorder.frames(), 1);

@@ -63,7 +63,7 @@ TEST_F(GlRenderTest, TheFieldIsGreenUnderTheCameraAndTheDistanceFadesToTheSky) {
     EXPECT_GT(nearEdge.g, nearEdge.b); // ground at the bottom, not sky
     // The top of the picture is far away: it fades into the hazy horizon colour.
     const Rgb top = At({135.f, float(kSize.height) - 2.f});
-    const Vec4 h = renderer->assets().style.skyHorizon * 255.f;
+    const Vec4 h = renderer->assets().look.skyHorizon * 255.f;
     auto fromHorizon = [&](Rgb p) { return std::abs(p.r - h.x) + std::abs(p.g - h.y) + std::abs(p.b - h.z); };
     EXPECT_LT(fromHorizon(top), 0.5f * fromHorizon(field));
     EXPECT_GT(top.b, field.b + 40);
@@ -74,30 +74,30 @@ TEST_F(GlRenderTest, AUnitIsDrawnAtTheScreenPointItsPositionProjectsToAndNotWhen
     const Vec3 body = slot + Vec3(0.f, 0.12f, 0.f);
     const std::vector<std::uint8_t> empty = Draw();
     const Rgb ground = AtWorld(body);
-    Renderer& hull = world.Add("tank", "tank_01_hull", "unit", slot);
+    Renderer& block = world.Add("block", "block", "solid", slot);
     Draw();
-    const Rgb tank = AtWorld(body);
-    // The player's level-1 colour is a strong blue.
-    EXPECT_GT(tank.b, tank.g + 20);
-    EXPECT_GT(std::abs(tank.b - ground.b) + std::abs(tank.g - ground.g), 60);
+    const Rgb drawn = AtWorld(body);
+    // The block is a strong blue.
+    EXPECT_GT(drawn.b, drawn.g + 20);
+    EXPECT_GT(std::abs(drawn.b - ground.b) + std::abs(drawn.g - ground.g), 60);
     // A pixel well to the side is still the field.
     const Rgb side = AtWorld(slot + Vec3(1.2f, 0.f, 0.f));
     EXPECT_GT(side.g, side.b);
-    hull.SetEnabled(false);
+    block.SetEnabled(false);
     EXPECT_EQ(Draw(), empty); // a hidden renderer draws nothing, not even its shadow
 }
 
-TEST_F(GlRenderTest, AHealthBarFillsAsFarAsItsHealth) {
-    Renderer& bar = world.Add("bar", "quad", "healthbar", {0.f, 1.f, 0.f});
-    const int health = Shader::PropertyToID("_Health");
+TEST_F(GlRenderTest, AGaugeFillsAsFarAsItsLevel) {
+    Renderer& gauge = world.Add("gauge", "quad", "gauge", {0.f, 1.f, 0.f});
+    const int level = Shader::PropertyToID("_Fill");
     const int alpha = Shader::PropertyToID("_Alpha");
     MaterialPropertyBlock block;
-    block.SetColor(Shader::PropertyToID("_HealthColor"), {1.f, 0.f, 0.f, 1.f});
-    block.SetColor(Shader::PropertyToID("_BackgroundColor"), {0.f, 0.f, 1.f, 1.f});
+    block.SetColor(Shader::PropertyToID("_FillColor"), {1.f, 0.f, 0.f, 1.f});
+    block.SetColor(Shader::PropertyToID("_EmptyColor"), {0.f, 0.f, 1.f, 1.f});
     block.SetFloat(alpha, 1.f);
     auto redInRow = [&](float fill) {
-        block.SetFloat(health, fill);
-        bar.SetPropertyBlock(block);
+        block.SetFloat(level, fill);
+        gauge.SetPropertyBlock(block);
         Draw();
         const Vec3 c = world.camera->WorldToScreenPoint({0.f, 1.f, 0.f});
         int red = 0, blue = 0;
@@ -113,18 +113,18 @@ TEST_F(GlRenderTest, AHealthBarFillsAsFarAsItsHealth) {
     ASSERT_GT(quarterRed, 3);
     EXPECT_NEAR(double(mostRed) / double(quarterRed), 3.0, 0.6);
     EXPECT_NEAR(double(quarterBlue) / double(mostBlue), 3.0, 0.6);
-    // The fill starts on the left: the filled part's first pixel lies left of the bar's centre.
+    // The fill starts on the left: the filled part's first pixel lies left of the gauge's centre.
     const auto [fullRed, fullBlue] = redInRow(1.f);
     EXPECT_EQ(fullBlue, 0);
     EXPECT_NEAR(fullRed, quarterRed + quarterBlue, 3);
-    // At "_Alpha" 0 the bar vanishes.
+    // At "_Alpha" 0 the gauge vanishes.
     block.SetFloat(alpha, 0.f);
     EXPECT_EQ(redInRow(1.f).first, 0);
 }
 
 TEST_F(GlRenderTest, TheFightPoseShowsTheFieldCloserAndTheUnitWhereThatCameraProjectsIt) {
     const Vec3 slot{-0.4f, 0.f, 0.9f};
-    world.Add("enemy", "tank_01_hull", "unit", slot);
+    world.Add("far", "block", "solid", slot);
     const std::vector<std::uint8_t> idle = Draw();
     const Vec3 idlePoint = world.camera->WorldToScreenPoint(slot + Vec3(0.f, 0.12f, 0.f));
     Transform& cam = world.camera->transform();
@@ -134,8 +134,8 @@ TEST_F(GlRenderTest, TheFightPoseShowsTheFieldCloserAndTheUnitWhereThatCameraPro
     const std::vector<std::uint8_t> fight = Draw();
     const Vec3 fightPoint = world.camera->WorldToScreenPoint(slot + Vec3(0.f, 0.12f, 0.f));
     EXPECT_GT(glm::length(Vec2(fightPoint) - Vec2(idlePoint)), 10.f);
-    const Rgb tank = At(Vec2(fightPoint));
-    EXPECT_GT(tank.b, tank.g + 20);
+    const Rgb drawn = At(Vec2(fightPoint));
+    EXPECT_GT(drawn.b, drawn.g + 20);
     std::size_t changed = 0;
     for (std::size_t i = 0; i < idle.size(); i += 4)
         changed += std::abs(int(idle[i + 1]) - int(fight[i + 1])) > 24;

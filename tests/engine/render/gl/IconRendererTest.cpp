@@ -34,7 +34,7 @@ protected:
         GameObject& root = scene.CreateObject("unit");
         auto& r = root.AddComponent<Renderer>();
         r.mesh = mesh;
-        r.material = "unit";
+        r.material = "solid";
         FrameList frame;
         BuildIconFrame(CollectIconModel(root, renderer->assets()), renderer->assets(), IconView{},
                        icons->drawnPixels(), frame);
@@ -52,32 +52,32 @@ protected:
 };
 
 TEST_F(IconRendererTest, TheModelStandsOnATransparentPictureInItsOwnColourWithSoftEdges) {
-    const std::vector<std::uint8_t> tank = Picture("tank_01_hull");
+    const std::vector<std::uint8_t> block = Picture("block");
     int opaque = 0, partial = 0;
     for (int y = 0; y < kPixels; ++y)
         for (int x = 0; x < kPixels; ++x) {
-            const int a = At(tank, x, y)[3];
+            const int a = At(block, x, y)[3];
             opaque += a == 255;
             partial += a > 0 && a < 255;
         }
     // The corners stay clear; the model covers a good part of the picture.
     for (auto [x, y] : {std::pair{0, 0}, {kPixels - 1, 0}, {0, kPixels - 1}, {kPixels - 1, kPixels - 1}})
-        EXPECT_EQ(At(tank, x, y)[3], 0) << x << "," << y;
+        EXPECT_EQ(At(block, x, y)[3], 0) << x << "," << y;
     EXPECT_GT(opaque, kPixels * kPixels / 6);
     EXPECT_GT(partial, kPixels / 2) << "edges averaged from the samples";
-    // The player's level-1 colour is blue: the picture's opaque pixels lean blue.
+    // The block is blue: the picture's opaque pixels lean blue.
     long r = 0, b = 0;
-    for (size_t i = 0; i < tank.size(); i += 4)
-        if (tank[i + 3] == 255)
-            r += tank[i], b += tank[i + 2];
+    for (size_t i = 0; i < block.size(); i += 4)
+        if (block[i + 3] == 255)
+            r += block[i], b += block[i + 2];
     EXPECT_GT(b, r + r / 2);
 
     // Another model gives another picture.
-    const std::vector<std::uint8_t> drone = Picture("drone_01_body");
+    const std::vector<std::uint8_t> cross = Picture("cross");
     size_t differ = 0;
-    for (size_t i = 3; i < tank.size(); i += 4)
-        differ += std::abs(int(tank[i]) - int(drone[i])) > 128;
-    EXPECT_GT(differ, tank.size() / 4 / 20);
+    for (size_t i = 3; i < block.size(); i += 4)
+        differ += std::abs(int(block[i]) - int(cross[i])) > 128;
+    EXPECT_GT(differ, block.size() / 4 / 20);
 }
 
 TEST_F(IconRendererTest, TheWindowDrawsAsBeforeAfterAPicture) {
@@ -86,7 +86,7 @@ TEST_F(IconRendererTest, TheWindowDrawsAsBeforeAfterAPicture) {
     std::vector<std::uint8_t> before, after;
     renderer->Render(world.scene, *world.camera, *window);
     window->ReadPixels(before);
-    Picture("tank_01_hull");
+    Picture("block");
     renderer->Render(world.scene, *world.camera, *window);
     window->ReadPixels(after);
     ASSERT_EQ(before.size(), after.size());

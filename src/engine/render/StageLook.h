@@ -1,8 +1,8 @@
 #pragma once
 
-// How the game's procedural models and effects look: colours, proportions, particle
-// layers. Designer data (data/models.json); the app reads and checks it, the render stage
-// only uses the values.
+// How the render stage draws what is no model of the scene: the sky, the fog, the light,
+// the size of world texts and the particles of every effect. A game fills it from its own
+// data; the render stage only uses the values.
 
 #include "engine/core/MathUtil.h"
 
@@ -10,22 +10,6 @@
 #include <vector>
 
 namespace engine::render {
-
-// One side's colours. `levels` gives each unit level its own body colour (index 0 = level
-// 1; the last repeats), so a player tells every level from the next at a glance.
-struct SidePalette {
-    std::vector<Vec3> levels;
-    Vec3 accent{1.f};
-    Vec3 track{0.15f};
-    Vec3 flag{1.f};
-};
-
-struct ProjectileStyle {
-    std::string id;
-    Vec3 color{1.f};
-    float length = 0.2f;
-    float radius = 0.04f;
-};
 
 // A burst of particles. Every number is a range drawn per particle from the effect's own
 // generator (never the game's), so windowed fights stay the headless ones.
@@ -50,28 +34,17 @@ struct ParticleLayer {
 };
 
 struct EffectStyle {
-    std::string name; // the emitter object's name ("fx_spark_small", "FirePoint", ...)
+    std::string name; // the name of the emitter's object, which plays it
     std::vector<ParticleLayer> layers;
 };
 
-struct ModelStyle {
-    SidePalette player, enemy;
-    Vec3 fieldColor{0.4f, 0.6f, 0.3f}, fieldStripeColor{0.45f, 0.65f, 0.35f};
-    Vec3 fieldBorderColor{0.5f, 0.45f, 0.35f}, terrainColor{0.3f, 0.5f, 0.25f};
+struct StageLook {
     Vec4 skyTop{0.45f, 0.65f, 0.9f, 1.f}, skyHorizon{0.8f, 0.88f, 0.95f, 1.f};
     float fogStart = 18.f, fogEnd = 45.f;
-    Vec3 slotColor{0.85f}, slotFrameColor{0.55f};
-    Vec3 highlightColor{1.f, 1.f, 0.6f};
-    Vec3 poleColor{0.85f};
-    float poleHeight = 2.f;
-    Vec3 baseColor{0.6f};
     Vec3 lightDirection{-0.4f, -1.f, 0.5f};
-    // World height of one unit of a label's font size (floating texts).
+    // World height of one unit of a text's font size (world-space texts).
     float textHeightPerFontSize = 0.1f;
-    std::vector<ProjectileStyle> projectiles;
     std::vector<EffectStyle> effects;
-
-    const SidePalette& Side(bool enemy) const { return enemy ? this->enemy : player; }
 };
 
 } // namespace engine::render

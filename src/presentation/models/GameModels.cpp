@@ -1,8 +1,21 @@
-#include "engine/render/Material.h"
+#include "presentation/models/GameModels.h"
 
-#include "engine/render/ModelStyle.h"
+#include "presentation/models/ModelParts.h"
 
-namespace engine::render {
+#include <algorithm>
+
+namespace models {
+
+using engine::Vec3;
+using engine::Vec4;
+using engine::render::BlendMode;
+using engine::render::Material;
+using engine::render::MaterialLibrary;
+using engine::render::MeshBuilder;
+using engine::render::MeshLibrary;
+using engine::render::Pass;
+using engine::render::ShaderKind;
+using engine::render::UnlitMode;
 
 namespace {
 
@@ -19,6 +32,37 @@ Material Make(std::string name, ShaderKind shader, Pass pass, BlendMode blend,
 
 } // namespace
 
+// The order is the ids' order, which the frame's draw order follows: keep it.
+MeshLibrary BuildMeshes(const ModelStyle& style, const std::vector<UnitModelDef>& units, Vec3 groundSize,
+                        Vec3 slotSize) {
+    MeshLibrary lib;
+    lib.Add(Quad()); // id 0: the particles' and bars' quad
+    for (const UnitModelDef& u : units) {
+        if (u.drone) {
+            lib.Add(DroneBody(u, style));
+            // Drones' hulls carry no geometry of their own: the body child draws the frame.
+            MeshBuilder empty;
+            lib.Add(empty.Take(u.id + "_hull", 0.5f * std::max(u.body.x, u.body.z)));
+        } else {
+            lib.Add(TankHull(u, style));
+            lib.Add(TankTurret(u, style));
+        }
+    }
+    lib.Add(Rotor());
+    lib.Add(Projectile());
+    lib.Add(Ground(style, groundSize));
+    lib.Add(Terrain(style));
+    lib.Add(SlotTile(style, slotSize));
+    lib.Add(SlotHighlight(style, slotSize));
+    lib.Add(Circle());
+    lib.Add(FlagCloth("flag_player", style.player.flag));
+    lib.Add(FlagCloth("flag_enemy", style.enemy.flag));
+    lib.Add(Pole(style));
+    lib.Add(BasePlate(style));
+    return lib;
+}
+
+// As with the meshes, the order is the ids' order.
 MaterialLibrary BuildMaterials(const ModelStyle& style) {
     MaterialLibrary lib;
     lib.Add(Make("unit", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
@@ -34,7 +78,7 @@ MaterialLibrary BuildMaterials(const ModelStyle& style) {
     }
     {
         Material m =
-            Make("healthbar", ShaderKind::Unlit, Pass::Transparent, BlendMode::Alpha, UnlitMode::Bar);
+            Make("healthbar", ShaderKind::Unlit, Pass::Transparent, BlendMode::Alpha, UnlitMode::Gauge);
         m.billboard = true;
         m.meshScale = {0.62f, 1.f, 0.1f}; // the bar's width and height in world units
         m.defaults.params = {1.f, 0.f, 0.f, 0.f};
@@ -81,4 +125,13 @@ MaterialLibrary BuildMaterials(const ModelStyle& style) {
     return lib;
 }
 
-} // namespace engine::render
+std::vector<engine::render::PropertyBinding> PropertyBindings() {
+    using Slot = engine::render::PropertyBinding::Slot;
+    return {{"_Color", Slot::Color},
+            {"_HealthColor", Slot::Color},
+            {"_BackgroundColor", Slot::Color2},
+            {"_Health", Slot::Level},
+            {"_Alpha", Slot::Alpha}};
+}
+
+} // namespace models
