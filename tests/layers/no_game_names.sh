@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Fails, printing each line, when a source file under the folder given names the game's
-# content: a tank, a drone, a turret, a rotor, a flag or a health bar, as a word or as part
-# of an identifier (TankHull, isDrone, flag_player, HEALTH_BAR). The plural "flags" (bit
-# flags) is the generic word and passes.
+# content: a tank, a drone, a turret, a rotor or a health bar, as a word or as part of an
+# identifier (TankHull, isDrone, HEALTH_BAR), or a flag in the game's sense (its pole, cloth,
+# holder or capture, a side's flag_ name, a Flag type). A bit or option flag is the generic
+# word and passes.
 set -euo pipefail
 folder=$1
-lower='tanks?|drones?|turrets?|rotors?|flag|health[ _]?bars?'
-capital='Tanks?|Drones?|Turrets?|Rotors?|Flag|Health[ _]?[Bb]ars?'
-upper='TANKS?|DRONES?|TURRETS?|ROTORS?|FLAG|HEALTH_?BARS?'
+lower='tanks?|drones?|turrets?|rotors?|health[ _]?bars?|flag[ _]?(poles?|cloths?|holders?|captures?)|flag_[a-z]+'
+capital='Tanks?|Drones?|Turrets?|Rotors?|Health[ _]?[Bb]ars?|Flag|Flag[A-Z][a-z]+'
+upper='TANKS?|DRONES?|TURRETS?|ROTORS?|HEALTH_?BARS?'
 # Lower case after a non-letter, capitalised anywhere (a camel-case hump), upper case after a
 # non-capital; each where its word ends.
 pattern="(^|[^A-Za-z])($lower)([^a-z]|\$)|($capital)([^a-z]|\$)|(^|[^A-Z])($upper)([^A-Z]|\$)"

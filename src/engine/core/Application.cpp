@@ -49,7 +49,7 @@ void Application::InstallSignalHandlers() {
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a blocking read of a script on standard input ends instead of waiting
-    // on; the playing loops look for the quit request once per frame.
+    // on; the playing loops check the flag once per frame.
     action.sa_flags = 0;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signal, &action, nullptr);

@@ -17,7 +17,7 @@ class Scene;
 class Collider;
 struct Collision;
 
-// A named node of the scene: a transform, an active switch and a list of components.
+// A named node of the scene: a transform, an active flag and a list of components.
 class GameObject : public Object {
 public:
     GameObject(Scene& scene, std::string name);

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-// Shared state that outlives the object it describes, so references held elsewhere can
+// Shared flag that outlives the object it describes, so references held elsewhere can
 // tell a destroyed object from a live one without touching freed memory.
 struct Lifetime {
     bool alive = true;

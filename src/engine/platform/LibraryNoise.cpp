@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <mutex>
 #include <string_view>
 
 namespace engine::platform {
@@ -76,13 +77,12 @@ void SetHandler(const char* soname, const char* setter, Handler handler) {
 } // namespace
 
 void RouteLibraryNoiseToLog() {
-    // A function-local static is set up once, whichever thread gets here first.
-    [[maybe_unused]] static const bool routed = [] {
+    static std::once_flag once;
+    std::call_once(once, [] {
         SDL_LogSetOutputFunction(SdlLog, nullptr);
         SetHandler<AlsaSetErrorHandler>("libasound.so.2", "snd_lib_error_set_handler", &AlsaError);
         SetHandler<WaylandSetLogHandler>("libwayland-client.so.0", "wl_log_set_handler_client", &WaylandLog);
-        return true;
-    }();
+    });
 }
 
 } // namespace engine::platform
