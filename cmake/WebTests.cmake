@@ -12,18 +12,36 @@ add_link_options(-sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
   "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/web-test-environment.js")
 
 # Left out of the web run, each for what node cannot give it. The desktop run keeps them all.
+# Files that name one of these are found by their text, so a new window or child-process
+# test stays on the desktop without being listed: the slotfront binary run as a child, a
+# child process, a window (with its GL context), an X server.
+set(SLOTFRONT_WEB_TESTS_MARKERS "SLOTFRONT_BINARY|fork\\(|posix_spawn|Window::Open|XServer|WindowGame")
 set(SLOTFRONT_WEB_TESTS_LEFT_OUT
-  # an SDL window, a GL context, an audio device or input devices
-  engine/platform/ engine/render/gl/ ui/ScreenPicturesTest app/WindowEventsTest
-  app/data/SoundDataTest
-  # they start the slotfront binary, fork, or play in an X server
-  reliability/ app/AutoplayTest app/BalanceTest app/CommandLineTest app/GuideAndAdScreenshotTest
-  app/PlayCommandTests app/QuietStartTest app/ScreenshotTest app/WindowEndToEndTest app/WindowGame
-  app/WindowTutorialTest
-  game/HeadlessSaveTest game/save/SaveCommandTest game/save/SaveIOTest
+  # SDL's window, audio and input devices, and the GL back end
+  engine/platform/ engine/render/gl/ app/data/SoundDataTest
+  # they play the slotfront binary (through tests/reliability/Run.h)
+  reliability/
   # the simulated ads network answers from a thread, and this build has none
   ads/ app/AdsGameTest ui/BannerRoomTest
 )
+
+# Drops the left-out files from `sources_var`.
+function(slotfront_web_test_sources sources_var)
+  set(sources ${${sources_var}})
+  foreach(left_out ${SLOTFRONT_WEB_TESTS_LEFT_OUT})
+    list(FILTER sources EXCLUDE REGEX "/tests/${left_out}")
+  endforeach()
+  set(kept)
+  foreach(source ${sources})
+    # (read again when the file changes)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(READ ${source} text)
+    if(NOT text MATCHES "${SLOTFRONT_WEB_TESTS_MARKERS}")
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  set(${sources_var} ${kept} PARENT_SCOPE)
+endfunction()
 
 # Single tests left out of programs that otherwise run, for the same reasons.
 set(SLOTFRONT_WEB_TESTS_FILTERED_OUT
@@ -34,15 +52,8 @@ set(SLOTFRONT_WEB_TESTS_FILTERED_OUT
   Prefs.AFailedSaveLeavesTheOldFileWhole
   # file locks and device nodes, which node's file layer does not pass on to the host
   SafeFile.ASaveRemovesOnlyDeadWritersTemporaries SafeFile.ADeviceIsNeverReplaced
+  # the simulated ads network's thread
+  DesktopKeysOnTheGame.EscapeClosesAnAdFirst
 )
 list(JOIN SLOTFRONT_WEB_TESTS_FILTERED_OUT ":" filtered_out)
 set(SLOTFRONT_WEB_TEST_FILTER TEST_FILTER "-${filtered_out}")
-
-# Drops the left-out files from `sources_var`.
-function(slotfront_web_test_sources sources_var)
-  set(sources ${${sources_var}})
-  foreach(left_out ${SLOTFRONT_WEB_TESTS_LEFT_OUT})
-    list(FILTER sources EXCLUDE REGEX "/tests/${left_out}")
-  endforeach()
-  set(${sources_var} ${sources} PARENT_SCOPE)
-endfunction()
