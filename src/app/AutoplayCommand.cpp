@@ -74,12 +74,19 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
     int wins = 0;
     double gameSeconds = 0.0;
     int played = 0;
+    int lostInARow = 0;
     const auto quit = [] { return engine::Application::quitRequested(); };
-    for (; played < options.levels && !quit(); ++played) {
+    for (; wins < options.levels && !quit(); ++played) {
         GameManager& game = *GameManager::Instance();
         bot->Arrange();
         GameData& record = *GameData::current;
         const int level = record.level;
+        if (lostInARow >= options.maxTriesPerLevel) {
+            std::fprintf(progress, "slotfront: autoplay: level %d lost %d times in a row; the bot gives up\n",
+                         level, options.maxTriesPerLevel);
+            status = 1;
+            break;
+        }
         const size_t playerUnits = bot->player().UnitList.size();
         const size_t enemyUnits = bot->enemy() ? bot->enemy()->UnitList.size() : 0;
 
@@ -115,6 +122,7 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
         const bool won = driver.ResultWon();
         if (won)
             ++wins;
+        lostInARow = won ? 0 : lostInARow + 1;
         // The next level's set-up runs, and rewards are paid, in the answer's frame.
         // The win panel's claim can be pressed only while a rewarded ad is ready (and while
         // no tutorial step hides it).
@@ -143,8 +151,8 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
                      level, won ? "Win" : "Lose", Fixed(fought, 2).c_str(), Fixed(record.coin, 2).c_str(),
                      playerUnits, enemyUnits, enemyUnits - enemiesLeft);
         std::fflush(out);
-        std::fprintf(progress, "autoplay: %d/%d level %d %s in %.1f s\n", played + 1, options.levels, level,
-                     won ? "won" : "lost", double(fought));
+        std::fprintf(progress, "autoplay: %d/%d won, fight %d: level %d %s in %.1f s\n", wins, options.levels,
+                     played + 1, level, won ? "won" : "lost", double(fought));
     }
     const GameData& record = *GameData::current;
     std::string adsCounts;
@@ -152,9 +160,9 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
         adsCounts = ",\"ads_shown\":" + std::to_string(driver.AdsShown()) +
                     ",\"rewards_paid\":" + std::to_string(driver.RewardsPaid());
     std::fprintf(out,
-                 "{\"summary\":{\"levels\":%d,\"wins\":%d,\"losses\":%d,\"final_level\":%d,\"coin\":%s,"
-                 "\"fight_seconds\":%s%s}}\n",
-                 played, wins, played - wins, record.level, Fixed(record.coin, 2).c_str(),
+                 "{\"summary\":{\"levels\":%d,\"fights\":%d,\"wins\":%d,\"losses\":%d,\"final_level\":%d,"
+                 "\"coin\":%s,\"fight_seconds\":%s%s}}\n",
+                 wins, played, wins, played - wins, record.level, Fixed(record.coin, 2).c_str(),
                  Fixed(gameSeconds, 2).c_str(), adsCounts.c_str());
     std::fflush(out);
     bot.reset();
@@ -162,8 +170,8 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
     built.reset();
     engine::PreferenceStore::Default().Save();
     if (const int signal = engine::Application::quitSignal()) {
-        std::fprintf(progress, "slotfront: autoplay: %s after %d of %d levels%s\n", StopCause(signal).c_str(),
-                     played, options.levels, EverythingSaved() ? "; progress saved" : "");
+        std::fprintf(progress, "slotfront: autoplay: %s after %d of %d levels won%s\n", StopCause(signal).c_str(),
+                     wins, options.levels, EverythingSaved() ? "; progress saved" : "");
         status = 128 + signal;
     }
     return FinalStatus(status);

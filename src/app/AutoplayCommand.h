@@ -1,9 +1,9 @@
 #pragma once
 
-// `slotfront autoplay --levels N [--seed S] [--data-dir DIR]`: a simple bot plays N levels
-// headless through the real game scene. It buys while it can afford a unit and a usable slot
+// `slotfront autoplay --levels N [--seed S] [--data-dir DIR]`: a simple bot plays headless
+// through the real game scene until it has won N levels (a lost fight is fought again). It buys while it can afford a unit and a usable slot
 // is free, merges equal pairs by dragging one onto the other, fights, then claims (when the
-// claim pays without an ad) or declines. One JSON line per level on standard output, then
+// claim pays without an ad) or declines. One JSON line per fight on standard output, then
 // a summary line; progress on standard error. With --ads MODE the bot plays with the
 // simulated ads network: beyond level 5 it claims through a rewarded ad whenever one is
 // available (and watches it), otherwise declines; an interstitial that follows a decline is
@@ -21,7 +21,9 @@
 #include <optional>
 
 struct AutoplayOptions {
-    int levels = 0;
+    int levels = 0; // levels to win
+    // Fights lost in a row at one level before the run gives up (a stage it cannot pass).
+    int maxTriesPerLevel = 10;
     std::uint64_t seed = 0;
     std::optional<std::filesystem::path> dataDir;
     // Game time a single fight may take before the run gives up (a stalemate).
@@ -34,7 +36,7 @@ struct AutoplayOptions {
 
 struct ParsedCommandLine;
 
-// Returns the process status: 0 when every level was played.
+// Returns the process status: 0 when every level was won, 1 when the bot got stuck.
 int RunAutoplay(const AutoplayOptions& options, std::FILE* out = stdout, std::FILE* progress = stderr);
 // The sub-command: checks its arguments (status 2 with a message when they are wrong).
 int RunAutoplayCommand(const ParsedCommandLine& commandLine);

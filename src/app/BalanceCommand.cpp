@@ -3,6 +3,7 @@
 #include "app/AutoplayBot.h"
 #include "app/GameScene.h"
 #include "app/Options.h"
+#include "app/OutputFile.h"
 #include "app/PlayDriver.h"
 #include "app/TempDir.h"
 #include "army/EnemyBase.h"
@@ -10,6 +11,7 @@
 #include "army/UnitDatabase.h"
 #include "army/UnitIdentitySO.h"
 #include "combat/Unit.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -28,6 +30,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -121,13 +125,26 @@ bool SplitArmy(GameData& record) {
     ::_exit(game.GameState() == GameState::Win ? 1 : 0);
 }
 
+// In a child just forked: the signals that stop the parent kill it at once (the parent
+// reaps it), and it dies with the parent, so no campaign or trial plays on alone.
+void BecomeChild(pid_t parent) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, SIG_DFL);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) // the parent died before the line above
+        ::_exit(1);
+}
+
 int ForkUnmergedTrial(GameWorld& world, PlayDriver& driver) {
     std::fflush(nullptr);
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0)
         return -1;
-    if (pid == 0)
+    if (pid == 0) {
+        BecomeChild(parent);
         UnmergedTrial(world, driver);
+    }
     int status = 0;
     for (int waited = 0;; ++waited) {
         const pid_t r = ::waitpid(pid, &status, WNOHANG);
@@ -168,12 +185,15 @@ BalanceAttempt FromJson(const nlohmann::json& j) {
 
 // One campaign, in a process of its own: one JSON line per fight into `out`. Status 0 when
 // every level was passed.
-int RunCampaign(const BalanceOptions& options, std::uint64_t seed, std::FILE* out) {
+// Its saves go to `dataDir`, inside the parent's temporary folder, which goes with the parent
+// however the campaign ends.
+int RunCampaign(const BalanceOptions& options, std::uint64_t seed, const std::filesystem::path& dataDir,
+                std::FILE* out) {
     engine::Log::SetEnabled(false);
-    TempDir temp("slotfront-balance");
-    if (temp.path().empty())
+    std::error_code ec;
+    if (!std::filesystem::create_directory(dataDir, ec))
         return 1;
-    engine::Paths::SetPersistentDataPath(temp.path());
+    engine::Paths::SetPersistentDataPath(dataDir);
     engine::Random::Seed(seed);
 
     GameSceneOptions sceneOptions;
@@ -276,13 +296,50 @@ size_t CountLines(const std::filesystem::path& path) {
     return size_t(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
 }
 
-void DrawProgress(size_t fights, int done, int total) {
-    const int width = 30;
-    const int filled = total ? done * width / total : width;
-    std::fprintf(stderr, "\rbalance: [%s%s] %d/%d campaigns, %zu fights",
-                 std::string(size_t(filled), '#').c_str(), std::string(size_t(width - filled), '.').c_str(),
-                 done, total, fights);
-    std::fflush(stderr);
+// A bar redrawn in place on a terminal; elsewhere (a log, a pipe) a line for each change.
+class Progress {
+public:
+    explicit Progress(int total) : m_total(total), m_terminal(::isatty(STDERR_FILENO) == 1) {}
+    void Show(size_t fights, int done) {
+        if (!m_terminal && fights == m_fights && done == m_done)
+            return;
+        m_fights = fights;
+        m_done = done;
+        const int width = 30;
+        const int filled = m_total ? done * width / m_total : width;
+        std::fprintf(stderr, "%sbalance: [%s%s] %d/%d campaigns, %zu fights%s", m_terminal ? "\r" : "",
+                     std::string(size_t(filled), '#').c_str(), std::string(size_t(width - filled), '.').c_str(),
+                     done, m_total, fights, m_terminal ? "" : "\n");
+        std::fflush(stderr);
+    }
+    void End() {
+        if (m_terminal)
+            std::fputc('\n', stderr);
+    }
+
+private:
+    int m_total;
+    bool m_terminal;
+    size_t m_fights = size_t(-1);
+    int m_done = -1;
+};
+
+// The cores this process may run on (taskset and cgroups included).
+int UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Ends every campaign still running and reaps it.
+void StopCampaigns(std::map<pid_t, int>& running) {
+    for (const auto& [pid, seed] : running)
+        ::kill(pid, SIGKILL);
+    for (const auto& [pid, seed] : running)
+        ::waitpid(pid, nullptr, 0);
+    running.clear();
 }
 
 std::string Fixed(double v, int decimals) {
@@ -293,8 +350,8 @@ std::string Fixed(double v, int decimals) {
 
 const char* BalanceUsage() {
     return "Usage: slotfront balance --levels N --seeds K [--ads MODE] [--out DIR] [--jobs J]\n"
-           "Plays K seeded campaigns of N levels with the autoplay bot, J at a time (default: one\n"
-           "per core), and reports per level: first-try win rate, median and 90th-percentile\n"
+           "Plays K seeded campaigns of N levels with the autoplay bot, J at a time (default and\n"
+           "most: one per core), and reports per level: first-try win rate, median and 90th-percentile\n"
            "fight length, the share of fights ended by a flag, coins and army value before the\n"
            "fight, and the merge test (the same stage fought by the army split back into the\n"
            "units it was merged from, where free slots allow). Writes DIR/balance.csv and\n"
@@ -302,7 +359,8 @@ const char* BalanceUsage() {
            "  --ads MODE   claim through the simulated ads network (ok, nofill, fail, offline, slow);\n"
            "               the merge test is not played then\n"
            "Status: 0 when every campaign passed every level, 1 when one got stuck (10 tries at\n"
-           "one stage) or failed, 2 for a bad command line.\n";
+           "one stage) or failed or a file could not be written, 2 for a bad command line, 128 +\n"
+           "the signal when SIGINT, SIGTERM or SIGHUP stopped it (the campaigns stop with it).\n";
 }
 
 } // namespace
@@ -437,7 +495,8 @@ int RunBalanceCommand(const ParsedCommandLine& cl) {
     if (cl.positional.size() > 1)
         return fail("unexpected argument " + Quoted(cl.positional[1]));
     BalanceOptions options;
-    options.jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = UsableCores();
+    options.jobs = cores;
     bool haveLevels = false;
     for (const auto& [name, value] : cl.extra) {
         long n = -1;
@@ -459,33 +518,65 @@ int RunBalanceCommand(const ParsedCommandLine& cl) {
     }
     if (!haveLevels)
         return fail("--levels N is required");
+    // More campaigns at once than cores only makes each one slower.
+    if (options.jobs > cores) {
+        std::fprintf(stderr, "balance: --jobs %d capped at the %d core%s this process may use\n", options.jobs,
+                     cores, cores == 1 ? "" : "s");
+        options.jobs = cores;
+    }
     std::error_code ec;
     std::filesystem::create_directories(options.out, ec);
     if (!std::filesystem::is_directory(options.out))
         return fail("--out " + Quoted(options.out.string()) + " is not a folder that can be made");
+    const std::filesystem::path outDir = std::filesystem::absolute(options.out, ec).lexically_normal();
+    const std::filesystem::path csvPath = outDir / "balance.csv", jsonPath = outDir / "balance.json";
+    // What stands at the report's files is checked before the campaigns, and again when they
+    // are written.
+    for (const auto& path : {csvPath, jsonPath}) {
+        std::string error;
+        if (!output::Target(path, error)) {
+            std::fprintf(stderr, "slotfront: balance: %s\n", error.c_str());
+            return 1;
+        }
+    }
 
+    // Stopped by a signal, the campaigns are ended and the temporary folder goes.
+    engine::Application::InstallSignalHandlers();
     TempDir work("slotfront-balance-runs");
     if (work.path().empty()) {
         std::fprintf(stderr, "slotfront: balance: no temporary directory for the runs\n");
         return 1;
     }
     auto linesOf = [&](int seed) { return work.path() / ("seed-" + std::to_string(seed) + ".jsonl"); };
+    auto dataOf = [&](int seed) { return work.path() / ("seed-" + std::to_string(seed) + "-saves"); };
     std::map<pid_t, int> running;
     int next = 0, done = 0, failed = 0;
+    Progress progress(options.seeds);
+    const pid_t parent = ::getpid();
     while (done < options.seeds) {
+        if (const int signal = engine::Application::quitSignal()) {
+            StopCampaigns(running);
+            progress.End();
+            std::fprintf(stderr, "slotfront: balance: stopped by signal %d after %d of %d campaigns; nothing written\n",
+                         signal, done, options.seeds);
+            return 128 + signal;
+        }
         while (int(running.size()) < options.jobs && next < options.seeds) {
             std::fflush(nullptr);
             const pid_t pid = ::fork();
             if (pid == 0) {
+                BecomeChild(parent);
                 std::FILE* out = std::fopen(linesOf(next).c_str(), "w");
-                const int status = out ? RunCampaign(options, std::uint64_t(next + 1), out) : 1;
-                if (out)
-                    std::fclose(out);
+                int status = out ? RunCampaign(options, std::uint64_t(next + 1), dataOf(next), out) : 1;
+                if (out && std::fclose(out) != 0)
+                    status = 1;
                 std::fflush(nullptr);
                 ::_exit(status);
             }
             if (pid < 0) {
-                std::fprintf(stderr, "\nslotfront: balance: cannot start a campaign\n");
+                StopCampaigns(running);
+                progress.End();
+                std::fprintf(stderr, "slotfront: balance: cannot start a campaign\n");
                 return 1;
             }
             running[pid] = next++;
@@ -501,7 +592,7 @@ int RunBalanceCommand(const ParsedCommandLine& cl) {
         size_t fights = 0;
         for (int s = 0; s < next; ++s)
             fights += CountLines(linesOf(s));
-        DrawProgress(fights, done, options.seeds);
+        progress.Show(fights, done);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     std::vector<std::vector<BalanceAttempt>> campaigns(size_t(options.seeds));
@@ -513,11 +604,11 @@ int RunBalanceCommand(const ParsedCommandLine& cl) {
             ++fights;
         }
     }
-    DrawProgress(fights, done, options.seeds);
-    std::fputc('\n', stderr);
+    progress.Show(fights, done);
+    progress.End();
 
     const std::vector<BalanceRow> rows = SummariseBalance(campaigns, options.levels);
-    std::ofstream csv(options.out / "balance.csv");
+    std::ostringstream csv;
     csv << "level,win_rate,fight_median_s,fight_p90_s,flag_share,coin_before,army_value,merged_win_rate,"
            "unmerged_win_rate,tank_price,merge_samples,max_tries,campaigns,fight_min_s,fight_max_s\n";
     nlohmann::json json = nlohmann::json::array();
@@ -552,16 +643,18 @@ int RunBalanceCommand(const ParsedCommandLine& cl) {
                     r.armyValue, 100 * r.mergedWinRate, 100 * r.unmergedWinRate, r.mergeSamples, r.maxTries,
                     r.fightMin, r.fightMax);
     }
-    std::ofstream(options.out / "balance.json") << json.dump(2) << '\n';
-    if (!csv) {
-        std::fprintf(stderr, "slotfront: balance: cannot write %s\n", (options.out / "balance.csv").c_str());
-        return 1;
-    }
-    std::fprintf(stderr, "balance: %zu fights in %d campaigns; wrote %s and %s\n", fights, options.seeds,
-                 (options.out / "balance.csv").c_str(), (options.out / "balance.json").c_str());
+    bool written = true;
+    for (const auto& [path, text] : {std::pair{csvPath, csv.str()}, std::pair{jsonPath, json.dump(2) + "\n"}})
+        if (const std::string error = output::WriteWhole(path, text); !error.empty()) {
+            std::fprintf(stderr, "slotfront: balance: %s\n", error.c_str());
+            written = false;
+        }
+    if (written)
+        std::fprintf(stderr, "balance: %zu fights in %d campaigns; wrote %s and %s\n", fights, options.seeds,
+                     ShownPath(csvPath.string()).c_str(), ShownPath(jsonPath.string()).c_str());
     const std::vector<std::string> misses = CurveMisses(rows);
     std::fprintf(stderr, "balance: %zu off the curve%s\n", misses.size(), misses.empty() ? "" : ":");
     for (const std::string& m : misses)
         std::fprintf(stderr, "  %s\n", m.c_str());
-    return failed ? 1 : 0;
+    return failed || !written ? 1 : 0;
 }

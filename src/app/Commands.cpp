@@ -4,6 +4,7 @@
 #include "app/BalanceCommand.h"
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "app/OutputFile.h"
 #include "app/PlayCommand.h"
 #include "app/SaveCommand.h"
 #include "app/ScreenshotCommand.h"
@@ -95,6 +96,11 @@ int RunSlotfront(int argc, char** argv) {
     run.headless = cl.common.headless;
     if (run.headless && !run.trace.empty())
         return UsageError("--trace is for the window (headless, play --script has state)");
+    // Looked at (not opened) before the window: a FIFO or device there would block it.
+    if (std::string error; !run.trace.empty() && !output::Target(run.trace, error)) {
+        std::fprintf(stderr, "slotfront: --trace: %s\n", error.c_str());
+        return 1;
+    }
     run.frames = cl.common.frames;
     // The window always guides a new player; a headless run only when asked.
     run.tutorial = !run.headless || cl.common.tutorial;

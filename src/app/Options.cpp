@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
 
 namespace {
 template <class T> bool ParseWhole(std::string_view s, T& out) {
@@ -32,11 +34,10 @@ bool ParseNumber(std::string_view text, float& out) {
     return true;
 }
 
-std::string Quoted(std::string_view token) {
-    constexpr std::size_t kMaxBytes = 80;
-    std::string out = "'";
-    for (std::size_t i = 0; i < token.size() && i < kMaxBytes; ++i) {
-        const auto c = static_cast<unsigned char>(token[i]);
+namespace {
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '\\' || c == '\'') {
             out += '\\';
             out += char(c);
@@ -49,10 +50,53 @@ std::string Quoted(std::string_view token) {
             out += kHex[c & 15];
         }
     }
+}
+
+// Length of the well-formed UTF-8 sequence at `i` that is printable (no C1 control), else 0.
+std::size_t PrintableSequence(std::string_view s, std::size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c < 0x7F)
+        return 1;
+    const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > s.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+            return 0;
+    const auto c1 = static_cast<unsigned char>(s[i + 1]);
+    if ((c == 0xC2 && c1 < 0xA0) || (c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) ||
+        (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F))
+        return 0; // C1 controls, overlong forms, surrogates, past U+10FFFF
+    return n;
+}
+} // namespace
+
+std::string Quoted(std::string_view token) {
+    constexpr std::size_t kMaxBytes = 80;
+    std::string out = "'";
+    AppendEscaped(out, token.substr(0, kMaxBytes));
     out += '\'';
     if (token.size() > kMaxBytes)
         out += "... (" + std::to_string(token.size()) + " bytes)";
     return out;
+}
+
+std::string ShownPath(std::string_view path) {
+    constexpr std::size_t kMaxPlain = 200, kKept = 80;
+    bool plain = !path.empty() && path.size() <= kMaxPlain;
+    for (std::size_t i = 0, n = 0; plain && i < path.size(); i += n)
+        plain = (n = PrintableSequence(path, i)) != 0;
+    if (plain)
+        return std::string(path);
+    std::string out = "'";
+    if (path.size() <= 2 * kKept + 20) {
+        AppendEscaped(out, path);
+        return out + "'";
+    }
+    AppendEscaped(out, path.substr(0, kKept));
+    out += "... (" + std::to_string(path.size()) + " bytes) ...";
+    AppendEscaped(out, path.substr(path.size() - kKept));
+    return out + "'";
 }
 
 const char* UsageText() {
@@ -123,12 +167,14 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, const std::vector<std:
             r.common.headless = true;
         } else if (a == "--frames") {
             if (needValue(i, a, v) && (!ParseNumber(v, r.common.frames) || r.common.frames < 0))
-                r.error = "--frames takes a whole number of 0 or more, not " + Quoted(v);
+                r.error = "--frames takes a whole number from 0 to " +
+                          std::to_string(std::numeric_limits<long>::max()) + ", not " + Quoted(v);
         } else if (a == "--seed") {
             std::uint64_t seed = 0;
             if (needValue(i, a, v)) {
                 if (!ParseNumber(v, seed))
-                    r.error = "--seed takes a whole number, not " + Quoted(v);
+                    r.error = "--seed takes a whole number from 0 to " +
+                              std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not " + Quoted(v);
                 else
                     r.common.seed = seed;
             }

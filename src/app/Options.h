@@ -37,6 +37,12 @@ bool ParseNumber(std::string_view text, float& out);
 // backslashes and bytes that are not printable ASCII escaped ("\x00"), and "..." when cut.
 std::string Quoted(std::string_view token);
 
+// A path for a message. A path of printable text (UTF-8 included) at most 200 bytes long is
+// shown as it is; any other is quoted with its control and stray bytes escaped as Quoted()
+// does, and a long one keeps its first and last 80 bytes ("... (N bytes) ..."), so the file
+// name still shows.
+std::string ShownPath(std::string_view path);
+
 // `valueOptions` lists the sub-command options that take a value (e.g. "--script").
 ParsedCommandLine ParseCommandLine(int argc, char** argv, const std::vector<std::string>& valueOptions);
 const char* UsageText();

@@ -37,12 +37,26 @@
 #include "ui/ShopWidgets.h"
 #include "ui/UIManager.h"
 
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 namespace {
+
+// The economy counts coins in single precision: the record's double is shown as the
+// shortest decimal that reads back as that float (1276, not 1276.0000610351563).
+double ShownCoins(double coin) {
+    const float f = float(coin);
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, f);
+    if (!std::isfinite(f) || ec != std::errc())
+        return coin;
+    double shown = coin;
+    std::from_chars(text, end, shown);
+    return shown;
+}
 
 using Json = nlohmann::ordered_json;
 using Velmo::Data::GameData;
@@ -358,8 +372,8 @@ std::string PlayDriver::StateJson() const {
     // The record's members that `state` shows, read through the record's table, with the
     // game state after the coins.
     Json json = Json::object();
-    for (const char* name : {"level", "coin"})
-        json[name] = Json(save::GameFieldJson(record, name));
+    json["level"] = Json(save::GameFieldJson(record, "level"));
+    json["coin"] = ShownCoins(record.coin);
     json["state"] = GameStateName(state);
     for (const char* name : {"TotalTank", "TotalDrone", "MaxUnLockedTankLevel", "MaxUnLockedDroneLevel"})
         json[name] = Json(save::GameFieldJson(record, name));

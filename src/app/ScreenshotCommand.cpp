@@ -5,11 +5,14 @@
 #include "app/PlayCommand.h"
 #include "app/PlayDriver.h"
 #include "app/PlayScript.h"
+#include "app/OutputFile.h"
+#include "app/TempDir.h"
 #include "app/data/ModelsData.h"
 #include "app/scene/BuildRender.h"
 #include "app/scene/UiOverlay.h"
 #include "army/PlayerBase.h"
 #include "army/Slot.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Paths.h"
@@ -19,6 +22,7 @@
 #include "engine/render/gl/RenderSystem.h"
 #include "engine/text/Font.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,24 +32,6 @@
 #include <sstream>
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/slotfront-screenshot-XXXXXX";
-        if (const char* made = ::mkdtemp(tmpl))
-            m_path = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // "540x960" -> size; false on anything else (or sizes outside 16..8192).
 bool ParseSize(const std::string& text, engine::PixelSize& out) {
@@ -59,6 +45,18 @@ bool ParseSize(const std::string& text, engine::PixelSize& out) {
     if (w < 16 || h < 16 || w > 8192 || h > 8192)
         return false;
     out = {w, h};
+    return true;
+}
+
+// The picture is a PNG whatever its name says; a name that says otherwise is a slip.
+bool NamesAPng(std::string_view name) {
+    constexpr std::string_view kSuffix = ".png";
+    if (name.size() <= kSuffix.size())
+        return false;
+    const std::string_view tail = name.substr(name.size() - kSuffix.size());
+    for (size_t i = 0; i < kSuffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(tail[i])) != kSuffix[i])
+            return false;
     return true;
 }
 
@@ -102,9 +100,10 @@ const char* ScreenshotUsageText() {
            "                  and draw the placeholder ads and the banner strip (and the\n"
            "                  screens); the script answers an ad with 'ad watch|close|fail'\n"
            "  --icon FILE.png the game's 256x256 icon: a merged tank, close up\n"
-           "Saves go to a temporary directory unless --data-dir is given.\n"
+           "Saves go to a temporary directory unless --data-dir is given. FILE.png must end in\n"
+           ".png; it is replaced only once the whole picture is written.\n"
            "Status: 0 when written, 1 for bad data, no GL or an unwritable file, 2 for a bad\n"
-           "command line or script.\n";
+           "command line or script, 128 + the signal when SIGINT, SIGTERM or SIGHUP stopped it.\n";
 }
 
 int RunScreenshotCommand(const ParsedCommandLine& cl) {
@@ -175,6 +174,17 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
             return usage("unexpected argument " + Quoted(cl.positional[2]));
         output = cl.positional[1];
     }
+    if (!NamesAPng(output))
+        return usage(ShownPath(output) + ": the picture's file name must end in .png");
+    // What stands at the output is checked before the minutes of playing, and again when
+    // the picture is written.
+    {
+        std::string error;
+        if (!output::Target(output, error)) {
+            std::fprintf(stderr, "slotfront: screenshot: %s\n", error.c_str());
+            return 1;
+        }
+    }
 
     // Coins from the developer key, then two level-1 tanks merged into one of level 2 in slot 1, which the
     // icon's camera frames.
@@ -186,7 +196,7 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
         case ScriptRead::Ok:
             break;
         case ScriptRead::Unreadable:
-            return usage(scriptPath + ": cannot be read");
+            return usage(error);
         case ScriptRead::TooLong:
             std::fprintf(stderr, "slotfront: screenshot: %s\n", error.c_str());
             return 2;
@@ -198,11 +208,13 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
         return 2;
     }
 
+    // A stop by signal leaves through here too, so the temporary saves go with the run.
+    engine::Application::InstallSignalHandlers();
     std::optional<TempDir> temp;
     if (cl.common.dataDir) {
         engine::Paths::SetPersistentDataPath(*cl.common.dataDir);
     } else {
-        temp.emplace();
+        temp.emplace("slotfront-screenshot");
         if (temp->path().empty()) {
             std::fprintf(stderr, "slotfront: screenshot: no temporary directory for the run\n");
             return 1;
@@ -292,9 +304,14 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
     });
     if (status == 0 && !captured) {
         // The script ended before the moment asked for: let the game run on until then.
-        while (at && scene.time().time() < *at)
+        while (at && scene.time().time() < *at && !engine::Application::quitRequested())
             scene.Frame(PlayDriver::kFrameSeconds);
-        capture();
+        if (!engine::Application::quitRequested())
+            capture();
+    }
+    if (const int signal = engine::Application::quitSignal()) {
+        std::fprintf(stderr, "slotfront: screenshot: stopped by signal %d; nothing written\n", signal);
+        return 128 + signal;
     }
     if (status != 0)
         return status;
@@ -303,12 +320,17 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
         return 1;
     }
     const engine::PixelSize drawn = window->drawableSize();
-    if (!engine::render::WritePng(output, pixels, drawn.width, drawn.height, error)) {
-        std::fprintf(stderr, "slotfront: screenshot: %s\n", error.c_str());
+    const std::vector<std::uint8_t> png = engine::render::EncodePng(pixels, drawn.width, drawn.height);
+    if (png.empty()) {
+        std::fprintf(stderr, "slotfront: screenshot: the picture could not be encoded\n");
+        return 1;
+    }
+    if (const std::string failed = output::WriteWhole(output, png); !failed.empty()) {
+        std::fprintf(stderr, "slotfront: screenshot: %s\n", failed.c_str());
         return 1;
     }
     std::fprintf(stderr, "slotfront: screenshot: wrote %s (%dx%d at %.2f s of game time, %d draw calls)\n",
-                 output.c_str(), drawn.width, drawn.height, double(shotTime),
+                 ShownPath(output).c_str(), drawn.width, drawn.height, double(shotTime),
                  renderer->backend().drawCalls());
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "ads/sim/SimulatedAdScreen.h"
 #include "app/GameScene.h"
+#include "app/Options.h"
+#include "app/OutputFile.h"
 #include "app/UiProbe.h"
 #include "army/PlayerBase.h"
 #include "army/Slot.h"
@@ -50,12 +52,12 @@ Json Point(engine::Vec2 screen, int height) {
 } // namespace
 
 std::unique_ptr<WindowTrace> WindowTrace::Open(const std::filesystem::path& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "a");
+    std::FILE* f = output::OpenForAppend(path, error);
     if (!f) {
-        error = "--trace: " + path.string() + ": " + std::strerror(errno);
+        error = "--trace: " + error;
         return nullptr;
     }
-    return std::unique_ptr<WindowTrace>(new WindowTrace(f));
+    return std::unique_ptr<WindowTrace>(new WindowTrace(f, ShownPath(path.string())));
 }
 
 WindowTrace::~WindowTrace() {
@@ -115,11 +117,15 @@ void WindowTrace::AfterFrame(GameWorld& world, int height, double seconds) {
         json["ad"] =
             Json{{"format", std::string(ads::sim::AdFormatName(*ad->format()))}, {"watched", ad->watched()}};
     std::string line = json.dump();
-    if (line == m_last)
+    if (m_failed || line == m_last)
         return;
     m_last = line;
     Json stamped = Json{{"t", std::round(seconds * 100.0) / 100.0}};
     stamped.update(json);
-    std::fprintf(m_file, "%s\n", stamped.dump().c_str());
-    std::fflush(m_file);
+    errno = 0;
+    if (std::fprintf(m_file, "%s\n", stamped.dump().c_str()) < 0 || std::fflush(m_file) != 0) {
+        m_failed = true;
+        std::fprintf(stderr, "slotfront: --trace: %s: %s; the trace stops here\n", m_shownPath.c_str(),
+                     errno ? std::strerror(errno) : "a write failed");
+    }
 }

@@ -12,9 +12,12 @@ struct GameWorld;
 
 class WindowTrace {
 public:
-    // Null and a message when the file cannot be opened for appending.
+    // Null and a message when the file cannot be opened for appending (a FIFO or device there
+    // is refused: a trace must never block the window).
     static std::unique_ptr<WindowTrace> Open(const std::filesystem::path& path, std::string& error);
     ~WindowTrace();
+    // A line could not be written: said once on standard error, and the trace stops there.
+    bool failed() const { return m_failed; }
     WindowTrace(const WindowTrace&) = delete;
     WindowTrace& operator=(const WindowTrace&) = delete;
 
@@ -23,7 +26,9 @@ public:
     void AfterFrame(GameWorld& world, int height, double seconds);
 
 private:
-    explicit WindowTrace(std::FILE* file) : m_file(file) {}
+    WindowTrace(std::FILE* file, std::string shownPath) : m_file(file), m_shownPath(std::move(shownPath)) {}
     std::FILE* m_file;
+    std::string m_shownPath;
     std::string m_last;
+    bool m_failed = false;
 };

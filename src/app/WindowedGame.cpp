@@ -215,5 +215,5 @@ int RunWindowedGame(const WindowedGameOptions& options) {
                      EverythingSaved() ? "; progress saved" : "");
         return FinalStatus(128 + signal);
     }
-    return FinalStatus(0);
+    return FinalStatus(trace && trace->failed() ? 1 : 0);
 }

@@ -1,4 +1,5 @@
 #include "app/Commands.h"
+#include "app/OutputFile.h"
 #include "engine/core/Application.h"
 
 #include <csignal>
@@ -6,9 +7,9 @@
 int main(int argc, char** argv) {
     // Before anything can write: a closed standard output is a quit, never a kill.
     engine::Application::InstallOutputSignalHandlers();
-    const int status = RunSlotfront(argc, argv);
+    int status = RunSlotfront(argc, argv);
     // A command with nothing to save stops as it would have been stopped by the pipe.
     if (status == 0 && engine::Application::quitSignal() == SIGPIPE)
-        return 128 + SIGPIPE;
-    return status;
+        status = 128 + SIGPIPE;
+    return output::FinishStandardOutput(status);
 }

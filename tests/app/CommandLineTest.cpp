@@ -53,21 +53,21 @@ TEST(CommandLine, MalformedLinesNameTheirProblem) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"-x"}, "unknown option '-x'"},
         {{"--frames"}, "option --frames needs a value"},
-        {{"--frames", "ten"}, "--frames takes a whole number of 0 or more, not 'ten'"},
-        {{"--frames", "-1"}, "--frames takes a whole number of 0 or more, not '-1'"},
-        {{"--frames", "3x"}, "--frames takes a whole number of 0 or more, not '3x'"},
-        {{"--seed", "-3"}, "--seed takes a whole number, not '-3'"},
+        {{"--frames", "ten"}, "--frames takes a whole number from 0 to 9223372036854775807, not 'ten'"},
+        {{"--frames", "-1"}, "--frames takes a whole number from 0 to 9223372036854775807, not '-1'"},
+        {{"--frames", "3x"}, "--frames takes a whole number from 0 to 9223372036854775807, not '3x'"},
+        {{"--seed", "-3"}, "--seed takes a whole number from 0 to 18446744073709551615, not '-3'"},
         {{"--seed"}, "option --seed needs a value"},
         {{"--data-dir"}, "option --data-dir needs a value"},
         {{"--data-dir", ""}, "--data-dir needs a directory"},
         {{"--headless", "--nope", "--frames", "x"}, "unknown option '--nope'"}, // the first problem
         // One number parser: no '+', no spaces.
-        {{"--frames", "+3"}, "--frames takes a whole number of 0 or more, not '+3'"},
-        {{"--frames", " 3"}, "--frames takes a whole number of 0 or more, not ' 3'"},
-        {{"--seed", ""}, "--seed takes a whole number, not ''"},
+        {{"--frames", "+3"}, "--frames takes a whole number from 0 to 9223372036854775807, not '+3'"},
+        {{"--frames", " 3"}, "--frames takes a whole number from 0 to 9223372036854775807, not ' 3'"},
+        {{"--seed", ""}, "--seed takes a whole number from 0 to 18446744073709551615, not ''"},
         // A bad token is quoted at most 80 bytes long, with what cannot be shown escaped.
         {{"--frames", std::string(50000000, '7') + "x"},
-         "--frames takes a whole number of 0 or more, not "
+         "--frames takes a whole number from 0 to 9223372036854775807, not "
          "'77777777777777777777777777777777777777777777777777777777"
          "777777777777777777777777'... (50000001 bytes)"},
         {{std::string("--\x01\n\xff")}, "unknown option '--\\x01\\x0a\\xff'"},
@@ -172,8 +172,8 @@ TEST_F(SlotfrontBinary, ProblemsGetOneLineAndTheUsageWithStatusTwo) {
     const Case cases[] = {
         {"--bogus", "slotfront: unknown option '--bogus'"},
         {"--headless --frames", "slotfront: option --frames needs a value"},
-        {"--frames many", "slotfront: --frames takes a whole number of 0 or more, not 'many'"},
-        {"--seed x", "slotfront: --seed takes a whole number, not 'x'"},
+        {"--frames many", "slotfront: --frames takes a whole number from 0 to 9223372036854775807, not 'many'"},
+        {"--seed x", "slotfront: --seed takes a whole number from 0 to 18446744073709551615, not 'x'"},
         {"fly", "slotfront: unknown command 'fly'"},
     };
     for (const Case& c : cases) {

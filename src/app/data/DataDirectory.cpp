@@ -1,4 +1,5 @@
 #include "app/data/DataDirectory.h"
+#include "app/Options.h"
 
 #include <cstdlib>
 #include <string>
@@ -48,7 +49,7 @@ std::string DataDirectoryProblem(const DataDirectory& lookup) {
     for (size_t i = 0; i < lookup.tried.size(); ++i) {
         if (i)
             line += ", ";
-        line += lookup.tried[i].string();
+        line += ShownPath(lookup.tried[i].string());
     }
     return line + ")";
 }

@@ -15,6 +15,21 @@ namespace {
 
 const char* const kTeamNames[] = {"Enemy", "Player"};
 
+// Bounds that keep every fight finite and its memory bounded. A fight is given up after 600 s
+// of game time; a unit must be able to reach the far flag within a fifth of that.
+constexpr float kMaxTravelSeconds = 120.f;
+constexpr float kMaxUnitSize = 10.f;        // a unit's body, each way
+constexpr float kMaxFieldSize = 100.f;      // the ground, flag triggers, the enemy area
+constexpr float kMaxMoveSpeed = 20.f;       // units a second
+constexpr float kMaxRotateSpeed = 30.f;     // past one whole turn step a frame it only overshoots
+constexpr float kMaxAttackRange = 100.f;    // the field is a few units across
+constexpr float kMaxFireInterval = 60.f;    // seconds between shots
+constexpr float kMaxAltitude = 10.f;        // a drone's cruising height
+constexpr float kMaxShotSpeed = 1000.f;     // units a second
+constexpr float kMaxShotLifetime = 60.f;    // seconds in flight; bounds the shots alive at once
+constexpr std::size_t kMaxUnitEntries = 1000; // the catalogue
+constexpr std::size_t kMaxStageUnits = 240; // the largest field a fight's cost is measured at
+
 std::uint32_t ReadMask(const Node& n, const LayerTable& layers) {
     if (n.size() == 0)
         n.Fail("must name at least one layer");
@@ -30,19 +45,31 @@ std::uint32_t ReadMask(const Node& n, const LayerTable& layers) {
     return mask;
 }
 
-engine::Vec3 ReadSize(const Node& n) {
+engine::Vec3 ReadSize(const Node& n, float max) {
     const engine::Vec3 v = n.Vec3();
     if (!(v.x > 0.f && v.y > 0.f && v.z > 0.f))
         n.Fail("must have every size greater than 0");
+    if (v.x > max || v.y > max || v.z > max)
+        n.Fail("must have every size at most " + NumberText(max));
     return v;
 }
 
-Range ReadRange(const Node& n) {
+Range ReadRange(const Node& n, float max) {
     n.AllowOnly({"MinValue", "MaxValue"});
     Range r;
-    r.MinValue = n["MinValue"].FloatAbove(0.f);
-    r.MaxValue = n["MaxValue"].FloatAtLeast(r.MinValue);
+    r.MinValue = n["MinValue"].FloatAbove(0.f, max);
+    r.MaxValue = n["MaxValue"].FloatIn(r.MinValue, max);
     return r;
+}
+
+// The slowest a unit may move: from the back of its side to the far flag, a drone climbing
+// to its highest cruising altitude first (at 2 x moveSpeed^2 a second), within the budget.
+float SlowestMove(const UnitEntry& u) {
+    const float distance = 2.f * Unit::maxZPos;
+    const float climb = u.kind == UnitType::Drone ? u.flyRange.MaxValue : 0.f;
+    // distance / v + climb / (2 v^2) = T, solved for v.
+    const float t = kMaxTravelSeconds;
+    return (distance + std::sqrt(distance * distance + 2.f * t * climb)) / (2.f * t);
 }
 
 FXType ReadFx(const Node& n) {
@@ -170,8 +197,8 @@ void ParseProjectiles(const Node& root, DesignerData& out) {
         p.id = n["id"].String();
         if (out.FindProjectile(p.id))
             n["id"].Fail(Quoted(p.id) + " is used twice");
-        p.movementSpeed = n["movementSpeed"].FloatAbove(0.f);
-        p.autoRemoveCountdown = n["autoRemoveCountdown"].FloatAbove(0.f);
+        p.movementSpeed = n["movementSpeed"].FloatAbove(0.f, kMaxShotSpeed);
+        p.autoRemoveCountdown = n["autoRemoveCountdown"].FloatAbove(0.f, kMaxShotLifetime);
         p.layerMask = ReadMask(n["layerMask"], out.layers);
         p.sparkSize = ReadFx(n["sparkSize"]);
         out.projectiles.push_back(std::move(p));
@@ -186,10 +213,10 @@ static UnitStats ReadStats(const Node& n) {
     s.Level = n["Level"].Int(1, 1000);
     s.MaxHealth = n["MaxHealth"].Int(1, 1000000000);
     s.Damage = n["Damage"].Int(0, 1000000000);
-    s.attackRange = n["attackRange"].FloatAbove(0.f);
-    s.moveSpeed = n["moveSpeed"].FloatAbove(0.f);
-    s.rotateSpeed = n["rotateSpeed"].FloatAbove(0.f);
-    s.attack = ReadRange(n["attack"]);
+    s.attackRange = n["attackRange"].FloatAbove(0.f, kMaxAttackRange);
+    s.moveSpeed = n["moveSpeed"].FloatAbove(0.f, kMaxMoveSpeed);
+    s.rotateSpeed = n["rotateSpeed"].FloatAbove(0.f, kMaxRotateSpeed);
+    s.attack = ReadRange(n["attack"], kMaxFireInterval);
     s.fxType = ReadFx(n["FXType"]);
     return s;
 }
@@ -199,6 +226,8 @@ void ParseUnits(const Node& root, DesignerData& out) {
     const Node list = root["units"];
     if (list.size() < 2)
         list.Fail("must hold at least the buyable tank and drone");
+    if (list.size() > kMaxUnitEntries)
+        list.Fail("must hold at most " + std::to_string(kMaxUnitEntries) + " units");
     out.units.clear();
     for (size_t i = 0; i < list.size(); ++i) {
         const Node n = list[i];
@@ -219,12 +248,16 @@ void ParseUnits(const Node& root, DesignerData& out) {
         const Node next = n["NextUnit"];
         if (!next.json().is_null())
             u.NextUnit = next.String();
-        u.bodySize = ReadSize(n["Body"]);
+        u.bodySize = ReadSize(n["Body"], kMaxUnitSize);
         if (u.kind == UnitType::Drone)
-            u.flyRange = ReadRange(n["flyRange"]);
+            u.flyRange = ReadRange(n["flyRange"], kMaxAltitude);
         else if (n.Has("flyRange"))
             n["flyRange"].Fail("only drones fly");
         u.Data = ReadStats(n["Data"]);
+        if (const float slowest = SlowestMove(u); u.Data.moveSpeed < slowest)
+            n["Data"]["moveSpeed"].Fail("must be at least " + NumberText(std::ceil(slowest * 1000.f) / 1000.f) +
+                                        " for this unit to reach the far flag within " +
+                                        NumberText(kMaxTravelSeconds) + " s");
         out.units.push_back(std::move(u));
     }
     auto buyable = [&](size_t i, UnitType kind, const char* what) {
@@ -265,7 +298,7 @@ void ParseTeams(const Node& root, DesignerData& out) {
 void ParseField(const Node& root, DesignerData& out) {
     root.AllowOnly({"groundSize", "flags", "enemyControllerPosition", "enemyArea"});
     FieldLayout f;
-    f.groundSize = ReadSize(root["groundSize"]);
+    f.groundSize = ReadSize(root["groundSize"], kMaxFieldSize);
     const Node flags = root["flags"];
     flags.AllowOnly({"Enemy", "Player"});
     for (Team team : {Team::Enemy, Team::Player}) {
@@ -274,7 +307,7 @@ void ParseField(const Node& root, DesignerData& out) {
         FlagEntry& flag = f.flags[size_t(team)];
         const engine::Vec2 p = n["position"].Vec2();
         flag.position = {p.x, 0.f, p.y};
-        flag.triggerSize = ReadSize(n["triggerSize"]);
+        flag.triggerSize = ReadSize(n["triggerSize"], kMaxFieldSize);
         // Opposing units without a target stop once |z| reaches the stop line, a step or so
         // past it; the trigger must take them in right there.
         const float stop = team == Team::Enemy ? Unit::maxZPos : -Unit::maxZPos;
@@ -288,7 +321,7 @@ void ParseField(const Node& root, DesignerData& out) {
     const Node area = root["enemyArea"];
     area.AllowOnly({"center", "size", "color"});
     f.enemyAreaCenter = area["center"].Vec3();
-    f.enemyAreaSize = ReadSize(area["size"]);
+    f.enemyAreaSize = ReadSize(area["size"], kMaxFieldSize);
     f.enemyAreaColor = area["color"].Color();
     out.field = f;
 }
@@ -296,7 +329,7 @@ void ParseField(const Node& root, DesignerData& out) {
 void ParseBase(const Node& root, DesignerData& out) {
     root.AllowOnly({"slotSize", "slots"});
     BaseLayout b;
-    b.slotSize = ReadSize(root["slotSize"]);
+    b.slotSize = ReadSize(root["slotSize"], kMaxUnitSize);
     const Node list = root["slots"];
     if (list.size() == 0)
         list.Fail("must hold at least one slot");
@@ -364,6 +397,16 @@ void ParseStages(const Node& root, DesignerData& out) {
     if (list.size() == 0)
         list.Fail("must hold at least one stage");
     const FlagEntry& target = out.Flag(Team::Player);
+    // No stage holds more units than the enemy's half of the ground seats side by side
+    // (checked before the units, whose overlap test grows with their square).
+    float smallest = std::numeric_limits<float>::infinity();
+    for (const UnitEntry& u : out.units)
+        if (u.side == Team::Enemy)
+            smallest = std::min(smallest, u.bodySize.x * u.bodySize.z);
+    const std::size_t seats = std::min<std::size_t>(
+        kMaxStageUnits, std::isfinite(smallest)
+                            ? std::size_t(out.field.groundSize.x * Unit::maxZPos / smallest)
+                            : 0);
     out.stages.clear();
     for (size_t i = 0; i < list.size(); ++i) {
         const Node n = list[i];
@@ -373,6 +416,10 @@ void ParseStages(const Node& root, DesignerData& out) {
         const Node units = n["units"];
         if (units.size() == 0)
             units.Fail("must hold at least one unit");
+        if (units.size() > seats)
+            units.Fail("must hold at most " + std::to_string(seats) +
+                       " units (what the enemy's half of the field seats, at most " +
+                       std::to_string(kMaxStageUnits) + ")");
         std::vector<const UnitEntry*> entries;
         for (size_t k = 0; k < units.size(); ++k) {
             const Node u = units[k];

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace designer {
 
@@ -30,10 +31,20 @@ std::string ParseJson(std::string_view text, const std::string& displayName, Jso
         if (const auto close = what.find("] ");
             what.starts_with("[json.exception.") && close != std::string::npos)
             what.erase(0, close + 2);
-        constexpr std::size_t kMaxMessage = 200; // the text may quote a huge token
-        if (what.size() > kMaxMessage)
-            what = what.substr(0, kMaxMessage) + "...";
-        return displayName + ": not valid JSON: " + what;
+        // The text may quote a huge token, or control bytes of the file.
+        constexpr std::size_t kMaxMessage = 200;
+        const bool cut = what.size() > kMaxMessage;
+        std::string shown;
+        for (const char c : std::string_view(what).substr(0, kMaxMessage)) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b >= 0x20 && b < 0x7F) {
+                shown += c;
+            } else {
+                static constexpr char kHex[] = "0123456789abcdef";
+                shown += {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
+            }
+        }
+        return displayName + ": not valid JSON: " + shown + (cut ? "..." : "");
     }
 }
 
@@ -116,11 +127,20 @@ int Node::Int() const {
 }
 
 int Node::Int(int min, int max) const {
+    // Compared before narrowing, so a value past 32 bits is refused by the field's own bound.
+    if (m_value->is_number_unsigned()) {
+        if (m_value->get<std::uint64_t>() > std::uint64_t(std::max(max, 0)))
+            Fail("must be at most " + std::to_string(max));
+    } else if (m_value->is_number_integer()) {
+        const auto v = m_value->get<std::int64_t>();
+        if (v < min)
+            Fail("must be at least " + std::to_string(min));
+        if (v > max)
+            Fail("must be at most " + std::to_string(max));
+    }
     const int v = Int();
     if (v < min)
         Fail("must be at least " + std::to_string(min));
-    if (v > max)
-        Fail("must be at most " + std::to_string(max));
     return v;
 }
 
@@ -129,7 +149,7 @@ float Node::Float() const {
         Fail("must be a number");
     const double d = m_value->get<double>();
     if (!std::isfinite(float(d)))
-        Fail("must be a finite number");
+        Fail("must be a number within +-" + NumberText(std::numeric_limits<float>::max()));
     return float(d);
 }
 
@@ -147,6 +167,28 @@ float Node::FloatAbove(float min) const {
     return v;
 }
 
+float Node::FloatIn(float min, float max) const {
+    if (!m_value->is_number())
+        Fail("must be a number");
+    const double d = m_value->get<double>();
+    if (d < double(min))
+        Fail("must be at least " + NumberText(min));
+    if (d > double(max))
+        Fail("must be at most " + NumberText(max));
+    return float(d);
+}
+
+float Node::FloatAbove(float min, float max) const {
+    if (!m_value->is_number())
+        Fail("must be a number");
+    const double d = m_value->get<double>();
+    if (!(float(d) > min))
+        Fail("must be greater than " + NumberText(min));
+    if (d > double(max))
+        Fail("must be at most " + NumberText(max));
+    return float(d);
+}
+
 namespace {
 template <int N> glm::vec<N, float> ReadVector(const Node& n, const char* shape) {
     if (!n.json().is_array() || n.json().size() != size_t(N))
@@ -156,11 +198,10 @@ template <int N> glm::vec<N, float> ReadVector(const Node& n, const char* shape)
         const Json& e = n.json()[size_t(i)];
         if (!e.is_number())
             n.Fail(std::string("must be ") + shape);
-        out[i] = float(e.get<double>());
-        // Like the scalars: 1e39 is infinite once it is a float.
-        if (!std::isfinite(out[i]))
-            n.Fail(std::string("must be ") + shape + " of finite numbers");
-        if (std::abs(out[i]) > kMaxCoordinate)
+        // Compared before narrowing: 1e39 would be infinite as a float.
+        const double d = e.get<double>();
+        out[i] = float(d);
+        if (!(std::abs(d) <= double(kMaxCoordinate)))
             n.Fail(std::string("must be ") + shape + " with every number within +-" +
                    std::to_string(long(kMaxCoordinate)));
     }
@@ -177,6 +218,10 @@ engine::Vec3 Node::Vec3() const {
 }
 
 engine::Vec4 Node::Color() const {
+    if (m_value->is_array())
+        for (const Json& e : *m_value)
+            if (e.is_number() && !(std::abs(e.get<double>()) <= 1.0))
+                Fail("must have every channel between 0 and 1");
     const engine::Vec4 c = ReadVector<4>(*this, "[r, g, b, a]");
     for (int i = 0; i < 4; ++i)
         if (c[i] < 0.f || c[i] > 1.f)

@@ -55,6 +55,10 @@ public:
     float Float() const;
     float FloatAtLeast(float min) const;
     float FloatAbove(float min) const;
+    // Bounded both ways; a value past either bound (one too large for a float included)
+    // is refused naming the bound.
+    float FloatIn(float min, float max) const;    // min <= v <= max
+    float FloatAbove(float min, float max) const; // min < v <= max
     // [x, y, z] and friends.
     engine::Vec2 Vec2() const;
     engine::Vec3 Vec3() const;

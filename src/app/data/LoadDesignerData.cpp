@@ -1,4 +1,5 @@
 #include "app/data/DataDirectory.h"
+#include "app/Options.h"
 #include "app/data/DataParsers.h"
 #include "app/data/DesignerData.h"
 #include "engine/core/SafeFile.h"
@@ -22,11 +23,15 @@ std::string ReadDataFile(const std::filesystem::path& path, std::string& text) {
     case engine::SafeFile::Read::Ok:
         return {};
     case engine::SafeFile::Read::Missing:
-        return path.string() + ": cannot be read";
+        return ShownPath(path.string()) + ": cannot be read";
     case engine::SafeFile::Read::Refused:
         break;
     }
-    return path.string() + ": cannot be read (" + why + ")";
+    // The reason names the path too: shown the same way.
+    const std::string raw = path.string();
+    if (const auto at = why.find(raw); at != std::string::npos && !raw.empty())
+        why.replace(at, raw.size(), ShownPath(raw));
+    return ShownPath(raw) + ": cannot be read (" + why + ")";
 }
 
 LoadResult LoadDesignerData(const std::filesystem::path& dir) {
@@ -38,7 +43,7 @@ LoadResult LoadDesignerData(const std::filesystem::path& dir) {
     DesignerData data;
     for (const char* name : kOrder) {
         const std::filesystem::path path = dir / name;
-        const std::string display = path.string();
+        const std::string display = ShownPath(path.string());
         std::string text;
         result.error = ReadDataFile(path, text);
         if (!result.error.empty())

@@ -194,7 +194,7 @@ ModelsResult LoadModels(const std::filesystem::path& dir, const DesignerData& da
         r.error = std::move(error);
         return r;
     }
-    return ParseModels(text, path.string(), data);
+    return ParseModels(text, ShownPath(path.string()), data);
 }
 
 } // namespace designer

@@ -1,4 +1,5 @@
 #include "app/data/SoundData.h"
+#include "app/Options.h"
 
 #include "app/data/DesignerData.h"
 #include "app/data/JsonReader.h"
@@ -94,7 +95,7 @@ SoundLoadResult LoadSounds(const std::filesystem::path& dataDir) {
         result.error = std::move(error);
         return result;
     }
-    return ParseSounds(text, path.string());
+    return ParseSounds(text, ShownPath(path.string()));
 }
 
 } // namespace designer

@@ -71,6 +71,18 @@ void RenderSystem::RemoveOverlay(RenderOverlay& overlay) {
     std::erase(m_overlays, &overlay);
 }
 
+std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& rgba, int width, int height) {
+    std::vector<std::uint8_t> png;
+    if (width <= 0 || height <= 0 || rgba.size() < std::size_t(width) * std::size_t(height) * 4u)
+        return png;
+    int size = 0;
+    unsigned char* bytes = stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &size);
+    if (bytes && size > 0)
+        png.assign(bytes, bytes + size);
+    STBIW_FREE(bytes);
+    return png;
+}
+
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height,
               std::string& error) {
     if (width <= 0 || height <= 0 || rgba.size() < std::size_t(width) * std::size_t(height) * 4u) {

@@ -59,6 +59,9 @@ private:
     const text::Font* m_font = nullptr;
 };
 
+// RGBA rows (top row first) as the bytes of a PNG file; empty when there is no picture.
+std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& rgba, int width, int height);
+
 // Writes RGBA rows (top row first) as a PNG; false with `error` set when the file cannot be
 // written.
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height,
