@@ -1,14 +1,13 @@
 #pragma once
 
 // `slotfront autoplay --levels N [--seed S] [--data-dir DIR]`: a simple bot plays headless
-// through the real game scene until it has won N levels (a lost fight is fought again). It buys while it can afford a unit and a usable slot
-// is free, merges equal pairs by dragging one onto the other, fights, then claims (when the
-// claim pays without an ad) or declines. One JSON line per fight on standard output, then
-// a summary line; progress on standard error. With --ads MODE the bot plays with the
-// simulated ads network: beyond level 5 it claims through a rewarded ad whenever one is
-// available (and watches it), otherwise declines; an interstitial that follows a decline is
-// watched too. The summary then also counts ads_shown and rewards_paid. The same seed and starting data give
-// the same lines, byte for byte.
+// through the real game scene until it has won N levels (a lost fight is fought again). It buys while it can
+// afford a unit and a usable slot is free, merges equal pairs by dragging one onto the other, fights, then
+// claims (when the claim pays without an ad) or declines. One JSON line per fight on standard output, then a
+// summary line; progress on standard error. With --ads MODE the bot plays with the simulated ads network:
+// beyond level 5 it claims through a rewarded ad whenever one is available (and watches it), otherwise
+// declines; an interstitial that follows a decline is watched too. The summary then also counts ads_shown and
+// rewards_paid. The same seed and starting data give the same lines, byte for byte.
 //
 // Saves go to DIR, and the run starts from the progress found there; without --data-dir a
 // fresh temporary directory is used and removed afterwards, so the player's own saves are

@@ -29,8 +29,8 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <sched.h>
+#include <sstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -308,8 +308,9 @@ public:
         const int width = 30;
         const int filled = m_total ? done * width / m_total : width;
         std::fprintf(stderr, "%sbalance: [%s%s] %d/%d campaigns, %zu fights%s", m_terminal ? "\r" : "",
-                     std::string(size_t(filled), '#').c_str(), std::string(size_t(width - filled), '.').c_str(),
-                     done, m_total, fights, m_terminal ? "" : "\n");
+                     std::string(size_t(filled), '#').c_str(),
+                     std::string(size_t(width - filled), '.').c_str(), done, m_total, fights,
+                     m_terminal ? "" : "\n");
         std::fflush(stderr);
     }
     void End() {
@@ -520,8 +521,8 @@ int RunBalanceCommand(const ParsedCommandLine& cl) {
         return fail("--levels N is required");
     // More campaigns at once than cores only makes each one slower.
     if (options.jobs > cores) {
-        std::fprintf(stderr, "balance: --jobs %d capped at the %d core%s this process may use\n", options.jobs,
-                     cores, cores == 1 ? "" : "s");
+        std::fprintf(stderr, "balance: --jobs %d capped at the %d core%s this process may use\n",
+                     options.jobs, cores, cores == 1 ? "" : "s");
         options.jobs = cores;
     }
     std::error_code ec;
@@ -557,8 +558,10 @@ int RunBalanceCommand(const ParsedCommandLine& cl) {
         if (const int signal = engine::Application::quitSignal()) {
             StopCampaigns(running);
             progress.End();
-            std::fprintf(stderr, "slotfront: balance: stopped by signal %d after %d of %d campaigns; nothing written\n",
-                         signal, done, options.seeds);
+            std::fprintf(
+                stderr,
+                "slotfront: balance: stopped by signal %d after %d of %d campaigns; nothing written\n",
+                signal, done, options.seeds);
             return 128 + signal;
         }
         while (int(running.size()) < options.jobs && next < options.seeds) {
@@ -638,10 +641,11 @@ int RunBalanceCommand(const ParsedCommandLine& cl) {
                         {"campaigns", r.campaigns},
                         {"fight_min_s", r.fightMin},
                         {"fight_max_s", r.fightMax}});
-        std::printf("%5d  %3.0f%%  %6.1f/%6.1f  %3.0f%%  %11.0f  %10.0f  %5.0f%%/%5.0f%% (%3d)  %5d  %6.1f-%5.1f\n",
-                    r.level, 100 * r.winRate, r.fightMedian, r.fightP90, 100 * r.flagShare, r.coinBefore,
-                    r.armyValue, 100 * r.mergedWinRate, 100 * r.unmergedWinRate, r.mergeSamples, r.maxTries,
-                    r.fightMin, r.fightMax);
+        std::printf(
+            "%5d  %3.0f%%  %6.1f/%6.1f  %3.0f%%  %11.0f  %10.0f  %5.0f%%/%5.0f%% (%3d)  %5d  %6.1f-%5.1f\n",
+            r.level, 100 * r.winRate, r.fightMedian, r.fightP90, 100 * r.flagShare, r.coinBefore, r.armyValue,
+            100 * r.mergedWinRate, 100 * r.unmergedWinRate, r.mergeSamples, r.maxTries, r.fightMin,
+            r.fightMax);
     }
     bool written = true;
     for (const auto& [path, text] : {std::pair{csvPath, csv.str()}, std::pair{jsonPath, json.dump(2) + "\n"}})

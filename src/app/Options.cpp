@@ -57,7 +57,10 @@ std::size_t PrintableSequence(std::string_view s, std::size_t i) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c < 0x7F)
         return 1;
-    const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    const std::size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+                          : c >= 0xE0 && c <= 0xEF ? 3
+                          : c >= 0xF0 && c <= 0xF4 ? 4
+                                                   : 0;
     if (n == 0 || i + n > s.size())
         return 0;
     for (std::size_t k = 1; k < n; ++k)
@@ -174,7 +177,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv, const std::vector<std:
             if (needValue(i, a, v)) {
                 if (!ParseNumber(v, seed))
                     r.error = "--seed takes a whole number from 0 to " +
-                              std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not " + Quoted(v);
+                              std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not " +
+                              Quoted(v);
                 else
                     r.common.seed = seed;
             }

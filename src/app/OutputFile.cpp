@@ -71,7 +71,8 @@ std::FILE* OpenForAppend(const fs::path& path, std::string& error) {
         return nullptr;
     // O_NONBLOCK: a FIFO put there after the check opens at once (or fails) instead of
     // waiting for a reader; it is refused by the check below.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
     if (fd < 0) {
         error = Problem(path, std::strerror(errno));
         return nullptr;

@@ -134,11 +134,10 @@ ParsedScript ParseScript(std::string_view text, bool (*keyKnown)(std::string_vie
         } else if (verb == "wait") {
             Wait t;
             problem = arity(1, "usage: wait SECONDS");
-            if (problem.empty() && (!ToFloat(w[1], t.seconds) || t.seconds < 0.f))
-                problem = "wait takes a number of seconds, 0 or more";
-            // Beyond this the frame count overflows or the run takes days.
-            else if (problem.empty() && t.seconds > kMaxWaitSeconds)
-                problem = "wait takes at most " + std::to_string(int(kMaxWaitSeconds)) + " seconds";
+            // Beyond the bound the frame count overflows or the run takes days.
+            if (problem.empty() &&
+                (!ToFloat(w[1], t.seconds) || t.seconds < 0.f || t.seconds > kMaxWaitSeconds))
+                problem = "wait takes a number of seconds from 0 to " + std::to_string(int(kMaxWaitSeconds));
             command = t;
         } else if (verb == "claim") {
             problem = arity(0, "claim takes no argument");

@@ -2,10 +2,10 @@
 
 #include "app/GameScene.h"
 #include "app/Options.h"
+#include "app/OutputFile.h"
 #include "app/PlayCommand.h"
 #include "app/PlayDriver.h"
 #include "app/PlayScript.h"
-#include "app/OutputFile.h"
 #include "app/TempDir.h"
 #include "app/data/ModelsData.h"
 #include "app/scene/BuildRender.h"

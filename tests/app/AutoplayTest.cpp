@@ -50,20 +50,24 @@ public:
     std::filesystem::path path;
 };
 
-TEST(Autoplay, ThirtyLevelsRunCleanlyGetPastTheTenthStageAndRepeatByteForByte) {
+TEST(Autoplay, ThirtyLevelsWonRunCleanlyGetPastTheTenthStageAndRepeatByteForByte) {
     TempDir first, second;
     const Outcome a = Autoplay("--levels 30 --seed 7 --data-dir " + first.path.string());
     ASSERT_EQ(a.status, 0);
-    ASSERT_EQ(a.lines.size(), 31u);
+    // A line per fight: a lost level is fought again until 30 are won.
+    ASSERT_GE(a.lines.size(), 31u);
+    const size_t fights = a.lines.size() - 1;
     int highest = -1;
     int wins = 0;
-    for (size_t i = 0; i < 30; ++i) {
+    for (size_t i = 0; i < fights; ++i) {
         const auto j = nlohmann::json::parse(a.lines[i]);
         for (const char* key :
              {"level", "result", "fight_seconds", "coin", "player_units", "enemy_units", "enemies_killed"})
             EXPECT_TRUE(j.contains(key)) << key << " in " << a.lines[i];
         const std::string result = j["result"];
         EXPECT_TRUE(result == "Win" || result == "Lose") << result;
+        // Levels rise by one with each win, and only then.
+        EXPECT_EQ(j["level"].get<int>(), wins) << a.lines[i];
         wins += result == "Win";
         EXPECT_GT(j["fight_seconds"].get<double>(), 0.0);
         EXPECT_GE(j["enemies_killed"].get<int>(), 0);
@@ -74,11 +78,15 @@ TEST(Autoplay, ThirtyLevelsRunCleanlyGetPastTheTenthStageAndRepeatByteForByte) {
         }
         highest = std::max(highest, j["level"].get<int>());
     }
+    EXPECT_EQ(wins, 30);
+    EXPECT_EQ(nlohmann::json::parse(a.lines[fights - 1])["result"], "Win") << "the run ends on the 30th win";
     EXPECT_GT(highest, 10) << "the bot should fight stages past the tenth";
     const auto summary = nlohmann::json::parse(a.lines.back())["summary"];
     EXPECT_EQ(summary["levels"], 30);
-    EXPECT_EQ(summary["wins"], wins);
-    EXPECT_EQ(summary["losses"], 30 - wins);
+    EXPECT_EQ(summary["fights"], fights);
+    EXPECT_EQ(summary["wins"], 30);
+    EXPECT_EQ(summary["losses"], int(fights) - 30);
+    EXPECT_EQ(summary["final_level"], 30);
     // The run's saves went where it was told.
     EXPECT_TRUE(std::filesystem::exists(first.path / "bin" / "400.dat"));
 

@@ -172,7 +172,8 @@ TEST_F(SlotfrontBinary, ProblemsGetOneLineAndTheUsageWithStatusTwo) {
     const Case cases[] = {
         {"--bogus", "slotfront: unknown option '--bogus'"},
         {"--headless --frames", "slotfront: option --frames needs a value"},
-        {"--frames many", "slotfront: --frames takes a whole number from 0 to 9223372036854775807, not 'many'"},
+        {"--frames many",
+         "slotfront: --frames takes a whole number from 0 to 9223372036854775807, not 'many'"},
         {"--seed x", "slotfront: --seed takes a whole number from 0 to 18446744073709551615, not 'x'"},
         {"fly", "slotfront: unknown command 'fly'"},
     };

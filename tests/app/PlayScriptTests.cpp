@@ -89,9 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"tap 10", "line 1: usage: tap X Y (screen pixels)"},
         BadLine{"tap 10 nan", "line 1: tap takes two numbers, X and Y in screen pixels"},
         BadLine{"wait", "line 1: usage: wait SECONDS"},
-        BadLine{"wait -1", "line 1: wait takes a number of seconds, 0 or more"},
-        BadLine{"wait 2s", "line 1: wait takes a number of seconds, 0 or more"},
-        BadLine{"wait 1e30", "line 1: wait takes at most 1000000 seconds"},
+        BadLine{"wait -1", "line 1: wait takes a number of seconds from 0 to 1000000"},
+        BadLine{"wait 2s", "line 1: wait takes a number of seconds from 0 to 1000000"},
+        BadLine{"wait 1e30", "line 1: wait takes a number of seconds from 0 to 1000000"},
+        BadLine{"wait 1e39", "line 1: wait takes a number of seconds from 0 to 1000000"}, // past a float
         BadLine{"fight now", "line 1: fight takes no argument"},
         BadLine{"claim 10", "line 1: claim takes no argument"},
         BadLine{"key Escape", "line 1: unknown key 'Escape'"}, BadLine{"key", "line 1: usage: key NAME"},

@@ -134,8 +134,14 @@ TEST_F(Screenshot, BadCommandLinesAreRefusedWithTheUsage) {
         {"a.png --window 8x8", "--window: '8x8' is not WIDTHxHEIGHT"},
         {"a.png --at -1", "--at: '-1' is not a number of seconds"},
         {"a.png --at soon", "--at: 'soon' is not a number"},
-        {"a.png --script /nonexistent/x.script", "/nonexistent/x.script: cannot be read"},
+        {"a.png --script /nonexistent/x.script",
+         "cannot read the script '/nonexistent/x.script': No such file or directory"},
         {"a.png --levels 3", "unknown option --levels"},
+        // The picture is a PNG whatever the name says: a name that says otherwise is a slip.
+        {"a.jpg", "a.jpg: the picture's file name must end in .png"},
+        {"shot", "shot: the picture's file name must end in .png"},
+        {".png", ".png: the picture's file name must end in .png"},
+        {"--icon icon.ico", "icon.ico: the picture's file name must end in .png"},
     };
     for (const Case& c : cases) {
         std::string err;
@@ -145,7 +151,9 @@ TEST_F(Screenshot, BadCommandLinesAreRefusedWithTheUsage) {
     }
     std::string err;
     EXPECT_EQ(Run("'" + (dir() / "no-such-dir" / "x.png").string() + "' --window 64x64", &err), 1);
-    EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+    EXPECT_NE(err.find("no-such-dir/x.png: No such file or directory"), std::string::npos) << err;
+    // Any case of the suffix is a PNG's.
+    EXPECT_EQ(Run("'" + (dir() / "UPPER.PNG").string() + "' --window 64x64", &err), 0) << err;
 }
 
 TEST_F(Screenshot, WritesAPictureOfTheAskedSizeAndLeavesTheSavesAlone) {

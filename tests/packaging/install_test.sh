@@ -29,6 +29,9 @@ unset SLOTFRONT_DATA_DIR
   fail "the installed binary does not use the installed data: $("$prefix/bin/slotfront" --version)"
 "$prefix/bin/slotfront" --headless --frames 30 --data-dir "$tmp/saves" || fail "--headless --frames 30 failed"
 [ -s "$tmp/saves/bin/400.dat" ] || fail "the headless run saved no progress"
-lines=$("$prefix/bin/slotfront" autoplay --levels 2 --seed 1 --data-dir "$tmp/saves2" 2>/dev/null | wc -l)
-[ "$lines" -eq 3 ] || fail "autoplay --levels 2 printed $lines lines, not 2 levels and a summary"
+summary=$("$prefix/bin/slotfront" autoplay --levels 2 --seed 1 --data-dir "$tmp/saves2" 2>/dev/null | tail -1)
+case "$summary" in
+'{"summary":{"levels":2,'*) ;;
+*) fail "autoplay --levels 2 did not end with a summary of 2 levels won: $summary" ;;
+esac
 echo "install test: installed into a temporary prefix and played from $tmp/elsewhere"

@@ -316,20 +316,20 @@ TEST_P(BadDesignerData, StopsStartUpNamingFileAndField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadDesignerData,
-    ::testing::Values(DataCase{"InfiniteBody",
-                               [](const fs::path& d) {
-                                   std::string t = ReadText(d / "units.json");
-                                   Json u = Json::parse(t);
-                                   u["units"][0]["Body"][0] = 1e39;
-                                   WriteText(d / "units.json", u.dump());
-                               },
-                               "units.json: units[0].Body: must be [x, y, z] of finite numbers"},
-                      DataCase{"HugeStages",
-                               [](const fs::path& d) {
-                                   WriteText(d / "stages.json",
-                                             "{\"stages\": [" + std::string(5u << 20, ' ') + "]}");
-                               },
-                               "stages.json: cannot be read"}),
+    ::testing::Values(
+        DataCase{"InfiniteBody",
+                 [](const fs::path& d) {
+                     std::string t = ReadText(d / "units.json");
+                     Json u = Json::parse(t);
+                     u["units"][0]["Body"][0] = 1e39;
+                     WriteText(d / "units.json", u.dump());
+                 },
+                 "units.json: units[0].Body: must be [x, y, z] with every number within +-100000"},
+        DataCase{"HugeStages",
+                 [](const fs::path& d) {
+                     WriteText(d / "stages.json", "{\"stages\": [" + std::string(5u << 20, ' ') + "]}");
+                 },
+                 "stages.json: cannot be read"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ScriptCase {

@@ -64,6 +64,10 @@ struct RunSpec {
     std::map<std::string, std::string> env;  // added to (or replacing in) ours
     std::optional<fs::path> stdinFile;       // else /dev/null
     std::optional<std::string> stdinCommand; // a shell pipeline feeding standard input
+    std::optional<fs::path> stdoutFile;      // else stdout.txt in the scratch folder
+    std::optional<fs::path> workingDir;      // else ours
+    // Called with the child's pid at every poll while it runs (to watch or kill it).
+    std::function<void(pid_t)> whileRunning;
     double timeoutSeconds = 60;
     // Sent once the child catches `signalWhenReady` (SIGKILL: once it runs).
     int signalWhenReady = 0;
@@ -162,14 +166,17 @@ inline RunResult RunBinary(const RunSpec& spec, const fs::path& scratch) {
     posix_spawn_file_actions_init(&actions);
     const std::string in = spec.stdinFile ? spec.stdinFile->string() : "/dev/null";
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    const std::string outPath = spec.stdoutFile ? spec.stdoutFile->string() : out.string();
     int pipeFds[2] = {-1, -1};
     if (spec.closeOutputAfterLines > 0 && ::pipe2(pipeFds, O_CLOEXEC) == 0) {
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
         ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
     } else {
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (spec.workingDir)
+        posix_spawn_file_actions_addchdir_np(&actions, spec.workingDir->c_str());
     RunResult r;
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
@@ -209,12 +216,14 @@ inline RunResult RunBinary(const RunSpec& spec, const fs::path& scratch) {
         if (done == pid)
             break;
         std::error_code ec;
-        const bool output = !spec.signalAfterOutput || fs::file_size(out, ec) > 0 || !piped.empty();
+        const bool output = !spec.signalAfterOutput || fs::file_size(outPath, ec) > 0 || !piped.empty();
         if (!sent && output && (spec.signalWhenReady == SIGKILL || Catches(pid, spec.signalWhenReady))) {
             std::this_thread::sleep_for(std::chrono::milliseconds(spec.signalDelayMs));
             ::kill(pid, spec.signalWhenReady);
             sent = true;
         }
+        if (spec.whileRunning)
+            spec.whileRunning(pid);
         if (elapsed() > spec.timeoutSeconds) {
             r.timedOut = true;
             ::kill(pid, SIGKILL);

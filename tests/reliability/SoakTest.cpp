@@ -66,7 +66,12 @@ TEST(Soak, AutoplayMemoryStaysFlatOverManyLevels) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    ASSERT_EQ(LinesIn(out), levels + 1) << "one line per level and the summary";
+    // One line per fight (a lost level is fought again), then the summary.
+    const int fights = LinesIn(out) - 1;
+    ASSERT_GE(fights, levels);
+    EXPECT_NE(ReadText(out).find("{\"summary\":{\"levels\":" + std::to_string(levels) +
+                                 ",\"fights\":" + std::to_string(fights) + ","),
+              std::string::npos);
 
     // After the first tenth of the levels (pools and caches warm), the peak of the second
     // half may not stand above the peak of the first half by more than a little.

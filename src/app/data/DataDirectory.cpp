@@ -1,4 +1,5 @@
 #include "app/data/DataDirectory.h"
+
 #include "app/Options.h"
 
 #include <cstdlib>

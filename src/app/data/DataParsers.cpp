@@ -18,17 +18,17 @@ const char* const kTeamNames[] = {"Enemy", "Player"};
 // Bounds that keep every fight finite and its memory bounded. A fight is given up after 600 s
 // of game time; a unit must be able to reach the far flag within a fifth of that.
 constexpr float kMaxTravelSeconds = 120.f;
-constexpr float kMaxUnitSize = 10.f;        // a unit's body, each way
-constexpr float kMaxFieldSize = 100.f;      // the ground, flag triggers, the enemy area
-constexpr float kMaxMoveSpeed = 20.f;       // units a second
-constexpr float kMaxRotateSpeed = 30.f;     // past one whole turn step a frame it only overshoots
-constexpr float kMaxAttackRange = 100.f;    // the field is a few units across
-constexpr float kMaxFireInterval = 60.f;    // seconds between shots
-constexpr float kMaxAltitude = 10.f;        // a drone's cruising height
-constexpr float kMaxShotSpeed = 1000.f;     // units a second
-constexpr float kMaxShotLifetime = 60.f;    // seconds in flight; bounds the shots alive at once
+constexpr float kMaxUnitSize = 10.f;          // a unit's body, each way
+constexpr float kMaxFieldSize = 100.f;        // the ground, flag triggers, the enemy area
+constexpr float kMaxMoveSpeed = 20.f;         // units a second
+constexpr float kMaxRotateSpeed = 30.f;       // past one whole turn step a frame it only overshoots
+constexpr float kMaxAttackRange = 100.f;      // the field is a few units across
+constexpr float kMaxFireInterval = 60.f;      // seconds between shots
+constexpr float kMaxAltitude = 10.f;          // a drone's cruising height
+constexpr float kMaxShotSpeed = 1000.f;       // units a second
+constexpr float kMaxShotLifetime = 60.f;      // seconds in flight; bounds the shots alive at once
 constexpr std::size_t kMaxUnitEntries = 1000; // the catalogue
-constexpr std::size_t kMaxStageUnits = 240; // the largest field a fight's cost is measured at
+constexpr std::size_t kMaxStageUnits = 240;   // the largest field a fight's cost is measured at
 
 std::uint32_t ReadMask(const Node& n, const LayerTable& layers) {
     if (n.size() == 0)
@@ -255,9 +255,9 @@ void ParseUnits(const Node& root, DesignerData& out) {
             n["flyRange"].Fail("only drones fly");
         u.Data = ReadStats(n["Data"]);
         if (const float slowest = SlowestMove(u); u.Data.moveSpeed < slowest)
-            n["Data"]["moveSpeed"].Fail("must be at least " + NumberText(std::ceil(slowest * 1000.f) / 1000.f) +
-                                        " for this unit to reach the far flag within " +
-                                        NumberText(kMaxTravelSeconds) + " s");
+            n["Data"]["moveSpeed"].Fail(
+                "must be at least " + NumberText(std::ceil(slowest * 1000.f) / 1000.f) +
+                " for this unit to reach the far flag within " + NumberText(kMaxTravelSeconds) + " s");
         out.units.push_back(std::move(u));
     }
     auto buyable = [&](size_t i, UnitType kind, const char* what) {
@@ -404,9 +404,8 @@ void ParseStages(const Node& root, DesignerData& out) {
         if (u.side == Team::Enemy)
             smallest = std::min(smallest, u.bodySize.x * u.bodySize.z);
     const std::size_t seats = std::min<std::size_t>(
-        kMaxStageUnits, std::isfinite(smallest)
-                            ? std::size_t(out.field.groundSize.x * Unit::maxZPos / smallest)
-                            : 0);
+        kMaxStageUnits,
+        std::isfinite(smallest) ? std::size_t(out.field.groundSize.x * Unit::maxZPos / smallest) : 0);
     out.stages.clear();
     for (size_t i = 0; i < list.size(); ++i) {
         const Node n = list[i];
@@ -417,9 +416,8 @@ void ParseStages(const Node& root, DesignerData& out) {
         if (units.size() == 0)
             units.Fail("must hold at least one unit");
         if (units.size() > seats)
-            units.Fail("must hold at most " + std::to_string(seats) +
-                       " units (what the enemy's half of the field seats, at most " +
-                       std::to_string(kMaxStageUnits) + ")");
+            units.Fail("must hold at most " + std::to_string(seats) + " units" +
+                       (seats < kMaxStageUnits ? ", what the enemy's half of the field seats" : ""));
         std::vector<const UnitEntry*> entries;
         for (size_t k = 0; k < units.size(); ++k) {
             const Node u = units[k];

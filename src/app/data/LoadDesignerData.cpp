@@ -1,5 +1,5 @@
-#include "app/data/DataDirectory.h"
 #include "app/Options.h"
+#include "app/data/DataDirectory.h"
 #include "app/data/DataParsers.h"
 #include "app/data/DesignerData.h"
 #include "engine/core/SafeFile.h"
@@ -36,7 +36,7 @@ std::string ReadDataFile(const std::filesystem::path& path, std::string& text) {
 
 LoadResult LoadDesignerData(const std::filesystem::path& dir) {
     // Later files refer to earlier ones (units name projectiles, stages name units).
-    static constexpr const char* kOrder[] = {kLayersFile,  kProjectilesFile, kUnitsFile, kTeamsFile,
+    static constexpr const char* kOrder[] = {kLayersFile,  kProjectilesFile, kUnitsFile,  kTeamsFile,
                                              kFieldFile,   kBaseFile,        kCameraFile, kStagesFile,
                                              kVisualsFile, kUiFile};
     LoadResult result;

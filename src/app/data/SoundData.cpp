@@ -1,6 +1,6 @@
 #include "app/data/SoundData.h"
-#include "app/Options.h"
 
+#include "app/Options.h"
 #include "app/data/DesignerData.h"
 #include "app/data/JsonReader.h"
 
