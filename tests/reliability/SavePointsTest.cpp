@@ -105,7 +105,8 @@ TEST_P(FailedSaves, AreSaidOnceLeaveTheOldFileAndFailTheRun) {
     fs::path data = dir / "data";
     std::optional<Tmpfs> mount;
     RunSpec spec;
-    const std::string previous = Record(6);
+    // A level the bot passes with the coins given: autoplay plays until it has won its levels.
+    const std::string previous = Record(1);
     const auto seed = [&] {
         fs::create_directories(data / "bin");
         WriteText(data / "bin" / "400.dat", previous);
@@ -302,7 +303,8 @@ TEST_P(KilledAfter, TheSaveHoldsWhatTheGameShowed) {
     const auto saved = Decode(ReadText(data / "bin" / "400.dat"));
     ASSERT_TRUE(saved) << "no progress file after the kill";
     EXPECT_EQ(saved->level, shown["level"]);
-    EXPECT_EQ(saved->coin, shown["coin"].get<double>());
+    // state shows the coins as the game counts them, in single precision.
+    EXPECT_EQ(float(saved->coin), shown["coin"].get<float>());
     EXPECT_EQ(saved->TotalTank, shown["TotalTank"]);
     EXPECT_EQ(saved->TotalDrone, shown["TotalDrone"]);
     EXPECT_EQ(saved->MaxUnLockedTankLevel, shown["MaxUnLockedTankLevel"]);
