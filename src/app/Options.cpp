@@ -105,7 +105,7 @@ std::string ShownPath(std::string_view path) {
 const char* UsageText() {
     return "Usage: slotfront [OPTIONS]                  play the game in a window\n"
            "       slotfront play --headless --script FILE   play a command script ('-' for stdin)\n"
-           "       slotfront autoplay --levels N [--seed S]  let a bot play N levels headless\n"
+           "       slotfront autoplay --levels N [--seed S]  a bot plays until it has won N levels\n"
            "       slotfront balance --levels N --seeds K    win rates and fight lengths per level\n"
            "       slotfront save show FILE                  print a progress or settings file as JSON\n"
            "       slotfront save write FILE                 write a file from JSON on standard input\n"
