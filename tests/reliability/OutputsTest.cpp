@@ -2,6 +2,7 @@
 // window's trace), how its long-running tools stop, the bounds of the designer data and the
 // messages, each tried end to end through the binary as a hostile user would.
 #include "Run.h"
+#include "app/XServer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -321,11 +322,13 @@ TEST(FullDisk, TheBalanceReportFailsForBothFiles) {
 }
 
 // The window's trace went on silently once its disk was full; it now says so once, stops,
-// and the game exits 1. It needs a window: the X server ./test starts.
+// and the game exits 1. It needs a window: on an X server of its own, where no other test
+// looks for a window by its title.
 TEST(FullDisk, TheWindowTraceSaysItStoppedAndTheGameFails) {
-    const char* display = std::getenv("SLOTFRONT_TEST_DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no X server (./test starts one as SLOTFRONT_TEST_DISPLAY)";
+    XServer x(/*alone=*/true);
+    if (x.display().empty())
+        GTEST_SKIP() << "no X server (Xvfb) could be started";
+    const std::string display = x.display();
     Env e;
     SmallDisk disk(e.dir / "disk", 4);
     if (!disk.mounted())
