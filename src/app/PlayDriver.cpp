@@ -11,6 +11,7 @@
 #include "army/UnitDataSO.h"
 #include "combat/Unit.h"
 #include "engine/core/Application.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -37,7 +38,6 @@
 #include "ui/ShopWidgets.h"
 #include "ui/UIManager.h"
 
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -50,11 +50,11 @@ namespace {
 double ShownCoins(double coin) {
     const float f = float(coin);
     char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, f);
+    const auto [end, ec] = engine::ToChars(text, text + sizeof text, f);
     if (!std::isfinite(f) || ec != std::errc())
         return coin;
     double shown = coin;
-    std::from_chars(text, end, shown);
+    engine::FromChars(text, end, shown);
     return shown;
 }
 
