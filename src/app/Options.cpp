@@ -84,6 +84,20 @@ std::string Quoted(std::string_view token) {
     return out;
 }
 
+std::string OneLine(std::string_view message) {
+    std::string out;
+    for (std::size_t i = 0, n = 0; i < message.size(); i += n) {
+        n = PrintableSequence(message, i);
+        if (n > 0) {
+            out.append(message.substr(i, n));
+        } else {
+            n = 1;
+            AppendEscaped(out, message.substr(i, 1));
+        }
+    }
+    return out;
+}
+
 std::string ShownPath(std::string_view path) {
     constexpr std::size_t kMaxPlain = 200, kKept = 80;
     bool plain = !path.empty() && path.size() <= kMaxPlain;

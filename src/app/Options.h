@@ -43,6 +43,10 @@ std::string Quoted(std::string_view token);
 // name still shows.
 std::string ShownPath(std::string_view path);
 
+// A whole message kept to one line: control bytes and stray bytes escaped as "\x0a",
+// printable text (UTF-8 too) as it is.
+std::string OneLine(std::string_view message);
+
 // `valueOptions` lists the sub-command options that take a value (e.g. "--script").
 ParsedCommandLine ParseCommandLine(int argc, char** argv, const std::vector<std::string>& valueOptions);
 const char* UsageText();

@@ -1,5 +1,6 @@
 #include "app/SaveCommand.h"
 
+#include "app/Options.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/JsonBounds.h"
 #include "game/save/FileIO.h"
@@ -33,12 +34,13 @@ constexpr const char* kWriteUsage =
     "Every field is required. Status 1 on a bad record, 2 on bad usage.\n";
 
 int Usage(const std::string& message, const char* usage) {
-    std::fprintf(stderr, "slotfront: save: %s\n%s", message.c_str(), usage);
+    std::fprintf(stderr, "slotfront: save: %s\n%s", OneLine(message).c_str(), usage);
     return 2;
 }
 
+// The message may name the user's path, or quote the system's reason naming it.
 int Failure(const std::string& message) {
-    std::fprintf(stderr, "slotfront: save: %s\n", message.c_str());
+    std::fprintf(stderr, "slotfront: save: %s\n", OneLine(message).c_str());
     return 1;
 }
 

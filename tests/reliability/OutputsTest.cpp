@@ -508,6 +508,12 @@ TEST(Messages, PathsAreEscapedAndShortened) {
     EXPECT_NE(r.err.find("bytes) ..."), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("dddd/a\\x0ab.png' (32x32"), std::string::npos) << r.err;
     ExpectCleanLines(r.err);
+
+    // save show of a file whose name has a newline: the system's reason names it too.
+    r = e.Run({"save", "show", (e.dir / "x\ny\x07.dat").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("x\\x0ay\\x07.dat"), std::string::npos) << r.err;
+    ExpectCleanLines(r.err);
 }
 
 struct BoundMessageCase {
