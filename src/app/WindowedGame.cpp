@@ -3,7 +3,6 @@
 #include "app/DesktopKeys.h"
 #include "app/GameScene.h"
 #include "app/RunEnd.h"
-#include "app/WindowEvents.h"
 #include "app/WindowTrace.h"
 #include "app/data/SoundData.h"
 #include "app/scene/BuildRender.h"
@@ -21,12 +20,12 @@
 #include "engine/platform/SdlHaptics.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/WindowEvents.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/gl/RenderSystem.h"
 #include "foundation/GameChannels.h"
 #include "ui/PauseUI.h"
 
-#include <SDL.h>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -36,6 +35,8 @@
 namespace {
 
 using engine::platform::SdlInputBackend;
+using engine::platform::ViewportOf;
+using engine::platform::WindowEvents;
 
 // Everything the window adds to the scene before the game's builders run: the device
 // outputs and the window's input.
@@ -105,9 +106,6 @@ int RunWindowedGame(const WindowedGameOptions& options) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    // Touches are touches; SDL is not to turn them into mouse events (nor the mouse into touches).
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 
     Devices devices;
     if (!OpenSound(devices, error)) {

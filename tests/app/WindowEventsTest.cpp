@@ -1,6 +1,6 @@
 // The window's events on the game scene, in an offscreen window: focus and minimising are the
 // application's pause (the save point), the close is a quit, the rest is input.
-#include "app/WindowEvents.h"
+#include "engine/platform/WindowEvents.h"
 
 #include "app/GameScene.h"
 #include "engine/core/Application.h"
@@ -26,6 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using engine::platform::ViewportOf;
+using engine::platform::WindowEvents;
 
 class WindowEventsOnTheGame : public ::testing::Test {
 protected:

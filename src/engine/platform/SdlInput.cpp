@@ -28,6 +28,9 @@ int MouseButton(Uint8 sdlButton) {
 } // namespace
 
 SdlInputBackend::SdlInputBackend() {
+    // Touches are touches; SDL is not to turn them into mouse events (nor the mouse into touches).
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     m_queue.reserve(64);
     m_controllers.reserve(4);
     // Pads already plugged in arrive as "device added" events once the subsystem is up.

@@ -1,4 +1,4 @@
-#include "app/WindowEvents.h"
+#include "engine/platform/WindowEvents.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
@@ -7,14 +7,15 @@
 #include <SDL.h>
 #include <csignal>
 
-engine::platform::InputViewport ViewportOf(const engine::Window& window) {
-    const engine::PixelSize w = window.size();
-    const engine::PixelSize d = window.drawableSize();
+namespace engine::platform {
+
+InputViewport ViewportOf(const Window& window) {
+    const PixelSize w = window.size();
+    const PixelSize d = window.drawableSize();
     return {w.width, w.height, d.width, d.height};
 }
 
-WindowEvents::WindowEvents(engine::Window& window, engine::Scene& scene,
-                           engine::platform::SdlInputBackend& input)
+WindowEvents::WindowEvents(Window& window, Scene& scene, SdlInputBackend& input)
     : m_window(window), m_scene(scene), m_input(input) {}
 
 void WindowEvents::Pump() {
@@ -83,7 +84,7 @@ void WindowEvents::Handle(const SDL_Event& e) {
 void WindowEvents::Close() {
     // The same way out as SIGTERM, through the save points.
     m_closed = true;
-    engine::Application::Quit(SIGTERM);
+    Application::Quit(SIGTERM);
 }
 
 void WindowEvents::Pause() {
@@ -101,3 +102,5 @@ void WindowEvents::Resume() {
     m_paused = false;
     m_scene.SendPause(false);
 }
+
+} // namespace engine::platform

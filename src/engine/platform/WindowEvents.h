@@ -8,12 +8,14 @@ class Scene;
 class Window;
 } // namespace engine
 
+namespace engine::platform {
+
 // The window's share of SDL's events, once per frame: the close (a quit the SIGTERM way),
 // focus and minimising (the application's pause, the game's save point), F11 (fullscreen)
 // and size changes; everything else goes to the input back end.
 class WindowEvents {
 public:
-    WindowEvents(engine::Window& window, engine::Scene& scene, engine::platform::SdlInputBackend& input);
+    WindowEvents(Window& window, Scene& scene, SdlInputBackend& input);
 
     // Handles everything SDL has queued.
     void Pump();
@@ -33,9 +35,9 @@ private:
     void Pause();
     void Resume();
 
-    engine::Window& m_window;
-    engine::Scene& m_scene;
-    engine::platform::SdlInputBackend& m_input;
+    Window& m_window;
+    Scene& m_scene;
+    SdlInputBackend& m_input;
     bool m_paused = false;
     bool m_closed = false;
     bool m_focused = true;
@@ -43,4 +45,6 @@ private:
 };
 
 // The viewport the input back end converts points with, from the window's sizes.
-engine::platform::InputViewport ViewportOf(const engine::Window& window);
+InputViewport ViewportOf(const Window& window);
+
+} // namespace engine::platform
