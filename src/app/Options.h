@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/MessageText.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,19 +35,10 @@ bool ParseNumber(std::string_view text, long& out);
 bool ParseNumber(std::string_view text, std::uint64_t& out);
 bool ParseNumber(std::string_view text, float& out);
 
-// A token from outside for a message: in single quotes, at most 80 bytes of it, with quotes,
-// backslashes and bytes that are not printable ASCII escaped ("\x00"), and "..." when cut.
-std::string Quoted(std::string_view token);
-
-// A path for a message. A path of printable text (UTF-8 included) at most 200 bytes long is
-// shown as it is; any other is quoted with its control and stray bytes escaped as Quoted()
-// does, and a long one keeps its first and last 80 bytes ("... (N bytes) ..."), so the file
-// name still shows.
-std::string ShownPath(std::string_view path);
-
-// A whole message kept to one line: control bytes and stray bytes escaped as "\x0a",
-// printable text (UTF-8 too) as it is.
-std::string OneLine(std::string_view message);
+// Messages quote tokens and paths from outside with the engine's helpers.
+using engine::OneLine;
+using engine::Quoted;
+using engine::ShownPath;
 
 // `valueOptions` lists the sub-command options that take a value (e.g. "--script").
 ParsedCommandLine ParseCommandLine(int argc, char** argv, const std::vector<std::string>& valueOptions);

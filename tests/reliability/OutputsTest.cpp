@@ -4,11 +4,13 @@
 #include "Run.h"
 #include "app/XServer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sched.h>
 #include <set>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -513,6 +515,26 @@ TEST(Messages, PathsAreEscapedAndShortened) {
     r = e.Run({"save", "show", (e.dir / "x\ny\x07.dat").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("x\\x0ay\\x07.dat"), std::string::npos) << r.err;
+    ExpectCleanLines(r.err);
+
+    // The save points' own lines: a save that fails in a folder whose name has a newline, and
+    // a second run refused by that folder's lock.
+    const fs::path saves = e.dir / "sa\nves";
+    fs::create_directories(saves);
+    WriteText(saves / "bin", "a file where the save folder should be");
+    r = e.Run({"autoplay", "--levels", "1", "--data-dir", saves.string()});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("progress not saved: '"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("sa\\x0aves/bin/400.dat': Not a directory"), std::string::npos) << r.err;
+    ExpectCleanLines(r.err);
+    fs::remove(saves / "bin");
+    const int held = ::open((saves / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    r = e.Run({"--headless", "--frames", "1", "--data-dir", saves.string()});
+    ::close(held);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("sa\\x0aves' is in use by another slotfront"), std::string::npos) << r.err;
     ExpectCleanLines(r.err);
 }
 

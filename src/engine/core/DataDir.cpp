@@ -1,5 +1,7 @@
 #include "engine/core/DataDir.h"
 
+#include "engine/core/MessageText.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -41,8 +43,8 @@ std::string HolderText(int fd, const fs::path& dir) {
     while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' '))
         pid.pop_back();
     const bool digits = !pid.empty() && pid.find_first_not_of("0123456789") == std::string::npos;
-    return dir.string() + " is in use by another slotfront" + (digits ? " (process " + pid + ")" : "") +
-           "; one run at a time may write its saves";
+    return ShownPath(dir.string()) + " is in use by another slotfront" +
+           (digits ? " (process " + pid + ")" : "") + "; one run at a time may write its saves";
 }
 
 } // namespace
@@ -50,7 +52,8 @@ std::string HolderText(int fd, const fs::path& dir) {
 std::string Claim(const fs::path& dir) {
     for (const fs::path& p : {dir, dir / "bin"})
         if (IsLink(p))
-            return p.string() + " is a symbolic link; saves are never read or written through links";
+            return ShownPath(p.string()) +
+                   " is a symbolic link; saves are never read or written through links";
     Held& held = TheHeld();
     if (held.fd >= 0 && held.dir == dir)
         return {};

@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/MessageText.h"
+
 #include <atomic>
 
 namespace engine {
@@ -29,7 +31,9 @@ void Log::Error(std::string_view m) {
     Write("error", m);
 }
 void Log::Notice(std::string_view m) {
-    std::fprintf(stderr, "slotfront: %.*s\n", int(m.size()), m.data());
+    // A player reads these: one line each, whatever bytes a path or a reason brought.
+    const std::string line = OneLine(m);
+    std::fprintf(stderr, "slotfront: %.*s\n", int(line.size()), line.data());
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/core/SafeFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MessageText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -375,8 +376,8 @@ std::error_code Replace(const fs::path& path, std::span<const std::uint8_t> byte
     }
     if (!why.empty()) {
         if (const auto kept = MoveAside(path))
-            Log::Notice(path.string() + " could not be read (" + why + "); kept as " + kept->string() +
-                        " before writing a new one");
+            Log::Notice(ShownPath(path.string()) + " could not be read (" + why + "); kept as " +
+                        ShownPath(kept->string()) + " before writing a new one");
     }
     Fd dir(OpenFolder(path));
     if (dir.fd < 0)

@@ -1,6 +1,7 @@
 #include "engine/core/SaveReport.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MessageText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,7 +32,7 @@ State& TheState() {
 
 void Failed(std::string_view what, const std::filesystem::path& file, std::error_code ec) {
     std::string reason = ec.message();
-    std::string said = std::string(what) + " not saved: " + file.string() + ": " + reason;
+    std::string said = std::string(what) + " not saved: " + ShownPath(file.string()) + ": " + reason;
     State& s = TheState();
     {
         const std::lock_guard lock(s.mutex);
