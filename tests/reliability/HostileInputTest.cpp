@@ -1,6 +1,7 @@
 // Each fault found by trying the game as a hostile user would, end to end through the game
 // binary: a row per fault, each naming what the player would have seen.
 #include "Run.h"
+#include "Saves.h"
 #include "game/save/SaveFormat.h"
 #include "support/GameDataLayouts.h"
 
@@ -37,14 +38,7 @@ struct Env {
         spec.args = std::move(args);
         return RunBinary(spec, dir.path());
     }
-    std::optional<GameData> Progress() const {
-        const std::string bytes = ReadText(bin("400.dat"));
-        GameData d;
-        if (!save::DecodeGameData(
-                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), d))
-            return std::nullopt;
-        return d;
-    }
+    std::optional<GameData> Progress() const { return ReadProgress(bin("400.dat")); }
     std::vector<fs::path> Aside(const fs::path& file) const {
         std::vector<fs::path> out;
         for (const auto& e : fs::directory_iterator(file.parent_path()))
@@ -62,20 +56,6 @@ struct Env {
         return copy;
     }
 };
-
-std::string Bytes(const std::vector<std::uint8_t>& b) {
-    return {b.begin(), b.end()};
-}
-
-std::string GoodRecord(int level) {
-    GameData d;
-    d.MaxUnLockedDroneLevel = d.MaxUnLockedTankLevel = 1;
-    d.level = level;
-    d.coin = 5000;
-    std::vector<std::uint8_t> out;
-    save::EncodeGameData(d, out);
-    return Bytes(out);
-}
 
 } // namespace
 
@@ -106,7 +86,7 @@ TEST(HostileFiles, AnInlineSlotsArrayStartsTheGame) {
 // progress with level 0.
 TEST(HostileFiles, BytesAfterTheEndKeepTheProgress) {
     Env e;
-    WriteText(e.bin("400.dat"), GoodRecord(12) + std::string(64, '\0') + "junk");
+    WriteText(e.bin("400.dat"), Encoded(Record(12, 5000)) + std::string(64, '\0') + "junk");
     const RunResult r = e.Game();
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(e.Progress());
@@ -118,7 +98,7 @@ TEST(HostileFiles, BytesAfterTheEndKeepTheProgress) {
 // kept as 400.dat.unreadable-<time>, and save show on the copy says why it is unreadable.
 TEST(HostileFiles, UnreadableProgressIsKeptAside) {
     Env e;
-    const std::string junk = GoodRecord(3).substr(0, 120);
+    const std::string junk = Encoded(Record(3, 5000)).substr(0, 120);
     WriteText(e.bin("400.dat"), junk);
     RunResult r = e.Game();
     EXPECT_EQ(r.status, 0) << r.err;
@@ -216,7 +196,7 @@ class PlantedFiles : public ::testing::TestWithParam<PlantCase> {};
 TEST_P(PlantedFiles, TheRunEndsNormallyAndNothingIsWrittenThroughThem) {
     const PlantCase& c = GetParam();
     Env e;
-    WriteText(e.bin("400.dat"), GoodRecord(4));
+    WriteText(e.bin("400.dat"), Encoded(Record(4, 5000)));
     const fs::path at = e.data() / c.where;
     const fs::path victim = e.dir / "victim.txt";
     WriteText(victim, "keep me");

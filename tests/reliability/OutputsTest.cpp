@@ -2,6 +2,7 @@
 // window's trace), how its long-running tools stop, the bounds of the designer data and the
 // messages, each tried end to end through the binary as a hostile user would.
 #include "Run.h"
+#include "Tmpfs.h"
 #include "app/XServer.h"
 
 #include <fcntl.h>
@@ -18,45 +19,6 @@ using namespace reliability;
 using Json = nlohmann::json;
 
 namespace {
-
-// A tmpfs of `kib` KiB mounted over `at` for the object's life (as root; else mounted() is
-// false and the test skips).
-class SmallDisk {
-public:
-    SmallDisk(const fs::path& at, int kib) : m_at(at) {
-        fs::create_directories(at);
-        const std::string options = "size=" + std::to_string(kib) + "k";
-        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (m_mounted)
-            ::umount2(m_at.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return m_mounted; }
-    // Takes every byte left.
-    void Fill() const {
-        std::FILE* f = std::fopen((m_at / "filler").c_str(), "wb");
-        const std::string block(4096, 'x');
-        while (f && std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
-        }
-        if (f)
-            std::fclose(f);
-    }
-    // What is in the folder besides the filler.
-    std::set<std::string> Files() const {
-        std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(m_at))
-            if (e.path().filename() != "filler")
-                names.insert(e.path().filename().string());
-        return names;
-    }
-
-private:
-    fs::path m_at;
-    bool m_mounted = false;
-};
 
 // The children of `pid` now.
 std::vector<pid_t> ChildrenOf(pid_t pid) {
@@ -291,8 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
 // the run fails with the system's reason.
 TEST(FullDisk, AScreenshotFailsAndKeepsThePictureThere) {
     Env e;
-    SmallDisk disk(e.dir / "disk", 64);
-    if (!disk.mounted())
+    const Tmpfs disk(e.dir / "disk", "size=64k");
+    if (!disk.error().empty())
         GTEST_SKIP() << "cannot mount a tmpfs (needs root)";
     const fs::path shot = e.dir / "disk" / "shot.png";
     RunResult r = e.Run({"screenshot", shot.string(), "--window", "64x64"});
@@ -309,8 +271,8 @@ TEST(FullDisk, AScreenshotFailsAndKeepsThePictureThere) {
 // balance --out on a full disk reported both files written, status 0.
 TEST(FullDisk, TheBalanceReportFailsForBothFiles) {
     Env e;
-    SmallDisk disk(e.dir / "disk", 16);
-    if (!disk.mounted())
+    const Tmpfs disk(e.dir / "disk", "size=16k");
+    if (!disk.error().empty())
         GTEST_SKIP() << "cannot mount a tmpfs (needs root)";
     disk.Fill();
     const RunResult r =
@@ -332,8 +294,8 @@ TEST(FullDisk, TheWindowTraceSaysItStoppedAndTheGameFails) {
         GTEST_SKIP() << "no X server (Xvfb) could be started";
     const std::string display = x.display();
     Env e;
-    SmallDisk disk(e.dir / "disk", 4);
-    if (!disk.mounted())
+    const Tmpfs disk(e.dir / "disk", "size=4k");
+    if (!disk.error().empty())
         GTEST_SKIP() << "cannot mount a tmpfs (needs root)";
     disk.Fill();
     RunSpec spec = RunSpec().With("DISPLAY", display).With("SDL_VIDEODRIVER", "x11").Timeout(60);

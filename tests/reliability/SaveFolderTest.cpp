@@ -2,6 +2,7 @@
 // copies with planted names, links, devices, a missing home, and files or input that would
 // cost far more than their size. End to end through the game binary.
 #include "Run.h"
+#include "Saves.h"
 #include "game/save/SaveFormat.h"
 #include "game/save/SaveJson.h"
 
@@ -19,24 +20,6 @@ using Velmo::Data::GameData;
 using Json = nlohmann::json;
 
 namespace {
-
-std::string Bytes(const std::vector<std::uint8_t>& b) {
-    return {b.begin(), b.end()};
-}
-
-GameData Record(int level, double coin) {
-    GameData d;
-    d.MaxUnLockedDroneLevel = d.MaxUnLockedTankLevel = 1;
-    d.level = level;
-    d.coin = coin;
-    return d;
-}
-
-std::string Encoded(const GameData& d) {
-    std::vector<std::uint8_t> out;
-    save::EncodeGameData(d, out);
-    return Bytes(out);
-}
 
 // The game started by hand: another run that lives while the test does its work.
 class Running {
@@ -147,14 +130,7 @@ struct Folder {
         WriteText(dir / "record.json", json);
         return Tool({"save", "write", file.string()}, RunSpec().Stdin(dir / "record.json"));
     }
-    std::optional<GameData> Progress() const {
-        const std::string bytes = ReadText(bin("400.dat"));
-        GameData d;
-        if (!save::DecodeGameData(
-                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), d))
-            return std::nullopt;
-        return d;
-    }
+    std::optional<GameData> Progress() const { return ReadProgress(bin("400.dat")); }
     std::vector<fs::path> Aside() const {
         std::vector<fs::path> out;
         for (const auto& e : fs::directory_iterator(bin()))

@@ -2,6 +2,8 @@
 // claimed, a closed standard output quits through the saves, and progress reaches the disk
 // during play, not only at the exit.
 #include "Run.h"
+#include "Saves.h"
+#include "Tmpfs.h"
 #include "game/save/SaveFormat.h"
 
 #include <cerrno>
@@ -16,20 +18,6 @@ using Json = nlohmann::json;
 
 namespace {
 
-std::string Bytes(const std::vector<std::uint8_t>& b) {
-    return {b.begin(), b.end()};
-}
-
-std::string Record(int level) {
-    GameData d;
-    d.MaxUnLockedDroneLevel = d.MaxUnLockedTankLevel = 1;
-    d.level = level;
-    d.coin = 5000;
-    std::vector<std::uint8_t> out;
-    save::EncodeGameData(d, out);
-    return Bytes(out);
-}
-
 std::optional<GameData> Decode(const std::string& bytes) {
     GameData d;
     if (!save::DecodeGameData(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
@@ -43,44 +31,6 @@ std::size_t Count(const std::string& text, const std::string& what) {
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
-}
-
-// A tmpfs of its own, detached when the test ends.
-class Tmpfs {
-public:
-    Tmpfs(const fs::path& at, const char* options) : m_at(at) {
-        fs::create_directories(at);
-        if (::mount("tmpfs", at.c_str(), "tmpfs", 0, options) != 0)
-            m_error = std::strerror(errno);
-    }
-    ~Tmpfs() {
-        if (m_error.empty())
-            ::umount2(m_at.c_str(), MNT_DETACH);
-    }
-    Tmpfs(const Tmpfs&) = delete;
-    Tmpfs& operator=(const Tmpfs&) = delete;
-    // Empty when mounted.
-    const std::string& error() const { return m_error; }
-    bool MakeReadOnly() {
-        return ::mount(nullptr, m_at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    fs::path m_at;
-    std::string m_error;
-};
-
-// Fills the file system of `file` until a write fails for want of room.
-void Fill(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const std::string block(4096, 'x');
-    while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
-    }
-    for (std::size_t n = 2048; fd >= 0 && n > 0; n /= 2)
-        while (::write(fd, block.data(), n) > 0) {
-        }
-    if (fd >= 0)
-        ::close(fd);
 }
 
 enum class Fault { DataDirIsAFile, FullDisk, ReadOnly, FileSizeLimit };
@@ -106,7 +56,7 @@ TEST_P(FailedSaves, AreSaidOnceLeaveTheOldFileAndFailTheRun) {
     std::optional<Tmpfs> mount;
     RunSpec spec;
     // A level the bot passes with the coins given: autoplay plays until it has won its levels.
-    const std::string previous = Record(1);
+    const std::string previous = Encoded(Record(1, 5000));
     const auto seed = [&] {
         fs::create_directories(data / "bin");
         WriteText(data / "bin" / "400.dat", previous);
@@ -123,7 +73,7 @@ TEST_P(FailedSaves, AreSaidOnceLeaveTheOldFileAndFailTheRun) {
             GTEST_SKIP() << "cannot mount a tmpfs for the fault (needs root): " << mount->error();
         seed();
         if (c.fault == Fault::FullDisk)
-            Fill(data / "filler");
+            mount->Fill();
         else if (!mount->MakeReadOnly())
             GTEST_SKIP() << "cannot remount the tmpfs read-only: " << std::strerror(errno);
         break;
@@ -222,7 +172,7 @@ TEST(FailedSaves, AKeptAsideFileIsSaid) {
     Scratch dir("keptaside");
     const fs::path bin = dir / "data" / "bin";
     fs::create_directories(bin);
-    WriteText(bin / "400.dat", Record(3).substr(0, 100));
+    WriteText(bin / "400.dat", Encoded(Record(3, 5000)).substr(0, 100));
     RunSpec spec;
     spec.args = {"--headless", "--frames", "5", "--data-dir", (dir / "data").string()};
     const RunResult r = RunBinary(spec, dir.path());
