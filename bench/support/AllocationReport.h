@@ -25,14 +25,22 @@ struct AllocationTally {
     long bulletAllocations = 0;
 
     template <class Work> void Count(Work&& work) {
-        const long a = Allocations();
-        const long b = AllocatedBytes();
-        const long bt = BulletAllocations();
+        Begin();
         work();
-        const long n = Allocations() - a;
+        End();
+    }
+    // The same for work that cannot be wrapped: Begin() as it starts, End() once it is done
+    // (a Begin() with no End() counts nothing).
+    void Begin() {
+        m_allocations = Allocations();
+        m_bytes = AllocatedBytes();
+        m_bulletAllocations = BulletAllocations();
+    }
+    void End() {
+        const long n = Allocations() - m_allocations;
         allocations += n;
-        bytes += AllocatedBytes() - b;
-        bulletAllocations += BulletAllocations() - bt;
+        bytes += AllocatedBytes() - m_bytes;
+        bulletAllocations += BulletAllocations() - m_bulletAllocations;
         samplesThatAllocated += n != 0;
         ++samples;
     }
@@ -43,6 +51,11 @@ struct AllocationTally {
         std::fprintf(stderr, "%s: %ld allocations (%ld bytes, %ld of them Bullet's) in %ld of %ld %s\n", what,
                      allocations, bytes, bulletAllocations, samplesThatAllocated, samples, sampleName);
     }
+
+private:
+    long m_allocations = 0;
+    long m_bytes = 0;
+    long m_bulletAllocations = 0;
 };
 
 // Prints the call stack of an allocation on stderr; backtrace_symbols_fd does not allocate.

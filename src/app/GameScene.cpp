@@ -9,6 +9,8 @@
 #include "tutorial/FingerController.h"
 #include "ui/PauseUI.h"
 
+#include <algorithm>
+
 GameSceneResult BuildGameScene(const GameSceneOptions& options) {
     GameSceneResult result;
     designer::LoadResult loaded = designer::LoadDesignerData(options.dataDir);
@@ -51,9 +53,30 @@ std::unique_ptr<GameWorld> BuildHeadlessScene(const std::optional<AdsOptions>& a
     return std::move(built.world);
 }
 
+namespace {
+
+// Routines and delayed calls of the game beside its units': the flow's, the interface's and
+// the tutorials', with room to spare.
+constexpr size_t kGameRoutines = 16;
+constexpr size_t kGameTimers = 32;
+
+// The most units the data can field at once: every slot of the grid against the stage with
+// the most units. Each runs one repeating call while it fights.
+size_t FullArmy(const designer::DesignerData& data) {
+    size_t enemies = 0;
+    for (const designer::Stage& stage : data.stages)
+        enemies = std::max(enemies, stage.units.size());
+    return data.base.slots.size() + enemies;
+}
+
+} // namespace
+
 std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options) {
     GameContext& ctx = world.context;
     const designer::DesignerData& data = world.data;
+    // Room for the largest fight now, so that no fight with a bigger army than any before
+    // allocates it in its first frame.
+    ctx.scene->scheduler().Reserve(kGameRoutines, FullArmy(data) + kGameTimers);
     // Start-up order: the game manager first (it loads or makes the progress record that
     // everything after it reads), then the catalogue and the army on the field, the
     // presentation, combat, and the interface with the tutorials and ads over it. Channel

@@ -28,8 +28,9 @@ struct WaitWhile {
 };
 
 namespace detail {
-// Routine frames are recycled through size-class free lists so that short-lived routines
-// started during play do not touch the heap once warm.
+// A routine's frame comes from the storage of the current scene's scheduler (the heap when
+// no scene is current) and goes back where it came from, so that short-lived routines started
+// during play do not touch the heap.
 void* AllocateRoutineFrame(std::size_t size);
 void FreeRoutineFrame(void* p, std::size_t size) noexcept;
 

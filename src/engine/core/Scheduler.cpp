@@ -1,61 +1,44 @@
 #include "engine/core/Scheduler.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>
-#include <array>
+#include <cstddef>
 
 namespace engine {
 
 namespace detail {
 namespace {
-constexpr std::size_t kClass = 64;
-constexpr std::size_t kClasses = 32; // frames up to 2 KiB are recycled
-struct FreeNode {
-    FreeNode* next;
-};
-struct FrameLists {
-    std::array<FreeNode*, kClasses> heads{};
-    ~FrameLists() {
-        for (FreeNode* h : heads)
-            while (h) {
-                FreeNode* n = h->next;
-                ::operator delete(h);
-                h = n;
-            }
-    }
-};
-FrameLists& Lists() {
-    static FrameLists lists;
-    return lists;
-}
+// Each frame starts with the pool it came from (null: the heap), so that it goes back there;
+// the size keeps the frame after it aligned as the heap would.
+constexpr std::size_t kHeader = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+static_assert(sizeof(SchedulerFrames*) <= kHeader);
 } // namespace
 
 void* AllocateRoutineFrame(std::size_t size) {
-    const std::size_t cls = (size + kClass - 1) / kClass;
-    if (cls >= kClasses)
-        return ::operator new(size);
-    FreeNode*& head = Lists().heads[cls];
-    if (head) {
-        FreeNode* n = head;
-        head = n->next;
-        return n;
-    }
-    return ::operator new(cls* kClass);
+    Scene* scene = Scene::current();
+    SchedulerFrames* pool = scene ? &scene->scheduler().m_frames : nullptr;
+    void* block = pool ? pool->Allocate(size + kHeader) : ::operator new(size + kHeader);
+    *static_cast<SchedulerFrames**>(block) = pool;
+    return static_cast<std::byte*>(block) + kHeader;
 }
 
 void FreeRoutineFrame(void* p, std::size_t size) noexcept {
-    const std::size_t cls = (size + kClass - 1) / kClass;
-    if (cls >= kClasses) {
-        ::operator delete(p);
-        return;
-    }
-    auto* n = static_cast<FreeNode*>(p);
-    n->next = Lists().heads[cls];
-    Lists().heads[cls] = n;
+    void* block = static_cast<std::byte*>(p) - kHeader;
+    if (SchedulerFrames* pool = *static_cast<SchedulerFrames**>(block))
+        pool->Free(block, size + kHeader);
+    else
+        ::operator delete(block);
 }
 } // namespace detail
+
+void Scheduler::Reserve(size_t routines, size_t timers) {
+    m_routines.reserve(m_routines.size() + routines);
+    m_timers.reserve(m_timers.size() + timers);
+    m_frames.Reserve(routines);
+}
 
 Scheduler::~Scheduler() {
     Clear();

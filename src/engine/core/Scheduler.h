@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SchedulerFrames.h"
 
 #include <functional>
 #include <string>
@@ -21,6 +22,11 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
     ~Scheduler();
+
+    // Makes room now for this many more routines and delayed / repeating calls at once, so
+    // that reaching them later, in the middle of play, allocates nothing. Routine frames made
+    // while this scheduler's scene is current come from its own storage.
+    void Reserve(size_t routines, size_t timers);
 
     // Runs the routine up to its first wait; it is resumed by Tick() after that.
     RoutineId Start(Component& owner, Routine routine, const Time& time);
@@ -68,6 +74,10 @@ private:
     void Prune();
     void Finish(RoutineEntry& e);
 
+    friend void* detail::AllocateRoutineFrame(std::size_t size);
+
+    // First in, last out: the frames of the entries below go back to it as they are destroyed.
+    SchedulerFrames m_frames;
     std::vector<RoutineEntry> m_routines;
     std::vector<TimerEntry> m_timers;
     RoutineId m_nextId = 1;

@@ -1,5 +1,7 @@
 #include "engine/core/Scene.h"
 
+#include <array>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -31,6 +33,46 @@ public:
 };
 
 constexpr float kFrame = 1.f / 30.f;
+
+// Keeps N bytes of its own in its frame across two frames and counts itself intact when they
+// come back as written: frames that overlap, or memory reused under a live frame, spoil them.
+template <std::size_t N> Routine KeepBytes(unsigned char seed, int& intact) {
+    std::array<unsigned char, N> bytes;
+    for (std::size_t i = 0; i < N; ++i)
+        bytes[i] = static_cast<unsigned char>(seed + i);
+    co_await NextFrame{};
+    co_await NextFrame{};
+    bool same = true;
+    for (std::size_t i = 0; i < N; ++i)
+        same = same && bytes[i] == static_cast<unsigned char>(seed + i);
+    intact += same;
+}
+
+// Frames of every size, beyond what the scene reserved, made before any scene as well as
+// in it, and made again once earlier ones are gone.
+TEST(Routines, FramesOfEverySizeKeepTheirOwnMemory) {
+    int intact = 0;
+    Routine early = KeepBytes<96>(200, intact); // no scene yet: its frame is the heap's
+    Scene scene;
+    scene.scheduler().Reserve(4, 0);
+    auto& h = scene.CreateObject("h").AddComponent<Host>();
+    h.StartRoutine(std::move(early));
+    int started = 1;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 12; ++i) {
+            const auto seed = static_cast<unsigned char>(round * 40 + i);
+            h.StartRoutine(KeepBytes<8>(seed, intact));
+            h.StartRoutine(KeepBytes<300>(seed, intact));
+            h.StartRoutine(KeepBytes<1500>(seed, intact));
+            h.StartRoutine(KeepBytes<5000>(seed, intact)); // beyond the pooled sizes
+            started += 4;
+        }
+        scene.Frame(kFrame);
+        scene.Frame(kFrame);
+    }
+    EXPECT_EQ(intact, started);
+    EXPECT_EQ(scene.scheduler().runningCount(), 0u);
+}
 
 TEST(Routines, RunToFirstWaitAtOnceThenOncePerFrame) {
     Scene scene;
