@@ -67,9 +67,8 @@ private:
 bool PlayLevel(GameWorld& world, AutoplayBot& bot, FrameStart& probe, bench::AllocationTally& tally) {
     PlayDriver& driver = bot.driver();
     GameManager& game = *GameManager::Instance();
-    // The purchases' save is written at most once a second of the wall clock, which could
-    // fall in any frame of the fight: it is written now, before the count begins.
-    game.SaveProgress();
+    // No save is drained here: the purchases' save waits out the fight, and a write that fell
+    // in one of its frames would be counted.
     driver.CloseUnlockPopUp();
     const ButtonProbe fight = ProbeButton(*world.scene, "Fight", world.tutorial.buttons);
     if (fight.state != ButtonProbe::State::Pressable)

@@ -87,7 +87,9 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::OnUpdate() {
-    if (m_saveDue && canSave &&
+    // Not during a fight: a write allocates, and a fight's frames do not. The fight's own end
+    // asks for a save anyway, once it has decided what there is to keep.
+    if (m_saveDue && canSave && gameState != ::GameState::Fight &&
         (!m_lastSaveAt || std::chrono::steady_clock::now() - *m_lastSaveAt >= SAVE_INTERVAL))
         SaveProgress();
     // A failed write of any of the game's files is shown once; the file is named on stderr.

@@ -294,6 +294,21 @@ TEST_F(FlowTest, AClaimedWinIsWrittenAtTheNextFrame) {
     EXPECT_EQ(ReadProgress()->level, 1);
 }
 
+// A purchase just before Fight waits for the fight's end: a fight's frames stay free of the
+// write's allocations.
+TEST_F(FlowTest, ASaveAskedForBeforeAFightWaitsForItsEnd) {
+    Start();
+    GameData::current->TotalTank = 7;
+    channels.UnitSpawnedChannel.RaiseEvent(nullptr);
+    gm->GameStateChange(GameState::Fight);
+    Frames(3);
+    EXPECT_FALSE(std::filesystem::exists(ProgressPath())) << "written during the fight";
+    gm->EndFight(GameState::Win);
+    Frames(1);
+    ASSERT_TRUE(ReadProgress().has_value());
+    EXPECT_EQ(ReadProgress()->TotalTank, 7);
+}
+
 // A save asked for just before ClearSaves must not bring the wiped progress back.
 TEST_F(FlowTest, ASaveStillDueIsDroppedByClearSaves) {
     Start();
