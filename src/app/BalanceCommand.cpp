@@ -16,6 +16,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Process.h"
 #include "foundation/GameChannels.h"
 #include "game/EconomyManager.h"
 #include "game/GameManager.h"
@@ -29,9 +30,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sched.h>
 #include <sstream>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -130,8 +129,7 @@ bool SplitArmy(GameData& record) {
 void BecomeChild(pid_t parent) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         std::signal(signal, SIG_DFL);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) // the parent died before the line above
+    if (!engine::platform::DieWithParent(parent))
         ::_exit(1);
 }
 
@@ -325,15 +323,6 @@ private:
     int m_done = -1;
 };
 
-// The cores this process may run on (taskset and cgroups included).
-int UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return int(std::max(1u, std::thread::hardware_concurrency()));
-}
-
 // Ends every campaign still running and reaps it.
 void StopCampaigns(std::map<pid_t, int>& running) {
     for (const auto& [pid, seed] : running)
@@ -496,7 +485,7 @@ int RunBalanceCommand(const ParsedCommandLine& cl) {
     if (cl.positional.size() > 1)
         return fail("unexpected argument " + Quoted(cl.positional[1]));
     BalanceOptions options;
-    const int cores = UsableCores();
+    const int cores = engine::platform::UsableCores();
     options.jobs = cores;
     bool haveLevels = false;
     for (const auto& [name, value] : cl.extra) {

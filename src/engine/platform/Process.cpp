@@ -1,0 +1,32 @@
+#include "engine/platform/Process.h"
+
+#include <algorithm>
+#include <thread>
+#include <unistd.h>
+
+#if defined(__linux__)
+#include <csignal>
+#include <sched.h>
+#include <sys/prctl.h>
+#endif
+
+namespace engine::platform {
+
+int UsableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+bool DieWithParent(pid_t parent) {
+#if defined(__linux__)
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    return ::getppid() == parent; // else the parent died before the binding took
+}
+
+} // namespace engine::platform
