@@ -17,16 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "a directory";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "a device";
-}
-
 std::string Problem(const fs::path& path, const std::string& reason) {
     return ShownPath(path.string()) + ": " + reason;
 }
@@ -46,7 +36,8 @@ std::optional<fs::path> Target(const fs::path& path, std::string& error) {
     }
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        error = Problem(path, std::string("is ") + KindOf(st.st_mode) + ", not a regular file");
+        error =
+            Problem(path, std::string("is ") + engine::SafeFile::KindOf(st.st_mode) + ", not a regular file");
         return std::nullopt;
     }
     return target;

@@ -3,6 +3,7 @@
 #include "app/Options.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/JsonBounds.h"
+#include "engine/core/SafeFile.h"
 #include "game/save/FileIO.h"
 #include "game/save/SaveJson.h"
 
@@ -61,18 +62,6 @@ std::string TooLarge(const std::vector<std::uint8_t>& bytes) {
            std::to_string(FileIO::kMaxFileBytes) + " the game reads";
 }
 
-const char* KindOf(mode_t mode) {
-    if (S_ISLNK(mode))
-        return "a symbolic link";
-    if (S_ISDIR(mode))
-        return "a directory";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "not a regular file";
-}
-
 int Show(const std::string& file) {
     std::vector<std::uint8_t> bytes;
     std::string reason;
@@ -120,7 +109,8 @@ int Write(const std::string& file) {
         return Failure(big);
     // Only a regular file is replaced: a device, FIFO or link there stays as it is.
     if (struct stat st{}; ::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return Failure(file + " is " + KindOf(st.st_mode) + "; save write replaces only regular files");
+        return Failure(file + " is " + engine::SafeFile::KindOf(st.st_mode) +
+                       "; save write replaces only regular files");
     // A running game owns the saves of its data folder (<dir>/bin/FILE).
     const std::filesystem::path dataDir = std::filesystem::path(file).parent_path().parent_path();
     if (std::error_code ec; std::filesystem::exists(dataDir / engine::DataDir::kLockName, ec))

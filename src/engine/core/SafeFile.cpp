@@ -46,18 +46,6 @@ Read Refuse(std::string* why, std::string message) {
     return Read::Refused;
 }
 
-const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "a directory";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "not a regular file";
-}
-
 fs::path FolderOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
@@ -419,6 +407,20 @@ std::error_code Replace(const fs::path& path, std::span<const std::uint8_t> byte
 
 std::error_code Replace(const fs::path& path, std::string_view text) {
     return Replace(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+const char* KindOf(unsigned mode) {
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISDIR(mode))
+        return "a directory";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
 }
 
 } // namespace engine::SafeFile

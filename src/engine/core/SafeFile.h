@@ -68,4 +68,8 @@ struct DurableCalls {
 };
 DurableCalls SwapDurableCalls(DurableCalls calls); // returns the calls in use before
 
+// What stands at a path instead of a regular file, for a message ("a FIFO", "a device"), from
+// its stat mode.
+const char* KindOf(unsigned mode);
+
 } // namespace engine::SafeFile
