@@ -6,6 +6,7 @@
 // should be (accepted or refused).
 #include "game/save/SaveFormat.h"
 #include "support/Check.h"
+#include "support/HostileSaves.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -29,27 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kMiB = std::size_t{1} << 20;
-
-std::string I32(std::int32_t v) {
-    std::string s(4, '\0');
-    std::memcpy(s.data(), &v, 4);
-    return s;
-}
-
-// Header, a library and an untyped class of `members` unnamed members, the root (id 1).
-std::string ClassOf(std::int32_t members) {
-    return std::string(1, '\0') + I32(1) + I32(-1) + I32(1) + I32(0) + "\x0c" + I32(2) + "\x03Lib" + "\x03" +
-           I32(1) +
-           "\x01"
-           "C" +
-           I32(members) + std::string(std::size_t(members), '\0') + I32(2);
-}
-
-std::string Sized(std::string s, std::size_t size = kMiB) {
-    s.resize(size, '\0');
-    return s;
-}
+using hostile::kMiB;
 
 struct SaveCase {
     const char* name;
@@ -66,17 +47,13 @@ std::vector<SaveCase> SaveCases() {
     std::vector<std::uint8_t> out;
     save::EncodeGameData(legal, out);
     cases.push_back({"legal_4096_slots", true, std::string(out.begin(), out.end())});
-    // Every object's first member another object of the class, forty deep.
-    std::string nested = ClassOf(450000);
-    for (int k = 0; k < 40; ++k)
-        nested += "\x01" + I32(k + 2) + I32(1);
-    cases.push_back({"nested_reservations", false, Sized(nested)});
-    cases.push_back({"member_tables", false, Sized(ClassOf(340000))});
-    // As many string objects as member values as fit.
-    std::string strings = ClassOf(kMiB / 8);
+    cases.push_back({"nested_reservations", false, hostile::NestedReservations()});
+    cases.push_back({"member_tables", false, hostile::MemberTables()});
+    // As many (empty) string objects as member values as fit.
+    StreamBuilder strings = hostile::ClassOf(kMiB / 8);
     for (std::int32_t k = 0; strings.size() + 6 < kMiB; ++k)
-        strings += "\x06" + I32(k + 3) + std::string(1, '\0');
-    cases.push_back({"string_objects", false, Sized(strings)});
+        strings.u8(6).i32(k + 3).str("");
+    cases.push_back({"string_objects", false, hostile::Padded(strings)});
     std::mt19937 rng(5);
     std::string noise(kMiB, '\0');
     for (char& c : noise)

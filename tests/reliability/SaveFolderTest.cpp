@@ -5,6 +5,7 @@
 #include "Saves.h"
 #include "game/save/SaveFormat.h"
 #include "game/save/SaveJson.h"
+#include "support/HostileSaves.h"
 
 #include <cmath>
 #include <cstring>
@@ -319,30 +320,7 @@ TEST(Devices, SaveWriteNeverReplacesADevice) {
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the node was replaced";
 }
 
-namespace {
-
-std::string I32(std::int32_t v) {
-    std::string s(4, '\0');
-    std::memcpy(s.data(), &v, 4);
-    return s;
-}
-
-// The start of a stream with one library and an untyped class of `members` unnamed
-// members (object id 1, the root).
-std::string ClassOf(std::int32_t members) {
-    return std::string(1, '\0') + I32(1) + I32(-1) + I32(1) + I32(0) + "\x0c" + I32(2) + "\x03Lib" + "\x03" +
-           I32(1) +
-           "\x01"
-           "C" +
-           I32(members) + std::string(std::size_t(members), '\0') + I32(2);
-}
-
-std::string PadToMiB(std::string s) {
-    s.resize(std::size_t{1} << 20, '\0');
-    return s;
-}
-
-} // namespace
+namespace {} // namespace
 
 struct CostCase {
     const char* name;
@@ -375,17 +353,10 @@ TEST_P(CostlyFiles, AreRefusedBeforeTheyCost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CostlyFiles,
-                         ::testing::Values(
-                             // Each object's first member is another object of the class, forty deep.
-                             CostCase{"NestedReservations", PadToMiB([] {
-                                          std::string s = ClassOf(450000);
-                                          for (int k = 0; k < 40; ++k)
-                                              s += "\x01" + I32(k + 2) + I32(1);
-                                          return s;
-                                      }()),
-                                      "bytes of tables (24 per byte of its 1048576)"},
-                             CostCase{"MemberTables", PadToMiB(ClassOf(340000)),
-                                      "bytes of tables (24 per byte of its 1048576)"}),
+                         ::testing::Values(CostCase{"NestedReservations", hostile::NestedReservations(),
+                                                    "bytes of tables (24 per byte of its 1048576)"},
+                                           CostCase{"MemberTables", hostile::MemberTables(),
+                                                    "bytes of tables (24 per byte of its 1048576)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct InputCase {
