@@ -10,7 +10,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/input/InputTypes.h"
+#include "engine/input/KeyNames.h"
 #include "engine/prefs/PreferenceStore.h"
 
 #include <cerrno>
@@ -19,74 +19,12 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr std::pair<std::string_view, engine::Key> kKeys[] = {
-    {"A", engine::Key::A},
-    {"B", engine::Key::B},
-    {"C", engine::Key::C},
-    {"D", engine::Key::D},
-    {"E", engine::Key::E},
-    {"F", engine::Key::F},
-    {"G", engine::Key::G},
-    {"H", engine::Key::H},
-    {"I", engine::Key::I},
-    {"J", engine::Key::J},
-    {"K", engine::Key::K},
-    {"L", engine::Key::L},
-    {"M", engine::Key::M},
-    {"N", engine::Key::N},
-    {"O", engine::Key::O},
-    {"P", engine::Key::P},
-    {"Q", engine::Key::Q},
-    {"R", engine::Key::R},
-    {"S", engine::Key::S},
-    {"T", engine::Key::T},
-    {"U", engine::Key::U},
-    {"V", engine::Key::V},
-    {"W", engine::Key::W},
-    {"X", engine::Key::X},
-    {"Y", engine::Key::Y},
-    {"Z", engine::Key::Z},
-    {"Alpha0", engine::Key::Alpha0},
-    {"Alpha1", engine::Key::Alpha1},
-    {"Alpha2", engine::Key::Alpha2},
-    {"Alpha3", engine::Key::Alpha3},
-    {"Alpha4", engine::Key::Alpha4},
-    {"Alpha5", engine::Key::Alpha5},
-    {"Alpha6", engine::Key::Alpha6},
-    {"Alpha7", engine::Key::Alpha7},
-    {"Alpha8", engine::Key::Alpha8},
-    {"Alpha9", engine::Key::Alpha9},
-    {"Space", engine::Key::Space},
-    {"Escape", engine::Key::Escape},
-    {"Return", engine::Key::Return},
-    {"Backspace", engine::Key::Backspace},
-    {"Tab", engine::Key::Tab},
-    {"UpArrow", engine::Key::UpArrow},
-    {"DownArrow", engine::Key::DownArrow},
-    {"LeftArrow", engine::Key::LeftArrow},
-    {"RightArrow", engine::Key::RightArrow},
-    {"KeypadPlus", engine::Key::KeypadPlus},
-    {"KeypadMinus", engine::Key::KeypadMinus},
-    {"KeypadEnter", engine::Key::KeypadEnter},
-};
-
 bool KnownKey(std::string_view name) {
-    for (const auto& [n, k] : kKeys)
-        if (n == name)
-            return true;
-    return false;
-}
-
-engine::Key KeyOf(std::string_view name) {
-    for (const auto& [n, k] : kKeys)
-        if (n == name)
-            return k;
-    return engine::Key::Count;
+    return engine::KeyByName(name).has_value();
 }
 
 class ScriptRunner {
@@ -235,7 +173,7 @@ private:
     }
 
     int Do(const play::Key& c) {
-        m_driver.PressKey(KeyOf(c.name));
+        m_driver.PressKey(engine::KeyByName(c.name).value_or(engine::Key::Count));
         return 0;
     }
 
