@@ -1,8 +1,8 @@
 // Peak resident memory of `autoplay --levels 100`: the bot's whole run (scene, pools,
 // designer data, 100 fights) in this process, read from the kernel's high-water mark.
 // Target: under 64 MiB.
-#include "app/AutoplayCommand.h"
 #include "support/Check.h"
+#include "tools/AutoplayCommand.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

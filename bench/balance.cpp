@@ -5,10 +5,10 @@
 // passed within three tries, median fights of 12-30 s, merged armies never weaker than the
 // same armies unmerged, and no coins piling up past ten times the next price. Fails with the
 // list of misses. A few seconds of a 15-core machine.
-#include "app/BalanceCommand.h"
-#include "app/Options.h"
-#include "app/TempDir.h"
 #include "support/Check.h"
+#include "tools/BalanceCommand.h"
+#include "tools/Options.h"
+#include "tools/TempDir.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

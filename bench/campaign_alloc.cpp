@@ -5,11 +5,7 @@
 // sample each (the bot's own looking around is not the game's work and is left out). A fight whose army is
 // the largest yet must find the room for it already made. Target: zero. Any allocation makes
 // the program exit with status 1; SLOTFRONT_ALLOC_TRACE=1 prints a stack for each one.
-#include "app/AutoplayBot.h"
 #include "app/GameScene.h"
-#include "app/PlayDriver.h"
-#include "app/TempDir.h"
-#include "app/UiProbe.h"
 #include "army/EnemyBase.h"
 #include "army/PlayerBase.h"
 #include "engine/core/Log.h"
@@ -22,6 +18,10 @@
 #include "game/save/GameData.h"
 #include "support/AllocationReport.h"
 #include "support/Check.h"
+#include "tools/AutoplayBot.h"
+#include "tools/PlayDriver.h"
+#include "tools/TempDir.h"
+#include "ui/ButtonProbe.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

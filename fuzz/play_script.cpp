@@ -3,7 +3,7 @@
 // commands carry their own line numbers in order and only values the driver can play
 // (finite coordinates, waits within bounds, swipes of two points or more, known keys), and
 // that writing the accepted commands out again reads back as the same commands.
-#include "app/PlayScript.h"
+#include "tools/PlayScript.h"
 
 #include <charconv>
 #include <cmath>

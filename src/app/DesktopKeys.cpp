@@ -1,11 +1,11 @@
 #include "app/DesktopKeys.h"
 
 #include "app/GameScene.h"
-#include "app/UiProbe.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
+#include "ui/ButtonProbe.h"
 #include "ui/PauseUI.h"
 
 bool DesktopKeys::PressIfPressable(std::string_view name) {

@@ -15,7 +15,7 @@ int RunGame(const GameRunOptions& options) {
         windowed.frames = options.frames;
         windowed.ads = options.ads;
         windowed.tutorial = options.tutorial;
-        windowed.trace = options.trace;
+        windowed.afterFrame = options.afterFrame;
         return RunWindowedGame(windowed);
     }
     engine::Application::InstallSignalHandlers();

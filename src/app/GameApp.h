@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AfterFrameHook.h"
 #include "app/scene/BuildAds.h"
 #include "engine/render/Camera.h"
 
@@ -13,7 +14,7 @@ struct GameRunOptions {
     std::optional<AdsOptions> ads;
     bool tutorial = true;
     engine::PixelSize windowSize{540, 960}; // --window WxH
-    std::string trace;                      // --trace FILE (the window only)
+    AfterFrameHookFactory afterFrame;       // --trace FILE (the window only)
 };
 
 // Builds the game scene from designer data and runs it until quit or the frame budget.

@@ -3,7 +3,6 @@
 #include "app/DesktopKeys.h"
 #include "app/GameScene.h"
 #include "app/RunEnd.h"
-#include "app/WindowTrace.h"
 #include "app/data/SoundData.h"
 #include "app/scene/BuildRender.h"
 #include "app/scene/UiOverlay.h"
@@ -155,8 +154,8 @@ int RunWindowedGame(const WindowedGameOptions& options) {
     if (engine::Camera* camera = engine::Camera::main(scene))
         camera->UseScreenSize(); // the window's drawable size, set by the renderer each frame
 
-    std::unique_ptr<WindowTrace> trace;
-    if (!options.trace.empty() && !(trace = WindowTrace::Open(options.trace, error))) {
+    std::unique_ptr<AfterFrameHook> trace;
+    if (options.afterFrame && !(trace = options.afterFrame(error))) {
         std::fprintf(stderr, "slotfront: %s\n", error.c_str());
         return 1;
     }

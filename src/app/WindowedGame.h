@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AfterFrameHook.h"
 #include "app/scene/BuildAds.h"
 #include "engine/render/Camera.h"
 
@@ -11,7 +12,7 @@ struct WindowedGameOptions {
     long frames = -1;                 // -1: until the window closes or a quit signal
     std::optional<AdsOptions> ads;    // the simulated ads network
     bool tutorial = true;
-    std::string trace; // a file to append the screens' state to (WindowTrace), or empty
+    AfterFrameHookFactory afterFrame; // the tools' look at each frame (the trace), or none
 };
 
 // "WIDTHxHEIGHT", 16 to 8192 each.

@@ -1,6 +1,6 @@
-#include "app/Commands.h"
-#include "app/OutputFile.h"
 #include "engine/core/Application.h"
+#include "tools/Commands.h"
+#include "tools/OutputFile.h"
 
 #include <csignal>
 

@@ -1,8 +1,6 @@
 // The ads on the whole game scene: a claim beyond level 5 shows a rewarded ad that pays ten
 // times the reward once watched, and the game recovers from a network that was gone.
 #include "app/GameScene.h"
-#include "app/PlayCommand.h"
-#include "app/PlayDriver.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -14,6 +12,8 @@
 #include "game/save/GameData.h"
 #include "game/save/SaveIO.h"
 #include "support/GameSceneFixture.h"
+#include "tools/PlayCommand.h"
+#include "tools/PlayDriver.h"
 #include "ui/UIManager.h"
 
 #include <cstdio>

@@ -2,8 +2,6 @@
 // button's own click, and only while a finger could press that button.
 #include "app/DesktopKeys.h"
 
-#include "app/PlayDriver.h"
-#include "app/UiProbe.h"
 #include "engine/core/Application.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
@@ -17,6 +15,8 @@
 #include "game/EconomyManager.h"
 #include "presentation/CameraController.h"
 #include "support/GameSceneFixture.h"
+#include "tools/PlayDriver.h"
+#include "tools/UiProbe.h"
 #include "tutorial/FingerController.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialButtonBoard.h"

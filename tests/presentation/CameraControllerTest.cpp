@@ -1,6 +1,5 @@
 #include "presentation/CameraController.h"
 
-#include "app/PlayDriver.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
@@ -9,6 +8,7 @@
 #include "engine/tween/TweenManager.h"
 #include "foundation/EventChannels.h"
 #include "support/GameSceneFixture.h"
+#include "tools/PlayDriver.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 // The tutorial of data/tutorial.json on the whole game scene, from a fresh save, pressed the
 // way play --script presses: buy, merge, fight, claim, and a restart in the middle.
 #include "app/GameScene.h"
-#include "app/PlayDriver.h"
 #include "army/PlayerBase.h"
 #include "combat/Unit.h"
 #include "engine/core/Log.h"
@@ -19,6 +18,7 @@
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
 #include "support/GameSceneFixture.h"
+#include "tools/PlayDriver.h"
 #include "tutorial/EarlierTutorial.h"
 #include "tutorial/FingerController.h"
 #include "tutorial/GameSteps.h"

@@ -3,8 +3,6 @@
 // player's finger, and the strip covers none of them nor the unit list; a premium player gets
 // the room back.
 #include "ads/sim/SimulatedAdScreen.h"
-#include "app/PlayDriver.h"
-#include "app/UiProbe.h"
 #include "engine/net/Reachability.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -12,7 +10,9 @@
 #include "engine/ui/EventSystem.h"
 #include "game/save/SaveIO.h"
 #include "support/GameSceneFixture.h"
+#include "tools/PlayDriver.h"
 #include "ui/AdScreenUI.h"
+#include "ui/ButtonProbe.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -7,7 +7,6 @@
 // A widget's contribution is measured by drawing the frame again with its graphics switched
 // off: the pixels that change are what it painted. SLOTFRONT_SCREENS_DIR=DIR keeps every
 // picture as DIR/<size>-<screen>.png.
-#include "app/PlayDriver.h"
 #include "app/scene/BuildRender.h"
 #include "app/scene/UiOverlay.h"
 #include "army/Slot.h"
@@ -26,6 +25,7 @@
 #include "foundation/EventChannels.h"
 #include "game/GameManager.h"
 #include "support/GameSceneFixture.h"
+#include "tools/PlayDriver.h"
 #include "ui/PauseUI.h"
 #include "ui/RemovalWidgets.h"
 #include "ui/ResultWidgets.h"

@@ -1,6 +1,5 @@
 // The screens on the whole game scene, driven the way a player drives them: by pressing
 // buttons through the widget raycast (PlayDriver::PressButton) and by fingers on the field.
-#include "app/PlayDriver.h"
 #include "army/PlayerController.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Button.h"
@@ -18,6 +17,7 @@
 #include "presentation/ToastMessage.h"
 #include "support/ArmyWorld.h"
 #include "support/GameSceneFixture.h"
+#include "tools/PlayDriver.h"
 #include "ui/RemovalWidgets.h"
 #include "ui/ResultWidgets.h"
 #include "ui/SettingsUI.h"

@@ -1,6 +1,6 @@
 #include "app/data/DataDirectory.h"
 
-#include "app/Options.h"
+#include "engine/core/MessageText.h"
 
 #include <cstdlib>
 #include <string>
@@ -50,7 +50,7 @@ std::string DataDirectoryProblem(const DataDirectory& lookup) {
     for (size_t i = 0; i < lookup.tried.size(); ++i) {
         if (i)
             line += ", ";
-        line += ShownPath(lookup.tried[i].string());
+        line += engine::ShownPath(lookup.tried[i].string());
     }
     return line + ")";
 }

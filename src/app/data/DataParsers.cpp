@@ -1,7 +1,7 @@
 #include "app/data/DataParsers.h"
 
-#include "app/Options.h"
 #include "combat/Unit.h"
+#include "engine/core/MessageText.h"
 #include "game/GameConstants.h"
 
 #include <algorithm>
@@ -39,7 +39,7 @@ std::uint32_t ReadMask(const Node& n, const LayerTable& layers) {
         const std::string name = e.String();
         const int index = layers.IndexOf(name);
         if (index < 0)
-            e.Fail("unknown layer " + Quoted(name));
+            e.Fail("unknown layer " + engine::Quoted(name));
         mask |= 1u << index;
     }
     return mask;
@@ -177,7 +177,7 @@ void ParseLayers(const Node& root, DesignerData& out) {
             const std::string name = e.String();
             idx[k] = table.IndexOf(name);
             if (idx[k] < 0)
-                e.Fail("unknown layer " + Quoted(name));
+                e.Fail("unknown layer " + engine::Quoted(name));
         }
         table.collisions.emplace_back(idx[0], idx[1]);
     }
@@ -196,7 +196,7 @@ void ParseProjectiles(const Node& root, DesignerData& out) {
         ProjectileEntry p;
         p.id = n["id"].String();
         if (out.FindProjectile(p.id))
-            n["id"].Fail(Quoted(p.id) + " is used twice");
+            n["id"].Fail(engine::Quoted(p.id) + " is used twice");
         p.movementSpeed = n["movementSpeed"].FloatAbove(0.f, kMaxShotSpeed);
         p.autoRemoveCountdown = n["autoRemoveCountdown"].FloatAbove(0.f, kMaxShotLifetime);
         p.layerMask = ReadMask(n["layerMask"], out.layers);
@@ -237,14 +237,14 @@ void ParseUnits(const Node& root, DesignerData& out) {
         u.id = n["id"].String();
         for (size_t j = 0; j < out.units.size(); ++j)
             if (out.units[j].id == u.id)
-                n["id"].Fail(Quoted(u.id) + " is already used by units[" + std::to_string(j) + "]");
+                n["id"].Fail(engine::Quoted(u.id) + " is already used by units[" + std::to_string(j) + "]");
         u.kind = UnitType(n["Kind"].OneOf({"Tank", "Drone"}));
         u.side = Team(n["Side"].OneOf({"Enemy", "Player"}));
         u.Icon = n["Icon"].String();
         u.TargetLayer = ReadMask(n["TargetLayer"], out.layers);
         u.projectile = n["projectile"].String();
         if (!out.FindProjectile(u.projectile))
-            n["projectile"].Fail("unknown projectile " + Quoted(u.projectile));
+            n["projectile"].Fail("unknown projectile " + engine::Quoted(u.projectile));
         const Node next = n["NextUnit"];
         if (!next.json().is_null())
             u.NextUnit = next.String();
@@ -276,9 +276,9 @@ void ParseUnits(const Node& root, DesignerData& out) {
         const Node n = list[i]["NextUnit"];
         const UnitEntry* next = out.FindUnit(u.NextUnit);
         if (!next)
-            n.Fail("unknown unit " + Quoted(u.NextUnit));
+            n.Fail("unknown unit " + engine::Quoted(u.NextUnit));
         if (next->kind != u.kind || next->side != u.side || next->Data.Level != u.Data.Level + 1)
-            n.Fail(Quoted(u.NextUnit) + " must be a " + kTeamNames[size_t(u.side)] + " " +
+            n.Fail(engine::Quoted(u.NextUnit) + " must be a " + kTeamNames[size_t(u.side)] + " " +
                    (u.kind == UnitType::Tank ? "Tank" : "Drone") + " of level " +
                    std::to_string(u.Data.Level + 1));
     }
@@ -426,9 +426,9 @@ void ParseStages(const Node& root, DesignerData& out) {
             s.unitID = u["unitID"].String();
             const UnitEntry* entry = out.FindUnit(s.unitID);
             if (!entry)
-                u["unitID"].Fail("unknown unit " + Quoted(s.unitID));
+                u["unitID"].Fail("unknown unit " + engine::Quoted(s.unitID));
             if (entry->side != Team::Enemy)
-                u["unitID"].Fail(Quoted(s.unitID) + " is a player unit");
+                u["unitID"].Fail(engine::Quoted(s.unitID) + " is a player unit");
             s.PositionX = u["PositionX"].Float();
             s.PositionZ = u["PositionZ"].Float();
             if (!(s.PositionZ > 0.f && s.PositionZ < Unit::maxZPos))

@@ -1,8 +1,8 @@
 #include "app/data/JsonReader.h"
 
-#include "app/Options.h"
 #include "engine/core/CharConv.h"
 #include "engine/core/JsonBounds.h"
+#include "engine/core/MessageText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +65,7 @@ void Node::AllowOnly(std::initializer_list<std::string_view> keys) const {
             const bool plain = key.size() <= 80 && std::all_of(key.begin(), key.end(), [](char c) {
                                    return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
                                });
-            const std::string shown = plain ? key : Quoted(key);
+            const std::string shown = plain ? key : engine::Quoted(key);
             throw DataError(m_path.empty() ? shown : m_path + "." + shown, "is not a known field");
         }
     }
@@ -242,7 +242,7 @@ int Node::OneOf(std::initializer_list<std::string_view> names) const {
             return i;
         ++i;
     }
-    Fail("must be one of " + list + ", not " + Quoted(s));
+    Fail("must be one of " + list + ", not " + engine::Quoted(s));
 }
 
 } // namespace designer

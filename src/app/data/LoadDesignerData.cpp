@@ -1,7 +1,7 @@
-#include "app/Options.h"
 #include "app/data/DataDirectory.h"
 #include "app/data/DataParsers.h"
 #include "app/data/DesignerData.h"
+#include "engine/core/MessageText.h"
 #include "engine/core/SafeFile.h"
 
 namespace designer {
@@ -23,15 +23,15 @@ std::string ReadDataFile(const std::filesystem::path& path, std::string& text) {
     case engine::SafeFile::Read::Ok:
         return {};
     case engine::SafeFile::Read::Missing:
-        return ShownPath(path.string()) + ": cannot be read";
+        return engine::ShownPath(path.string()) + ": cannot be read";
     case engine::SafeFile::Read::Refused:
         break;
     }
     // The reason names the path too: shown the same way.
     const std::string raw = path.string();
     if (const auto at = why.find(raw); at != std::string::npos && !raw.empty())
-        why.replace(at, raw.size(), ShownPath(raw));
-    return ShownPath(raw) + ": cannot be read (" + why + ")";
+        why.replace(at, raw.size(), engine::ShownPath(raw));
+    return engine::ShownPath(raw) + ": cannot be read (" + why + ")";
 }
 
 LoadResult LoadDesignerData(const std::filesystem::path& dir) {
@@ -43,7 +43,7 @@ LoadResult LoadDesignerData(const std::filesystem::path& dir) {
     DesignerData data;
     for (const char* name : kOrder) {
         const std::filesystem::path path = dir / name;
-        const std::string display = ShownPath(path.string());
+        const std::string display = engine::ShownPath(path.string());
         std::string text;
         result.error = ReadDataFile(path, text);
         if (!result.error.empty())

@@ -1,8 +1,8 @@
 #include "app/data/ModelsData.h"
 
-#include "app/Options.h"
 #include "app/data/DesignerData.h"
 #include "app/data/JsonReader.h"
+#include "engine/core/MessageText.h"
 
 namespace designer {
 namespace {
@@ -140,7 +140,7 @@ void Parse(const Node& root, const DesignerData& data, ModelStyle& s) {
         models::ProjectileStyle ps;
         ps.id = p["id"].String();
         if (!data.FindProjectile(ps.id))
-            p["id"].Fail("no projectile type " + Quoted(ps.id) + " in projectiles.json");
+            p["id"].Fail("no projectile type " + engine::Quoted(ps.id) + " in projectiles.json");
         ps.color = Rgb(p["color"]);
         ps.length = p["length"].FloatAbove(0.f);
         ps.radius = p["radius"].FloatAbove(0.f);
@@ -151,7 +151,7 @@ void Parse(const Node& root, const DesignerData& data, ModelStyle& s) {
         for (const auto& ps : s.projectiles)
             found = found || ps.id == p.id;
         if (!found)
-            projectiles.Fail("projectile type " + Quoted(p.id) + " has no look");
+            projectiles.Fail("projectile type " + engine::Quoted(p.id) + " has no look");
     }
 
     const Node effects = root["effects"];
@@ -194,7 +194,7 @@ ModelsResult LoadModels(const std::filesystem::path& dir, const DesignerData& da
         r.error = std::move(error);
         return r;
     }
-    return ParseModels(text, ShownPath(path.string()), data);
+    return ParseModels(text, engine::ShownPath(path.string()), data);
 }
 
 } // namespace designer

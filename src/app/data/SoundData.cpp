@@ -1,8 +1,8 @@
 #include "app/data/SoundData.h"
 
-#include "app/Options.h"
 #include "app/data/DesignerData.h"
 #include "app/data/JsonReader.h"
+#include "engine/core/MessageText.h"
 
 namespace designer {
 namespace {
@@ -95,7 +95,7 @@ SoundLoadResult LoadSounds(const std::filesystem::path& dataDir) {
         result.error = std::move(error);
         return result;
     }
-    return ParseSounds(text, ShownPath(path.string()));
+    return ParseSounds(text, engine::ShownPath(path.string()));
 }
 
 } // namespace designer

@@ -4,13 +4,13 @@
 #include "ads/AdNetworkAdapter.h"
 #include "ads/sim/SimulatedAdScreen.h"
 #include "app/GameContext.h"
-#include "app/Options.h"
 #include "app/data/DesignerData.h"
 #include "app/data/JsonReader.h"
 #include "app/scene/BuildArmy.h"
 #include "army/PlayerController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/JsonBounds.h"
+#include "engine/core/MessageText.h"
 #include "engine/core/Scene.h"
 #include "engine/net/Reachability.h"
 #include "engine/ui/Button.h"
@@ -57,7 +57,8 @@ std::optional<ads::sim::NetworkMode> ResolveAdsMode(const std::optional<std::str
     }
     const auto mode = ads::sim::ParseNetworkMode(value);
     if (!mode)
-        error = source + " takes " + std::string(ads::sim::NetworkModeNames()) + ", not " + Quoted(value);
+        error =
+            source + " takes " + std::string(ads::sim::NetworkModeNames()) + ", not " + engine::Quoted(value);
     return mode;
 }
 

@@ -1,4 +1,4 @@
-#include "app/Options.h"
+#include "tools/Options.h"
 
 #include "engine/core/CharConv.h"
 

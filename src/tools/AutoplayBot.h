@@ -4,7 +4,7 @@
 // it can afford a unit and a usable slot is free, until neither is possible. A full grid with
 // no equal pair can never buy again, so it looks a few purchases ahead and buys the kind that
 // keeps room longest; when both do, either, as different players would.
-#include "app/PlayDriver.h"
+#include "tools/PlayDriver.h"
 
 #include <array>
 

@@ -1,19 +1,20 @@
-#include "app/Commands.h"
+#include "tools/Commands.h"
 
-#include "app/AutoplayCommand.h"
-#include "app/BalanceCommand.h"
 #include "app/GameApp.h"
-#include "app/Options.h"
-#include "app/OutputFile.h"
-#include "app/PlayCommand.h"
-#include "app/SaveCommand.h"
-#include "app/ScreenshotCommand.h"
 #include "app/WindowedGame.h"
 #include "app/data/DataDirectory.h"
 #include "app/scene/BuildAds.h"
 #include "engine/core/Application.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "tools/AutoplayCommand.h"
+#include "tools/BalanceCommand.h"
+#include "tools/Options.h"
+#include "tools/OutputFile.h"
+#include "tools/PlayCommand.h"
+#include "tools/SaveCommand.h"
+#include "tools/ScreenshotCommand.h"
+#include "tools/WindowTrace.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,12 +81,13 @@ int RunSlotfront(int argc, char** argv) {
     if (!cl.positional.empty())
         return UsageError("unknown command " + Quoted(cl.positional[0]));
     GameRunOptions run;
+    std::string trace;
     std::optional<std::string> adsOption;
     for (const auto& [name, value] : cl.extra) {
         if (name == "--ads") {
             adsOption = value;
         } else if (name == "--trace") {
-            run.trace = value;
+            trace = value;
         } else if (name == "--window") {
             if (!ParseWindowSize(value, run.windowSize))
                 return UsageError("--window: " + Quoted(value) + " is not WIDTHxHEIGHT (16 to 8192 each)");
@@ -94,13 +96,17 @@ int RunSlotfront(int argc, char** argv) {
         }
     }
     run.headless = cl.common.headless;
-    if (run.headless && !run.trace.empty())
+    if (run.headless && !trace.empty())
         return UsageError("--trace is for the window (headless, play --script has state)");
     // Looked at (not opened) before the window: a FIFO or device there would block it.
-    if (std::string error; !run.trace.empty() && !output::Target(run.trace, error)) {
+    if (std::string error; !trace.empty() && !output::Target(trace, error)) {
         std::fprintf(stderr, "slotfront: --trace: %s\n", error.c_str());
         return 1;
     }
+    if (!trace.empty())
+        run.afterFrame = [trace](std::string& error) -> std::unique_ptr<AfterFrameHook> {
+            return WindowTrace::Open(trace, error);
+        };
     run.frames = cl.common.frames;
     // The window always guides a new player; a headless run only when asked.
     run.tutorial = !run.headless || cl.common.tutorial;

@@ -1,7 +1,7 @@
 // The options every mode takes: parsed in process, then the built binary's exit statuses and
 // what it prints.
-#include "app/Options.h"
 #include "support/Files.h"
+#include "tools/Options.h"
 
 #include <cstdlib>
 #include <filesystem>

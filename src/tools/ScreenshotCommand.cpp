@@ -1,12 +1,6 @@
-#include "app/ScreenshotCommand.h"
+#include "tools/ScreenshotCommand.h"
 
 #include "app/GameScene.h"
-#include "app/Options.h"
-#include "app/OutputFile.h"
-#include "app/PlayCommand.h"
-#include "app/PlayDriver.h"
-#include "app/PlayScript.h"
-#include "app/TempDir.h"
 #include "app/data/ModelsData.h"
 #include "app/scene/BuildRender.h"
 #include "app/scene/UiOverlay.h"
@@ -21,6 +15,12 @@
 #include "engine/platform/Window.h"
 #include "engine/render/gl/RenderSystem.h"
 #include "engine/text/Font.h"
+#include "tools/Options.h"
+#include "tools/OutputFile.h"
+#include "tools/PlayCommand.h"
+#include "tools/PlayDriver.h"
+#include "tools/PlayScript.h"
+#include "tools/TempDir.h"
 
 #include <cctype>
 #include <cmath>

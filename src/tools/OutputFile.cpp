@@ -1,7 +1,7 @@
-#include "app/OutputFile.h"
+#include "tools/OutputFile.h"
 
-#include "app/Options.h"
 #include "engine/core/SafeFile.h"
+#include "tools/Options.h"
 
 #include <cerrno>
 #include <csignal>

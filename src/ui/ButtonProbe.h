@@ -1,10 +1,10 @@
 #pragma once
 
 // What a finger would meet at a button: the one place that says whether a button of the
-// screens is there to press. The script's `press` and the window's trace both ask it.
+// screens is there to press. The window's keys, the script's `press` and the window's trace
+// all ask it.
 #include "engine/core/MathUtil.h"
 
-#include <nlohmann/json.hpp>
 #include <string_view>
 
 class TutorialButtonBoard;
@@ -24,15 +24,6 @@ struct ButtonProbe {
     engine::Vec2 centre{0.f, 0.f};
 };
 
-// The designer names of the screens' buttons, in the order the help lists them.
-inline constexpr std::string_view kButtonNames[] = {
-    "Fight",           "BuyTank",        "BuyDrone",      "Units",
-    "NoAds",           "Settings",       "Claim",         "NoThanks",
-    "UnitsClose",      "TankTab",        "DroneTab",      "UnlockClose",
-    "RemoveConfirm",   "RemoveCancel",   "SettingsClose", "SoundSwitch",
-    "VibrationSwitch", "FirstLoseClose", "NoAdsClose",    "Resume",
-    "PauseSound",      "PauseVibration", "Quit"};
-
 // The button of that name that is showing, else any of that name (to say it is hidden).
 engine::ui::Button* FindButton(const engine::Scene& scene, std::string_view name);
 
@@ -41,10 +32,6 @@ engine::ui::Button* FindButton(const engine::Scene& scene, std::string_view name
 // that is switched off or faded out. Covered: the widget raycast at its centre finds another
 // widget on top.
 ButtonProbe ProbeButton(engine::Scene& scene, std::string_view name, const TutorialButtonBoard* board);
-
-// The interface as the player sees it: the panels that show, the buy buttons' faces, whether
-// the win panel's claim can be pressed and the toast on screen.
-nlohmann::ordered_json UiJson(const engine::Scene& scene);
 
 // Whether the settings widget is open (its gear closes it).
 bool SettingsPanelOpen(const engine::Scene& scene);

@@ -1,8 +1,7 @@
-#include "app/PlayDriver.h"
+#include "tools/PlayDriver.h"
 
 #include "ads/sim/AdNetworkSimulator.h"
 #include "app/GameScene.h"
-#include "app/UiProbe.h"
 #include "army/EnemyBase.h"
 #include "army/EnemyController.h"
 #include "army/PlayerBase.h"
@@ -31,6 +30,7 @@
 #include "game/save/GameData.h"
 #include "game/save/SaveJson.h"
 #include "presentation/ToastMessage.h"
+#include "tools/UiProbe.h"
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialButtonBoard.h"
 #include "tutorial/TutorialManager.h"

@@ -1,9 +1,9 @@
 // The driver on the whole game scene: result panels open when the player could press them,
 // and the pop-up mark adds to the interface's own answer.
-#include "app/PlayDriver.h"
 #include "army/PlayerController.h"
 #include "foundation/EventChannels.h"
 #include "support/GameSceneFixture.h"
+#include "tools/PlayDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The bot's planning: which purchase keeps the grid open. A full grid without an equal pair
 // can never buy again, so the bot must see it coming.
-#include "app/AutoplayBot.h"
+#include "tools/AutoplayBot.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

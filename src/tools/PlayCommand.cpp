@@ -1,9 +1,6 @@
-#include "app/PlayCommand.h"
+#include "tools/PlayCommand.h"
 
 #include "app/GameScene.h"
-#include "app/Options.h"
-#include "app/PlayDriver.h"
-#include "app/PlayScript.h"
 #include "app/RunEnd.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -12,6 +9,9 @@
 #include "engine/core/Scene.h"
 #include "engine/input/KeyNames.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "tools/Options.h"
+#include "tools/PlayDriver.h"
+#include "tools/PlayScript.h"
 
 #include <cerrno>
 #include <cstring>

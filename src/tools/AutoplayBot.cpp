@@ -1,4 +1,4 @@
-#include "app/AutoplayBot.h"
+#include "tools/AutoplayBot.h"
 
 #include "app/GameScene.h"
 #include "army/EnemyBase.h"

@@ -1,4 +1,4 @@
-#include "app/PlayScript.h"
+#include "tools/PlayScript.h"
 
 #include <gtest/gtest.h>
 

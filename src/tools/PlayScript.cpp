@@ -1,6 +1,6 @@
-#include "app/PlayScript.h"
+#include "tools/PlayScript.h"
 
-#include "app/Options.h"
+#include "tools/Options.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,11 +1,6 @@
-#include "app/BalanceCommand.h"
+#include "tools/BalanceCommand.h"
 
-#include "app/AutoplayBot.h"
 #include "app/GameScene.h"
-#include "app/Options.h"
-#include "app/OutputFile.h"
-#include "app/PlayDriver.h"
-#include "app/TempDir.h"
 #include "army/EnemyBase.h"
 #include "army/PlayerBase.h"
 #include "army/UnitDatabase.h"
@@ -21,6 +16,11 @@
 #include "game/EconomyManager.h"
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
+#include "tools/AutoplayBot.h"
+#include "tools/Options.h"
+#include "tools/OutputFile.h"
+#include "tools/PlayDriver.h"
+#include "tools/TempDir.h"
 
 #include <algorithm>
 #include <chrono>

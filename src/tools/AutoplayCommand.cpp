@@ -1,11 +1,7 @@
-#include "app/AutoplayCommand.h"
+#include "tools/AutoplayCommand.h"
 
-#include "app/AutoplayBot.h"
 #include "app/GameScene.h"
-#include "app/Options.h"
-#include "app/PlayDriver.h"
 #include "app/RunEnd.h"
-#include "app/TempDir.h"
 #include "army/EnemyBase.h"
 #include "army/PlayerBase.h"
 #include "engine/core/Application.h"
@@ -16,6 +12,10 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
+#include "tools/AutoplayBot.h"
+#include "tools/Options.h"
+#include "tools/PlayDriver.h"
+#include "tools/TempDir.h"
 
 #include <optional>
 #include <stdexcept>
@@ -170,8 +170,9 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
     built.reset();
     engine::PreferenceStore::Default().Save();
     if (const int signal = engine::Application::quitSignal()) {
-        std::fprintf(progress, "slotfront: autoplay: %s after %d of %d levels won%s\n", StopCause(signal).c_str(),
-                     wins, options.levels, EverythingSaved() ? "; progress saved" : "");
+        std::fprintf(progress, "slotfront: autoplay: %s after %d of %d levels won%s\n",
+                     StopCause(signal).c_str(), wins, options.levels,
+                     EverythingSaved() ? "; progress saved" : "");
         status = 128 + signal;
     }
     return FinalStatus(status);

@@ -1,11 +1,11 @@
-#include "app/SaveCommand.h"
+#include "tools/SaveCommand.h"
 
-#include "app/Options.h"
 #include "engine/core/DataDir.h"
 #include "engine/core/JsonBounds.h"
 #include "engine/core/SafeFile.h"
 #include "game/save/FileIO.h"
 #include "game/save/SaveJson.h"
+#include "tools/Options.h"
 
 #include <cstdio>
 #include <filesystem>

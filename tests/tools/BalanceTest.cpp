@@ -1,7 +1,7 @@
 // The balance report: how attempts add up per level, and the command end to end on the
 // shipped data.
-#include "app/BalanceCommand.h"
 #include "support/Files.h"
+#include "tools/BalanceCommand.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -85,7 +85,7 @@ TEST(Balance, CurveMissesNameEachLevelOffTheCurve) {
         return r;
     };
     const std::vector<BalanceRow> good = {row(0, 0.85), row(1, 0.7), row(2, 0.8),
-                                          row(3, 0.9), row(4, 0.4), row(5, 0.6)};
+                                          row(3, 0.9),  row(4, 0.4), row(5, 0.6)};
     EXPECT_TRUE(CurveMisses(good).empty());
 
     struct Fault {
