@@ -20,7 +20,7 @@ struct Sides {
 struct Args {
     bool fast = false;
     int count = 0;
-    long frames = -1;
+    std::int64_t frames = -1; // the same on every target (long is 32 bits on some)
     std::optional<std::uint64_t> seed;
     std::optional<float> at;
     Sides size{1, 2};
