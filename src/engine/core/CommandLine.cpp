@@ -11,8 +11,9 @@ namespace engine::cli {
 
 namespace {
 
-// Where the help column starts in the usage.
+// Where the help column starts in the usage, and the width its lines keep within.
 constexpr std::size_t kHelpColumn = 20;
+constexpr std::size_t kWidth = 88;
 
 std::string Number(double v) {
     char buf[32];
@@ -47,7 +48,7 @@ std::string Bounds(const Option& o) {
         return std::to_string(v.min) + " to " + std::to_string(v.max) + " each";
     case Value::Kind::Choice:
         return o.value == v.choices ? "" : std::string(v.choices);
-    case Value::Kind::Flag:
+    case Value::Kind::Switch:
     case Value::Kind::Text:
         break;
     }
@@ -96,7 +97,7 @@ std::string Expected(const Option& o) {
         return std::string(v.choices);
     case Value::Kind::Text:
         return std::string(v.unit.empty() ? o.value : v.unit);
-    case Value::Kind::Flag:
+    case Value::Kind::Switch:
         break;
     }
     return "no value";
@@ -136,7 +137,7 @@ Scanned Scan(std::span<const Option> options, std::size_t maxOperands, std::span
         const Option* o = Find(options, a);
         if (a == "--help" || a == "-h") {
             r.help = true;
-        } else if (o && o->check.kind == Value::Kind::Flag) {
+        } else if (o && o->check.kind == Value::Kind::Switch) {
             o->read(object, a, o->check);
             given.push_back(o);
         } else if (o && i + 1 >= args.size()) {
@@ -184,8 +185,11 @@ std::string Usage(const Layout& layout, std::span<const Option> options) {
     AddRow(out, "--help", "show this help and exit");
     for (const Option& o : options) {
         std::string help(o.help);
-        if (const std::string bounds = Bounds(o); !bounds.empty())
-            help += " (" + bounds + ")";
+        if (const std::string bounds = Bounds(o); !bounds.empty()) {
+            const std::size_t last = help.size() - std::min(help.rfind('\n') + 1, help.size());
+            help += kHelpColumn + last + bounds.size() + 3 > kWidth ? "\n(" : " (";
+            help += bounds + ")";
+        }
         AddRow(out, Spelled(o), help);
     }
     out += layout.notes;

@@ -7,7 +7,7 @@
 //   struct Args { int levels = 0; bool quiet = false; };
 //   const cli::Field<Args> kOptions[] = {
 //       cli::Whole<&Args::levels>("--levels", "N", "levels to play", 1, 100).Required(),
-//       cli::Flag<&Args::quiet>("--quiet", "print nothing"),
+//       cli::Switch<&Args::quiet>("--quiet", "print nothing"),
 //   };
 //   const cli::Command<Args> kCommand{{.program = "prog", .name = "run", .about = "Runs.\n"}, kOptions};
 //   cli::Parsed<Args> parsed = cli::Parse(kCommand, args);
@@ -37,8 +37,8 @@ bool ParseNumber(std::string_view text, float& out);
 
 // What an option's value must be.
 struct Value {
-    enum class Kind { Flag, Whole, Decimal, Size, Choice, Text };
-    Kind kind = Kind::Flag;
+    enum class Kind { Switch, Whole, Decimal, Size, Choice, Text };
+    Kind kind = Kind::Switch;
     std::int64_t min = 0; // Whole; Size: each side
     std::uint64_t max = 0;
     double low = 0.0, high = 0.0; // Decimal
@@ -54,7 +54,7 @@ using Reader = bool (*)(void* object, std::string_view text, const Value& value)
 
 struct Option {
     std::string_view name;  // "--levels"
-    std::string_view value; // what the usage shows after the name ("N"); empty for a flag
+    std::string_view value; // what the usage shows after the name ("N"); empty for a switch
     std::string_view help;  // lines without the trailing newline, '\n' between them
     Value check;
     Reader read = nullptr;
@@ -189,7 +189,7 @@ constexpr Field<ObjectOf<M>> Row(std::string_view name, std::string_view value, 
 } // namespace detail
 
 // A switch: present or not (a bool member).
-template <auto M> constexpr Field<detail::ObjectOf<M>> Flag(std::string_view name, std::string_view help) {
+template <auto M> constexpr Field<detail::ObjectOf<M>> Switch(std::string_view name, std::string_view help) {
     return detail::Row<M>(name, {}, help, {});
 }
 

@@ -32,7 +32,7 @@ struct Args {
 
 const cli::Field<Args> kOptions[] = {
     cli::Whole<&Args::count>("--count", "N", "how many", 1, 100).Required(),
-    cli::Flag<&Args::fast>("--fast", "hurry"),
+    cli::Switch<&Args::fast>("--fast", "hurry"),
     cli::Whole<&Args::frames>("--frames", "N", "frames to run"),
     cli::Whole<&Args::seed>("--seed", "N", "the seed"),
     cli::Decimal<&Args::at>("--at", "SECONDS", "when", "seconds", 0.0, 3600.0),
