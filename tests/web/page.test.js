@@ -112,15 +112,16 @@ test('the first frame shows the field and the buttons where the desktop draws th
     'slot 4 (free)': layout.slots[4], 'slot 12 (not usable)': layout.slots[12],
   };
   const far = {};
+  const colours = new Set();
   for (const [name, at] of Object.entries(probes)) {
     const [x, y] = await game.toPage(page, layout, at);
     const a = web.median(x, y);
     const b = desktop.median(at[0], at[1]);
+    colours.add(a.join());
     if (png.distance(a, b) > 24) far[name] = {page: a, desktop: b};
   }
   assert.deepEqual(far, {}, 'probes whose colour differs from the desktop picture by more than 24 in a channel');
   // The probes see different things (a blank or single-colour canvas fails above, and here).
-  const colours = new Set(Object.values(probes).map((at) => web.median(at[0], at[1]).join()));
   assert.ok(colours.size >= 4, `the probes see ${colours.size} colours`);
   if (shots) {
     fs.mkdirSync(shots, {recursive: true});
@@ -221,8 +222,12 @@ test('hiding the page writes the save, and the desktop reads it', async () => {
   // storage holds then is older than the game.
   await tapButton('Fight');
   await game.waitState(page, (s) => s.state === 'Fight', 'the fight to start', {timeout: 5000});
-  const stored = game.saveShow(slotfront, '400.dat', await game.storedFile(page, '400.dat'));
-  await game.waitState(page, (s) => s.coin !== stored.coin, 'a hit to pay', {timeout: 30000});
+  const storedBytes = await game.storedFile(page, '400.dat');
+  assert.ok(storedBytes, "the browser's storage holds no 400.dat after a purchase and a reload");
+  const stored = game.saveShow(slotfront, '400.dat', storedBytes);
+  // (the record holds the economy's single-precision coins as a double)
+  const storedCoin = Math.fround(stored.coin);
+  await game.waitState(page, (s) => Math.fround(s.coin) !== storedCoin, 'a hit to pay', {timeout: 30000});
   const hidden = await page.hide();
   try {
     const until = Date.now() + 10000;
@@ -230,7 +235,7 @@ test('hiding the page writes the save, and the desktop reads it', async () => {
     do {
       await sleep(100);
       record = game.saveShow(slotfront, '400.dat', await game.storedFile(page, '400.dat'));
-    } while (record.coin === stored.coin && Date.now() < until);
+    } while (Math.fround(record.coin) === storedCoin && Date.now() < until);
     const now = await game.state(page);
     assert.equal(Math.fround(record.coin), Math.fround(now.coin), 'the stored coins are the game\'s at the pause');
     assert.equal(record.level, now.level);

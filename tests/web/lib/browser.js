@@ -26,10 +26,16 @@ const TYPES = {
 };
 
 // Serves `root` on 127.0.0.1 at a free port. `requests` lists every file served, in order.
-async function serve(root) {
+// `extra` adds pages by path (a blank page of the same origin, say), not counted there.
+async function serve(root, {extra = {}} = {}) {
   const requests = [];
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
+    if (url.pathname in extra) {
+      res.writeHead(200, {'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-store'});
+      res.end(extra[url.pathname]);
+      return;
+    }
     let rel = decodeURIComponent(url.pathname);
     if (rel.endsWith('/')) rel += 'index.html';
     const file = path.join(root, path.normalize(rel));
@@ -266,6 +272,14 @@ class Page_ {
         await this.client.Page.bringToFront();
       },
     };
+  }
+
+  // A key pressed and released (DevTools key names: 'Enter', 'Escape').
+  async key(key, code = key, keyCode = 0) {
+    const event = {key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode};
+    await this.client.Input.dispatchKeyEvent({type: 'keyDown', ...event});
+    await sleep(50);
+    await this.client.Input.dispatchKeyEvent({type: 'keyUp', ...event});
   }
 
   async close() {

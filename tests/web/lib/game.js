@@ -108,6 +108,41 @@ async function storedFile(page, name) {
   return bytes ? Buffer.from(bytes) : null;
 }
 
+// Puts files into the browser's storage beside an existing one, as the page's file system
+// would have stored them: `files` maps a path relative to the folder that holds
+// `anchor` (e.g. 'bin/400.dat', with the anchor at <root>/bin/400.dat) to bytes. Run it from
+// another page of the same origin: the game's own page writes its saves back when it is left.
+async function storeFiles(page, anchor, files) {
+  const entries = Object.entries(files).map(([rel, bytes]) => [rel, Array.from(bytes)]);
+  await page.eval(`(async () => {
+    const anchor = ${JSON.stringify('/' + anchor)};
+    const files = ${JSON.stringify(entries)};
+    const open = (n) => new Promise((ok, fail) => {
+      const r = indexedDB.open(n);
+      r.onsuccess = () => ok(r.result);
+      r.onerror = () => fail(r.error);
+    });
+    const done = (r) => new Promise((ok, fail) => { r.onsuccess = () => ok(r.result); r.onerror = () => fail(r.error); });
+    for (const info of await indexedDB.databases()) {
+      const db = await open(info.name);
+      for (const name of db.objectStoreNames) {
+        const keys = await done(db.transaction(name, 'readonly').objectStore(name).getAllKeys());
+        const key = keys.map(String).find((k) => k.endsWith(anchor));
+        if (!key) continue;
+        const store = db.transaction(name, 'readwrite').objectStore(name);
+        const template = await done(store.get(key));
+        const root = key.slice(0, key.length - anchor.length + 1);
+        for (const [rel, bytes] of files)
+          await done(store.put({...template, timestamp: new Date(), contents: new Uint8Array(bytes)}, root + rel));
+        db.close();
+        return;
+      }
+      db.close();
+    }
+    throw new Error('no stored ' + anchor + ' to put files beside');
+  })()`);
+}
+
 // A saved file's bytes as the page's hook exports them.
 async function exportSave(page, name) {
   const bytes = await page.eval(`(async () => {
@@ -130,4 +165,5 @@ function saveShow(binary, name, bytes) {
   }
 }
 
-module.exports = {AUDIO_PROBE, ready, state, waitState, summary, toPage, audioStates, storedFile, exportSave, saveShow};
+module.exports = {AUDIO_PROBE, ready, state, waitState, summary, toPage, audioStates, storedFile, storeFiles, exportSave,
+                  saveShow};
