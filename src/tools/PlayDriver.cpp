@@ -357,8 +357,12 @@ PlayDriver::Press PlayDriver::NoThanks() {
 }
 
 std::string PlayDriver::StateJson() const {
+    return GameStateJson(m_world, m_rewardedReady);
+}
+
+std::string GameStateJson(const GameWorld& world, bool rewardedReady) {
     const GameData& record = *GameData::current;
-    const PlayerBase& base = *m_world.army.playerBase;
+    const PlayerBase& base = *world.army.playerBase;
     Json slots = Json::array();
     for (size_t i = 0; i < base.Slots.size(); ++i) {
         std::string id;
@@ -368,7 +372,7 @@ std::string PlayDriver::StateJson() const {
     }
     const GameState state = CurrentState();
     const bool fight = state == GameState::Fight;
-    const EnemyBase* enemy = m_world.army.enemyController->currentBase.get();
+    const EnemyBase* enemy = world.army.enemyController->currentBase.get();
     // The record's members that `state` shows, read through the record's table, with the
     // game state after the coins.
     Json json = Json::object();
@@ -380,18 +384,19 @@ std::string PlayDriver::StateJson() const {
     json["slots"] = slots;
     json["player"] = UnitsJson(base.UnitList, fight);
     json["enemy"] = enemy ? UnitsJson(enemy->UnitList, fight) : Json::array();
-    json["ui"] = UiJson(m_scene);
+    json["ui"] = UiJson(*world.scene);
 
-    if (const TutorialManager* tutorial = m_world.tutorial.manager) {
+    if (const TutorialManager* tutorial = world.tutorial.manager) {
         const Tutorial* step = tutorial->currentTutorial;
         json["tutorial"] =
             Json{{"index", tutorial->tutorialIndex()}, {"step", step ? Json(step->stepName) : Json(nullptr)}};
     }
-    if (AdsOn()) {
-        const std::string showing = AdShowing();
-        json["ads"] = Json{{"rewardedReady", m_rewardedReady},
-                           {"showing", showing.empty() ? Json(nullptr) : Json(showing)},
-                           {"online", engine::Network::IsReachable()}};
+    if (const ads::sim::AdNetworkSimulator* network = world.ads.network) {
+        const auto showing = network->showing();
+        json["ads"] =
+            Json{{"rewardedReady", rewardedReady},
+                 {"showing", showing ? Json(std::string(ads::sim::AdFormatName(*showing))) : Json(nullptr)},
+                 {"online", engine::Network::IsReachable()}};
     }
     return json.dump();
 }

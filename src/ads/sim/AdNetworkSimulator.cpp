@@ -111,7 +111,8 @@ AdNetworkSimulator::AdNetworkSimulator(SimulatorSettings settings)
       m_random(m_settings.seed) {
     if (m_behaviour.startsOffline)
         engine::Network::SetReachable(false);
-    m_thread = std::thread([this] { Run(); });
+    if (m_settings.delivery == Delivery::OwnThread)
+        m_thread = std::thread([this] { Run(); });
 }
 
 AdNetworkSimulator::~AdNetworkSimulator() {
@@ -313,6 +314,17 @@ double AdNetworkSimulator::now() const {
 }
 
 void AdNetworkSimulator::AdvanceTo(double gameTime) {
+    if (m_settings.delivery == Delivery::FrameLoop) {
+        std::unique_lock lock(m_mutex);
+        // A handler advancing the time is already inside the delivery that runs it.
+        if (m_pumping)
+            return;
+        m_now = std::max(m_now, gameTime);
+        m_pumping = true;
+        DeliverDue(lock);
+        m_pumping = false;
+        return;
+    }
     // A handler on the network's own thread cannot wait for itself.
     if (std::this_thread::get_id() == m_thread.get_id())
         return;
@@ -399,23 +411,27 @@ void AdNetworkSimulator::Deliver(const Event& e, const AdListener& l,
     }
 }
 
+void AdNetworkSimulator::DeliverDue(std::unique_lock<std::mutex>& lock) {
+    while (!m_stop && !m_queue.empty() && m_queue.top().due <= m_now) {
+        Event e = m_queue.top();
+        m_queue.pop();
+        if (!Prepare(e))
+            continue;
+        const AdListener listener = e.ad ? e.ad->m_listener : AdListener{};
+        const InitializationStatus status{true, TestAdsLocked()};
+        lock.unlock();
+        Deliver(e, listener, status);
+        lock.lock();
+    }
+}
+
 void AdNetworkSimulator::Run() {
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || m_pumping; });
         if (m_stop)
             break;
-        while (!m_stop && !m_queue.empty() && m_queue.top().due <= m_now) {
-            Event e = m_queue.top();
-            m_queue.pop();
-            if (!Prepare(e))
-                continue;
-            const AdListener listener = e.ad ? e.ad->m_listener : AdListener{};
-            const InitializationStatus status{true, TestAdsLocked()};
-            lock.unlock();
-            Deliver(e, listener, status);
-            lock.lock();
-        }
+        DeliverDue(lock);
         m_pumping = false;
         m_delivered.notify_all();
     }

@@ -9,9 +9,11 @@
 // generator (never the game's), deadlines are in game time, and the frame loop hands the
 // network the game time once per frame (AdvanceTo) and waits until every notification due by
 // then has been delivered. The thread is real, but what arrives in which frame is fixed by
-// the seed and the game's own actions.
+// the seed and the game's own actions. Where the platform has no threads (a web page), the
+// frame loop delivers the same notifications itself, in the same order and frames.
 #include "ads/sim/AdTypes.h"
 #include "engine/core/Subsystem.h"
+#include "engine/platform/Threads.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -50,6 +52,13 @@ struct NetworkBehaviour {
     static NetworkBehaviour For(NetworkMode mode);
 };
 
+// Which thread the listeners hear the network on. Either way the same notifications arrive
+// in the same order at the same game time.
+enum class Delivery {
+    OwnThread, // a thread of the network's own, as a vendor SDK's
+    FrameLoop, // the frame loop's thread, inside AdvanceTo (no thread to start)
+};
+
 struct SimulatorSettings {
     NetworkMode mode = NetworkMode::Ok;
     std::uint64_t seed = 0;
@@ -58,6 +67,7 @@ struct SimulatorSettings {
     std::string deviceId = "SIMULATOR";
     float initLatency = 0.1f;
     Reward reward{"coins", 10.0};
+    Delivery delivery = engine::platform::kThreadsAvailable ? Delivery::OwnThread : Delivery::FrameLoop;
 };
 
 class AdNetworkSimulator;
@@ -146,9 +156,10 @@ public:
     std::shared_ptr<RewardedAd> CreateRewarded(std::string adUnitId);
 
     // --- The frame loop --------------------------------------------------------------------
-    // Delivers, on the network's thread and in deadline order, every notification due by
-    // `gameTime` (also those that the handlers' own requests make due by then), and returns
-    // once they all have been handled. Time never runs backwards.
+    // Delivers, on the network's thread (or this one, with Delivery::FrameLoop) and in
+    // deadline order, every notification due by `gameTime` (also those that the handlers' own
+    // requests make due by then), and returns once they all have been handled. Time never
+    // runs backwards.
     void AdvanceTo(double gameTime);
     // At the very end of each frame, after all per-frame work: what arrives now is seen by
     // the game's pollers in the next frame.
@@ -226,6 +237,8 @@ private:
     bool Prepare(Event& event);
     // Unlocked: runs the handler the event names.
     void Deliver(const Event& event, const AdListener& listener, const InitializationStatus& status) const;
+    // Delivers what is due, unlocking around each handler.
+    void DeliverDue(std::unique_lock<std::mutex>& lock);
     void Run();
 
     const SimulatorSettings m_settings;
@@ -247,7 +260,7 @@ private:
     int m_loads[3] = {0, 0, 0};
     int m_shown = 0;
 
-    std::thread m_thread; // last: starts once everything above exists
+    std::thread m_thread; // last: starts once everything above exists (OwnThread only)
 };
 
 } // namespace ads::sim

@@ -4,6 +4,7 @@
 #include "engine/core/MessageText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +155,8 @@ DurableCalls& Calls() {
     static DurableCalls calls{::fsync, ::rename};
     return calls;
 }
+
+std::atomic<std::uint64_t> g_replaces{0};
 
 bool IsTempSuffix(std::string_view s) {
     return s.size() == kTempSuffix && std::all_of(s.begin(), s.end(), [](char c) {
@@ -402,7 +405,12 @@ std::error_code Replace(const fs::path& path, std::span<const std::uint8_t> byte
         return ec;
     // Make the rename itself durable.
     Calls().fsync(dir.fd);
+    g_replaces.fetch_add(1, std::memory_order_relaxed);
     return {};
+}
+
+std::uint64_t ReplacesDone() {
+    return g_replaces.load(std::memory_order_relaxed);
 }
 
 std::error_code Replace(const fs::path& path, std::string_view text) {

@@ -42,6 +42,9 @@ Read ReadRegular(const std::filesystem::path& path, std::size_t maxBytes, std::s
 // refused. Temporaries of earlier writes that died are removed; a live writer's are not.
 std::error_code Replace(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 std::error_code Replace(const std::filesystem::path& path, std::string_view text);
+// Replaces completed since start. Where files live in memory until copied to lasting
+// storage (a web page's), the platform copies them whenever this has moved.
+std::uint64_t ReplacesDone();
 
 // Marks what stands at `path` as unreadable, so that the first Replace keeps it as
 // "<name>.unreadable-<UTC time>" instead of destroying it. A good read or a deletion

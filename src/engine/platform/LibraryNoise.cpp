@@ -59,9 +59,15 @@ void SdlLog(void*, int, SDL_LogPriority priority, const char* message) {
 }
 
 // The library stays loaded for the rest of the run (SDL loads the same one later and unloads
-// it at will; the handler must outlive every call that may reach it).
+// it at will; the handler must outlive every call that may reach it). A web page has no
+// shared libraries (and its dlopen stops the page).
 void* Pinned(const char* soname) {
+#if defined(__EMSCRIPTEN__)
+    (void)soname;
+    return nullptr;
+#else
     return dlopen(soname, RTLD_NOW | RTLD_NODELETE);
+#endif
 }
 
 template <typename Set, typename Handler>

@@ -6,7 +6,9 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstring>
-#if !defined(__EMSCRIPTEN__)
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#else
 #include <dlfcn.h>
 #include <link.h>
 #endif
@@ -42,6 +44,25 @@ int PinLibrary(dl_phdr_info* info, size_t, void*) {
 
 void PinLoadedLibraries() {
     dl_iterate_phdr(PinLibrary, nullptr);
+}
+#endif
+
+// A page sizes its canvas's drawing buffer itself (engine/platform/web), capped whatever the
+// device pixel ratio, where SDL's own high-DPI mode would make it the full ratio: SDL sees a
+// window of the canvas's size on the page, and the drawable is the buffer.
+#if defined(__EMSCRIPTEN__)
+constexpr Uint32 kHighDpi = 0;
+PixelSize DrawableOf(SDL_Window*) {
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size("#canvas", &w, &h);
+    return {w, h};
+}
+#else
+constexpr Uint32 kHighDpi = SDL_WINDOW_ALLOW_HIGHDPI;
+PixelSize DrawableOf(SDL_Window* window) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return {w, h};
 }
 #endif
 
@@ -85,7 +106,7 @@ std::unique_ptr<Window> Window::Open(const WindowDef& def, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_OPENGL | kHighDpi;
     if (def.resizable)
         flags |= SDL_WINDOW_RESIZABLE;
     if (offscreen)
@@ -127,9 +148,8 @@ Window::~Window() {
 }
 
 PixelSize Window::drawableSize() const {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(m_window, &w, &h);
-    return {std::max(1, w), std::max(1, h)};
+    const PixelSize d = DrawableOf(m_window);
+    return {std::max(1, d.width), std::max(1, d.height)};
 }
 
 PixelSize Window::size() const {

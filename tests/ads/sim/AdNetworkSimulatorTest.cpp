@@ -55,8 +55,14 @@ struct Net {
     Heard heard;
     double t = 0.0;
 
-    explicit Net(NetworkMode mode, std::uint64_t seed = 7) : network(SimulatorSettings{mode, seed}) {
+    explicit Net(NetworkMode mode, std::uint64_t seed = 7) : Net(mode, seed, SimulatorSettings{}.delivery) {}
+    Net(NetworkMode mode, std::uint64_t seed, Delivery delivery) : network(Settings(mode, seed, delivery)) {
         heard.network = &network;
+    }
+    static SimulatorSettings Settings(NetworkMode mode, std::uint64_t seed, Delivery delivery) {
+        SimulatorSettings s{mode, seed};
+        s.delivery = delivery;
+        return s;
     }
     // Frames of 1/30 s up to `seconds` from now.
     void Run(double seconds) {
@@ -160,6 +166,89 @@ TEST_F(AdNetworkSimulatorTest, ModesAnswerLoadsAndShowsAsNamed) {
         ASSERT_FALSE(heard.empty());
         EXPECT_EQ(heard[0].substr(heard[0].find(' ') + 1), c.showAnswer);
         EXPECT_EQ(n.network.showing().has_value(), c.mode != NetworkMode::Fail);
+    }
+}
+
+// A page has no thread for the network: the frame loop delivers, and the listeners must hear
+// exactly what the network's thread would have told them, in the same frames. Each timeline
+// also has handlers that ask the network for more from inside a notification.
+TEST_F(AdNetworkSimulatorTest, TheFrameLoopDeliversWhatTheThreadWould) {
+    struct Timeline {
+        const char* name;
+        NetworkMode mode;
+        void (*play)(Net& n);
+    };
+    const Timeline timelines[] = {
+        {"show, earn, close", NetworkMode::Ok,
+         [](Net& n) {
+             auto b = n.Load(n.network.CreateBanner("b", AdSize::IabBanner(), AdPosition::Bottom), "banner");
+             auto r = n.Load(n.network.CreateRewarded("r"), "rewarded");
+             n.Run(2.0);
+             r->Show();
+             n.Run(0.1);
+             n.network.UserEarnsReward();
+             n.network.UserCloses();
+             n.Run(0.1);
+             // Loaded again from its own close, as the game's adapter does.
+             AdListener again = n.heard.Listener("rewarded");
+             // (a plain pointer: the ad holding its own listener would never be freed)
+             again.onClosed = [&n, ad = r.get()] {
+                 n.heard.Note("rewarded closed, loads again");
+                 ad->LoadAd({});
+             };
+             r->SetListener(again);
+             n.Run(0.1);
+             r->Show();
+             n.Run(0.1);
+             n.network.UserCloses();
+             n.Run(2.0);
+         }},
+        {"no fill, retried from the failure", NetworkMode::NoFill,
+         [](Net& n) {
+             auto i = n.network.CreateInterstitial("i");
+             AdListener l = n.heard.Listener("interstitial");
+             int retries = 0;
+             l.onFailedToLoad = [&n, ad = i.get(), &retries](const LoadAdError& e) {
+                 n.heard.Note("interstitial failed " + std::to_string(e.code));
+                 // Advancing from inside a delivery changes nothing: it is already running.
+                 n.network.AdvanceTo(n.t + 100.0);
+                 if (++retries < 4)
+                     ad->LoadAd({});
+             };
+             i->SetListener(l);
+             i->LoadAd({});
+             n.Run(8.0);
+         }},
+        {"shows fail, then break off", NetworkMode::Fail,
+         [](Net& n) {
+             auto r = n.Load(n.network.CreateRewarded("r"), "rewarded");
+             n.Run(2.0);
+             r->Show();
+             r->Show();
+             n.Run(0.1);
+         }},
+        {"slow loads, one destroyed", NetworkMode::Slow,
+         [](Net& n) {
+             auto a = n.Load(n.network.CreateRewarded("a"), "a");
+             auto b = n.Load(n.network.CreateInterstitial("b"), "b");
+             n.Run(5.0);
+             b->Destroy();
+             n.Run(12.0);
+         }},
+    };
+    for (const Timeline& t : timelines) {
+        SCOPED_TRACE(t.name);
+        engine::Network::SetReachable(true);
+        Net threaded(t.mode, 11, Delivery::OwnThread);
+        t.play(threaded);
+        engine::Network::SetReachable(true);
+        Net frameLoop(t.mode, 11, Delivery::FrameLoop);
+        t.play(frameLoop);
+        const auto heard = frameLoop.heard.Take();
+        EXPECT_FALSE(heard.empty());
+        EXPECT_EQ(heard, threaded.heard.Take());
+        EXPECT_EQ(frameLoop.heard.offFrameThread, 0) << "a notification came from another thread";
+        EXPECT_GT(threaded.heard.offFrameThread, 0);
     }
 }
 

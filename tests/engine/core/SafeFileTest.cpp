@@ -85,10 +85,13 @@ private:
 TEST(SafeFile, ASaveFlushesTheFileThenRenamesThenFlushesTheFolder) {
     Folder dir;
     Write(dir / "400.dat", "old");
+    const std::uint64_t replaces = SafeFile::ReplacesDone();
     {
         RecordedCalls calls("400.dat");
         ASSERT_FALSE(SafeFile::Replace(dir / "400.dat", std::string_view("new content")));
     }
+    // A web page copies its files to lasting storage when the count moves.
+    EXPECT_EQ(SafeFile::ReplacesDone(), replaces + 1);
     EXPECT_EQ(g_calls,
               (std::vector<std::string>{"fsync file of 11", "rename temporary to 400.dat", "fsync folder"}));
     EXPECT_EQ(support::Slurp(dir / "400.dat"), "new content");
@@ -102,6 +105,7 @@ TEST(SafeFile, ASaveFlushesTheFileThenRenamesThenFlushesTheFolder) {
     EXPECT_EQ(ec, std::errc::io_error);
     EXPECT_TRUE(g_calls.empty()) << g_calls.front();
     EXPECT_EQ(support::Slurp(dir / "400.dat"), "new content");
+    EXPECT_EQ(SafeFile::ReplacesDone(), replaces + 1) << "a failed save counted as done";
 }
 
 // The clean-up of temporaries left by killed saves takes only the writer's own pattern
