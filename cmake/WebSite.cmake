@@ -12,7 +12,7 @@ set(font_file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 file(GLOB data_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
 
 add_executable(slotfront_page ${PROJECT_SOURCE_DIR}/src/app/web/PageMain.cpp)
-target_link_libraries(slotfront_page PRIVATE slotfront_app)
+target_link_libraries(slotfront_page PRIVATE slotfront_tools)
 set_target_properties(slotfront_page PROPERTIES OUTPUT_NAME slotfront SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${SLOTFRONT_SITE_DIR}
   LINK_DEPENDS "${SLOTFRONT_SITE_SOURCE}/page.js;${data_files}")

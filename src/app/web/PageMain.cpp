@@ -3,7 +3,6 @@
 // frames. The page passes its address's query as arguments: `?ads=MODE` becomes `--ads MODE`.
 #include "app/DesktopKeys.h"
 #include "app/GameScene.h"
-#include "app/PlayDriver.h"
 #include "app/data/SoundData.h"
 #include "app/scene/BuildRender.h"
 #include "app/scene/UiOverlay.h"
@@ -23,6 +22,7 @@
 #include "engine/render/gl/RenderSystem.h"
 #include "foundation/GameChannels.h"
 #include "presentation/ToastMessage.h"
+#include "tools/PlayDriver.h"
 #include "ui/PauseUI.h"
 
 #include <cstdio>
