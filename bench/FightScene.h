@@ -5,6 +5,7 @@
 // physics world's share of every step with two probes around it.
 #include "app/GameContext.h"
 #include "app/GameScene.h"
+#include "app/GameSession.h"
 #include "app/data/DesignerData.h"
 #include "army/EnemyBase.h"
 #include "army/EnemyController.h"
@@ -120,28 +121,8 @@ public:
     static constexpr float kFrame = 1.f / 30.f;
 
     // perSide 0: the shipped stage with the most units against a full 24-slot army.
-    explicit FightScene(int perSide = 0) {
-        engine::Log::SetEnabled(false);
-        char tmpl[] = "/tmp/slotfront-bench-fight-XXXXXX";
-        m_dir = ::mkdtemp(tmpl);
-        engine::Paths::SetPersistentDataPath(m_dir);
-        engine::Random::Seed(7);
-        Velmo::Data::GameData::current.reset();
-
-        designer::LoadResult loaded = designer::LoadDesignerData(designer::DefaultDataDir());
-        if (!loaded.data)
-            throw std::runtime_error(loaded.error);
-        world.data = std::move(*loaded.data);
-        if (perSide > 0)
-            MakeScaleField(world.data, perSide);
-        world.scene = std::make_unique<engine::Scene>();
+    explicit FightScene(int perSide = 0) : session(Start(perSide, physics)), world(session->world()) {
         engine::Scene& scene = *world.scene;
-        scene.MakeCurrent();
-        scene.AddSubsystem<ProbeBefore>(physics);
-        world.context.scene = &scene;
-        world.context.channels = &world.channels;
-        if (const std::string error = AssembleGameScene(world, GameSceneOptions{}); !error.empty())
-            throw std::runtime_error(error);
         scene.AddSubsystem<ProbeAfter>(physics);
 
         // The stage with the most units (the later one on a tie; the made-up one when there).
@@ -161,9 +142,6 @@ public:
     ~FightScene() {
         if (GameManager* gm = GameManager::Instance())
             gm->canSave = false;
-        world.scene.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
     }
 
     PlayerBase& player() { return *world.army.playerBase; }
@@ -184,12 +162,31 @@ public:
 
     int units() const { return int(world.army.slots.size() + world.data.stages[size_t(stage)].units.size()); }
 
-    GameWorld world;
     PhysicsClock physics;
+    std::unique_ptr<GameSession> session;
+    GameWorld& world;
     int stage = 0;
 
 private:
-    std::filesystem::path m_dir;
+    // The game's own set-up, with the physics probe first in the scene and the made-up field
+    // (perSide > 0) in place of the shipped stages.
+    static std::unique_ptr<GameSession> Start(int perSide, PhysicsClock& physics) {
+        Velmo::Data::GameData::current.reset();
+        GameSessionOptions options;
+        options.tempPrefix = "slotfront-bench-fight";
+        options.seed = 7;
+        if (perSide > 0)
+            options.scene.adjustData = [perSide](designer::DesignerData& data) {
+                MakeScaleField(data, perSide);
+            };
+        options.scene.addOutputs = [&physics](engine::Scene& scene) {
+            scene.AddSubsystem<ProbeBefore>(physics);
+        };
+        std::unique_ptr<GameSession> session = GameSession::Start(std::move(options));
+        if (!session)
+            throw std::runtime_error("the game scene could not be built");
+        return session;
+    }
 };
 
 } // namespace benchfight

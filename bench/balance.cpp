@@ -8,7 +8,7 @@
 #include "support/Check.h"
 #include "tools/BalanceCommand.h"
 #include "tools/Options.h"
-#include "tools/TempDir.h"
+#include "app/TempDir.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -6,6 +6,7 @@
 // the largest yet must find the room for it already made. Target: zero. Any allocation makes
 // the program exit with status 1; SLOTFRONT_ALLOC_TRACE=1 prints a stack for each one.
 #include "app/GameScene.h"
+#include "app/GameSession.h"
 #include "army/EnemyBase.h"
 #include "army/PlayerBase.h"
 #include "engine/core/Log.h"
@@ -20,7 +21,6 @@
 #include "support/Check.h"
 #include "tools/AutoplayBot.h"
 #include "tools/PlayDriver.h"
-#include "tools/TempDir.h"
 #include "ui/ButtonProbe.h"
 
 #include <algorithm>
@@ -98,22 +98,19 @@ bool PlayLevel(GameWorld& world, AutoplayBot& bot, FrameStart& probe, bench::All
 }
 
 void BM_GrowingArmyFightAllocations(benchmark::State& state) {
-    engine::Log::SetEnabled(false);
-    const TempDir dir("slotfront-bench-campaign");
-    engine::Paths::SetPersistentDataPath(dir.path());
-    engine::Random::Seed(1);
     Velmo::Data::GameData::current.reset();
     FrameStart* probe = nullptr;
-    GameSceneOptions options;
-    options.headless = true;
-    options.addOutputs = [&](engine::Scene& scene) { probe = &scene.AddSubsystem<FrameStart>(); };
-    GameSceneResult built = BuildGameScene(options);
-    if (!built.world || !probe) {
-        bench::Fail(state, "the game scene could not be built: " + built.error);
+    GameSessionOptions options;
+    options.tempPrefix = "slotfront-bench-campaign";
+    options.seed = 1;
+    options.scene.addOutputs = [&](engine::Scene& scene) { probe = &scene.AddSubsystem<FrameStart>(); };
+    std::unique_ptr<GameSession> session = GameSession::Start(std::move(options));
+    if (!session || !probe) {
+        bench::Fail(state, "the game scene could not be built");
         return;
     }
-    std::unique_ptr<GameWorld> world = std::move(built.world);
-    std::optional<AutoplayBot> bot(std::in_place, *world);
+    GameWorld& world = session->world();
+    std::optional<AutoplayBot> bot(std::in_place, world);
     bot->driver().afterFrame = [probe] { probe->OnFrameEnd(); };
     bot->driver().Frame(); // the first level set-up
 
@@ -135,7 +132,7 @@ void BM_GrowingArmyFightAllocations(benchmark::State& state) {
                 fightsThatGrew += army > largestArmy;
             largestArmy = std::max(largestArmy, army);
             probe->trace = !warm && bench::AllocationTraceWanted();
-            played = PlayLevel(*world, *bot, *probe, warm ? warmUp : frames);
+            played = PlayLevel(world, *bot, *probe, warm ? warmUp : frames);
         }
     }
     state.counters["frames"] = double(frames.samples);
@@ -146,7 +143,7 @@ void BM_GrowingArmyFightAllocations(benchmark::State& state) {
     state.counters["largest_army"] = double(largestArmy);
     state.counters["fights_that_grew"] = double(fightsThatGrew);
     bot.reset();
-    world.reset();
+    session.reset();
     if (!played)
         bench::Fail(state, "a fight did not start or did not end");
     else if (fightsThatGrew == 0)

@@ -1,6 +1,6 @@
 #include "app/GameApp.h"
 
-#include "app/GameScene.h"
+#include "app/GameSession.h"
 #include "app/RunEnd.h"
 #include "app/WindowedGame.h"
 #include "engine/core/Application.h"
@@ -18,16 +18,18 @@ int RunGame(const GameRunOptions& options) {
         windowed.afterFrame = options.afterFrame;
         return RunWindowedGame(windowed);
     }
-    engine::Application::InstallSignalHandlers();
-    std::unique_ptr<GameWorld> built = BuildHeadlessScene(options.ads, options.tutorial, stderr);
-    if (!built)
+    GameSessionOptions session;
+    session.quitOnSignal = true;
+    session.log = true;
+    session.scene.ads = options.ads;
+    session.scene.tutorial = options.tutorial;
+    std::unique_ptr<GameSession> game = GameSession::Start(std::move(session));
+    if (!game)
         return 1;
     engine::RunOptions run;
     run.headless = true;
     run.frames = options.frames;
-    engine::Application::Run(*built->scene, run);
-    // Destroying the scene runs the destruction save point.
-    built.reset();
-    engine::PreferenceStore::Default().Save();
+    engine::Application::Run(game->scene(), run); // ends with the application's pause
+    game->SaveAndClose(false);
     return FinalStatus(0);
 }

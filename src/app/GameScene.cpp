@@ -11,48 +11,6 @@
 
 #include <algorithm>
 
-GameSceneResult BuildGameScene(const GameSceneOptions& options) {
-    GameSceneResult result;
-    designer::LoadResult loaded = designer::LoadDesignerData(options.dataDir);
-    if (!loaded.data) {
-        result.error = loaded.error;
-        return result;
-    }
-    // The run writes the saves of its data folder from here on: no other run may as well.
-    const std::filesystem::path& saves = engine::Paths::persistentDataPath();
-    result.error = saves.empty() ? engine::Paths::NoDataPathReason() : engine::DataDir::Claim(saves);
-    if (!result.error.empty())
-        return result;
-    auto world = std::make_unique<GameWorld>();
-    world->data = std::move(*loaded.data);
-    world->scene = std::make_unique<engine::Scene>();
-    world->scene->MakeCurrent();
-    world->context.scene = world->scene.get();
-    world->context.channels = &world->channels;
-    world->context.dataDir = options.dataDir;
-    world->context.headless = options.headless;
-    if (options.addOutputs)
-        options.addOutputs(*world->scene);
-
-    result.error = AssembleGameScene(*world, options);
-    if (!result.error.empty())
-        return result;
-    result.world = std::move(world);
-    return result;
-}
-
-std::unique_ptr<GameWorld> BuildHeadlessScene(const std::optional<AdsOptions>& ads, bool tutorial,
-                                              std::FILE* err) {
-    GameSceneOptions options;
-    options.headless = true;
-    options.ads = ads;
-    options.tutorial = tutorial;
-    GameSceneResult built = BuildGameScene(options);
-    if (!built.world)
-        std::fprintf(err, "slotfront: %s\n", built.error.c_str());
-    return std::move(built.world);
-}
-
 namespace {
 
 // Routines and delayed calls of the game beside its units': the flow's, the interface's and
@@ -69,8 +27,8 @@ size_t FullArmy(const designer::DesignerData& data) {
     return data.base.slots.size() + enemies;
 }
 
-} // namespace
-
+// Runs every builder on world.scene in start-up order, from world.data; the problem with a
+// builder's own data file (ads.json), or empty.
 std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options) {
     GameContext& ctx = world.context;
     const designer::DesignerData& data = world.data;
@@ -109,4 +67,38 @@ std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options)
     if (!options.headless || options.adScreen)
         BuildAdScreen(ctx, world.ads, world.army);
     return {};
+}
+
+} // namespace
+
+GameSceneResult BuildGameScene(const GameSceneOptions& options) {
+    GameSceneResult result;
+    designer::LoadResult loaded = designer::LoadDesignerData(options.dataDir);
+    if (!loaded.data) {
+        result.error = loaded.error;
+        return result;
+    }
+    // The run writes the saves of its data folder from here on: no other run may as well.
+    const std::filesystem::path& saves = engine::Paths::persistentDataPath();
+    result.error = saves.empty() ? engine::Paths::NoDataPathReason() : engine::DataDir::Claim(saves);
+    if (!result.error.empty())
+        return result;
+    auto world = std::make_unique<GameWorld>();
+    world->data = std::move(*loaded.data);
+    if (options.adjustData)
+        options.adjustData(world->data);
+    world->scene = std::make_unique<engine::Scene>();
+    world->scene->MakeCurrent();
+    world->context.scene = world->scene.get();
+    world->context.channels = &world->channels;
+    world->context.dataDir = options.dataDir;
+    world->context.headless = options.headless;
+    if (options.addOutputs)
+        options.addOutputs(*world->scene);
+
+    result.error = AssembleGameScene(*world, options);
+    if (!result.error.empty())
+        return result;
+    result.world = std::move(world);
+    return result;
 }

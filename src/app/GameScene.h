@@ -1,7 +1,7 @@
 #pragma once
 
-// The whole game scene, assembled from designer data in start-up order. The window, the
-// headless runner, `play --script` and `autoplay` all drive one of these.
+// The whole game scene, assembled from designer data in start-up order. A GameSession builds
+// one for every run of the game (app/GameSession.h).
 #include "app/GameContext.h"
 #include "app/data/DesignerData.h"
 #include "app/scene/BuildAds.h"
@@ -40,6 +40,9 @@ struct GameSceneOptions {
     // Called on the new scene before anything is built in it: the window puts its device
     // outputs (sound, rumble, input) there; without it the builders add recording ones.
     std::function<void(engine::Scene&)> addOutputs;
+    // Called on the designer data once loaded, before anything is built from it: a benchmark
+    // stages a made-up field there.
+    std::function<void(designer::DesignerData&)> adjustData;
 };
 
 struct GameWorld {
@@ -70,13 +73,3 @@ struct GameSceneResult {
 };
 
 GameSceneResult BuildGameScene(const GameSceneOptions& options);
-
-// The scene of a headless run (the game without a window, `play`, `autoplay`); when it
-// cannot be built, null, with "slotfront: <why>" written to `err`.
-std::unique_ptr<GameWorld> BuildHeadlessScene(const std::optional<AdsOptions>& ads, bool tutorial,
-                                              std::FILE* err);
-
-// Runs every builder on world.scene in start-up order, from world.data; for programs that
-// set the scene up themselves (a benchmark probing around the game's own subsystems).
-// Returns the problem with a builder's own data file (ads.json), or empty.
-std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options);

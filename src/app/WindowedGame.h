@@ -15,6 +15,8 @@ struct WindowedGameOptions {
     AfterFrameHookFactory afterFrame; // the tools' look at each frame (the trace), or none
 };
 
+class GameSession;
+
 // "WIDTHxHEIGHT", 16 to 8192 each.
 bool ParseWindowSize(const std::string& text, engine::PixelSize& out);
 
@@ -23,3 +25,7 @@ bool ParseWindowSize(const std::string& text, engine::PixelSize& out);
 // designer data and plays it at 30 frames a second until the window closes or a quit signal
 // comes. Focus loss and minimising are the application's pause (the save point).
 int RunWindowedGame(const WindowedGameOptions& options);
+
+// The desktop's loop: the session's frames at the rate the game asks for (30 a second),
+// sleeping while the window is paused, until a quit or `frames` frames (-1: no limit).
+void RunDesktopLoop(GameSession& session, long frames);

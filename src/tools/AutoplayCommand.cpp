@@ -1,6 +1,7 @@
 #include "tools/AutoplayCommand.h"
 
 #include "app/GameScene.h"
+#include "app/GameSession.h"
 #include "app/RunEnd.h"
 #include "army/EnemyBase.h"
 #include "army/PlayerBase.h"
@@ -15,7 +16,6 @@
 #include "tools/AutoplayBot.h"
 #include "tools/Options.h"
 #include "tools/PlayDriver.h"
-#include "tools/TempDir.h"
 
 #include <optional>
 #include <stdexcept>
@@ -48,24 +48,18 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
         std::fprintf(progress, "slotfront: autoplay: --levels must be 0 or more\n");
         return 2;
     }
-    engine::Log::SetEnabled(false);
-    std::optional<TempDir> temp;
-    if (options.dataDir) {
-        engine::Paths::SetPersistentDataPath(*options.dataDir);
-    } else {
-        temp.emplace("slotfront-autoplay");
-        if (temp->path().empty()) {
-            std::fprintf(progress, "slotfront: autoplay: no temporary directory for the run\n");
-            return 1;
-        }
-        engine::Paths::SetPersistentDataPath(temp->path());
-    }
-    engine::Random::Seed(options.seed);
-
-    std::unique_ptr<GameWorld> built = BuildHeadlessScene(options.ads, options.tutorial, progress);
-    if (!built)
+    GameSessionOptions run;
+    if (options.dataDir)
+        run.savesDir = *options.dataDir;
+    run.tempPrefix = "slotfront-autoplay";
+    run.seed = options.seed;
+    run.messagePrefix = "autoplay: ";
+    run.scene.ads = options.ads;
+    run.scene.tutorial = options.tutorial;
+    std::unique_ptr<GameSession> session = GameSession::Start(std::move(run), progress);
+    if (!session)
         return 1;
-    GameWorld& world = *built;
+    GameWorld& world = session->world();
     std::optional<AutoplayBot> bot(std::in_place, world);
     PlayDriver& driver = bot->driver();
     driver.Frame(); // the first level set-up
@@ -167,8 +161,7 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
     std::fflush(out);
     bot.reset();
     // Destroying the scene runs the destruction save point (into the run's directory).
-    built.reset();
-    engine::PreferenceStore::Default().Save();
+    session->SaveAndClose(false);
     if (const int signal = engine::Application::quitSignal()) {
         std::fprintf(progress, "slotfront: autoplay: %s after %d of %d levels won%s\n",
                      StopCause(signal).c_str(), wins, options.levels,

@@ -1,6 +1,7 @@
 #include "tools/BalanceCommand.h"
 
 #include "app/GameScene.h"
+#include "app/TempDir.h"
 #include "army/EnemyBase.h"
 #include "army/PlayerBase.h"
 #include "army/UnitDatabase.h"
@@ -20,7 +21,6 @@
 #include "tools/Options.h"
 #include "tools/OutputFile.h"
 #include "tools/PlayDriver.h"
-#include "tools/TempDir.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,7 @@
 #include "tools/PlayCommand.h"
 
 #include "app/GameScene.h"
+#include "app/GameSession.h"
 #include "app/RunEnd.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -326,11 +327,13 @@ int RunPlayScript(const std::string& text, std::FILE* out, std::FILE* err, const
         std::fprintf(err, "slotfront: script %s\n", script.error.c_str());
         return 2;
     }
-    engine::Log::SetEnabled(false);
-    std::unique_ptr<GameWorld> built = BuildHeadlessScene(options.ads, options.tutorial, err);
-    if (!built)
+    GameSessionOptions run;
+    run.scene.ads = options.ads;
+    run.scene.tutorial = options.tutorial;
+    std::unique_ptr<GameSession> session = GameSession::Start(std::move(run), err);
+    if (!session)
         return 1;
-    GameWorld& world = *built;
+    GameWorld& world = session->world();
     int status = 0;
     int stoppedAt = 0;
     {
@@ -340,9 +343,7 @@ int RunPlayScript(const std::string& text, std::FILE* out, std::FILE* err, const
     }
     // The end of a run is the end of the application: its pause and the destruction of the
     // scene are the save points.
-    world.scene->SendPause(true);
-    built.reset();
-    engine::PreferenceStore::Default().Save();
+    session->SaveAndClose(true);
     if (const int signal = engine::Application::quitSignal()) {
         std::fprintf(err, "slotfront: play: %s at script line %d%s\n", StopCause(signal).c_str(), stoppedAt,
                      EverythingSaved() ? "; progress saved" : "");

@@ -1,6 +1,7 @@
 #include "tools/ScreenshotCommand.h"
 
 #include "app/GameScene.h"
+#include "app/GameSession.h"
 #include "app/data/ModelsData.h"
 #include "app/scene/BuildRender.h"
 #include "app/scene/UiOverlay.h"
@@ -20,7 +21,6 @@
 #include "tools/PlayCommand.h"
 #include "tools/PlayDriver.h"
 #include "tools/PlayScript.h"
-#include "tools/TempDir.h"
 
 #include <cctype>
 #include <cmath>
@@ -78,6 +78,102 @@ void FrameIconUnit(GameWorld& world, engine::Camera& camera) {
     camera.fieldOfView = 38.f;
     camera.transform().SetPosition(eye);
     camera.transform().SetRotation(engine::math::LookRotation(target - eye));
+}
+
+// What the picture is of, once the command line has been read.
+struct Shot {
+    engine::PixelSize size{540, 960};
+    bool icon = false;
+    bool screens = false;
+    bool tutorial = false;
+    std::optional<float> at;
+    std::optional<AdsOptions> ads;
+    std::optional<std::filesystem::path> savesDir;
+    std::optional<std::uint64_t> seed;
+};
+
+// Plays the script in an offscreen game and writes the frame asked for.
+int TakeScreenshot(const Shot& shot, const play::ParsedScript& script, const std::string& output) {
+    GameSessionOptions options;
+    // A stop by signal leaves through the session too, so the temporary saves go with the run.
+    options.quitOnSignal = true;
+    options.display = GameSessionOptions::Display::Offscreen;
+    options.size = shot.size;
+    options.screens = shot.screens;
+    options.savesDir = shot.savesDir;
+    options.tempPrefix = "slotfront-screenshot";
+    options.seed = shot.seed;
+    options.messagePrefix = "screenshot: ";
+    options.scene.headless = true;
+    options.scene.tutorial = shot.tutorial;
+    if (shot.ads) {
+        options.scene.ads = shot.ads;
+        options.scene.adScreen = true;
+    }
+    std::unique_ptr<GameSession> session = GameSession::Start(std::move(options));
+    if (!session)
+        return 1;
+    GameWorld& world = session->world();
+    engine::Scene& scene = session->scene();
+    engine::Window& window = *session->window();
+    // The finger guide is put where a button is on screen when a step asks for it, so the
+    // picture's size holds from the first frame on.
+    if (shot.tutorial || shot.ads)
+        if (engine::Camera* camera = engine::Camera::main(scene)) {
+            engine::Camera::SetScreenSize(window.drawableSize());
+            camera->UseScreenSize();
+        }
+    std::vector<std::uint8_t> pixels;
+    bool captured = false;
+    float shotTime = 0.f;
+    auto capture = [&] {
+        engine::Camera* camera = engine::Camera::main(scene);
+        if (!camera)
+            return;
+        camera->UseScreenSize();
+        if (shot.icon)
+            FrameIconUnit(world, *camera);
+        session->Render();
+        window.ReadPixels(pixels);
+        shotTime = scene.time().time();
+        captured = true;
+    };
+    const std::optional<float> at = shot.at;
+    int status = RunScriptOnWorld(world, script, stdout, stderr, [&](PlayDriver&) {
+        if (!captured && at && scene.time().time() >= *at)
+            capture();
+    });
+    if (status == 0 && !captured) {
+        // The script ended before the moment asked for: let the game run on until then.
+        while (at && scene.time().time() < *at && !engine::Application::quitRequested())
+            session->Frame(PlayDriver::kFrameSeconds);
+        if (!engine::Application::quitRequested())
+            capture();
+    }
+    if (const int signal = engine::Application::quitSignal()) {
+        std::fprintf(stderr, "slotfront: screenshot: stopped by signal %d; nothing written\n", signal);
+        return 128 + signal;
+    }
+    if (status != 0)
+        return status;
+    if (!captured) {
+        std::fprintf(stderr, "slotfront: screenshot: the scene has no main camera\n");
+        return 1;
+    }
+    const engine::PixelSize drawn = window.drawableSize();
+    const std::vector<std::uint8_t> png = engine::render::EncodePng(pixels, drawn.width, drawn.height);
+    if (png.empty()) {
+        std::fprintf(stderr, "slotfront: screenshot: the picture could not be encoded\n");
+        return 1;
+    }
+    if (const std::string failed = output::WriteWhole(output, png); !failed.empty()) {
+        std::fprintf(stderr, "slotfront: screenshot: %s\n", failed.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "slotfront: screenshot: wrote %s (%dx%d at %.2f s of game time, %d draw calls)\n",
+                 ShownPath(output).c_str(), drawn.width, drawn.height, double(shotTime),
+                 session->renderer()->backend().drawCalls());
+    return 0;
 }
 
 } // namespace
@@ -208,129 +304,16 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
         return 2;
     }
 
-    // A stop by signal leaves through here too, so the temporary saves go with the run.
-    engine::Application::InstallSignalHandlers();
-    std::optional<TempDir> temp;
-    if (cl.common.dataDir) {
-        engine::Paths::SetPersistentDataPath(*cl.common.dataDir);
-    } else {
-        temp.emplace("slotfront-screenshot");
-        if (temp->path().empty()) {
-            std::fprintf(stderr, "slotfront: screenshot: no temporary directory for the run\n");
-            return 1;
-        }
-        engine::Paths::SetPersistentDataPath(temp->path());
-    }
-    if (cl.common.seed)
-        engine::Random::Seed(*cl.common.seed);
-    engine::Log::SetEnabled(false);
-
-    engine::WindowDef def;
-    def.mode = engine::WindowDef::Mode::Offscreen;
-    def.size = size;
-    std::string error;
-    std::unique_ptr<engine::Window> window = engine::Window::Open(def, error);
-    if (!window) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
-
-    GameSceneOptions sceneOptions;
-    sceneOptions.headless = true;
-    sceneOptions.tutorial = tutorial;
-    if (adsMode) {
-        sceneOptions.ads = AdsOptions{*adsMode, cl.common.seed.value_or(0)};
-        sceneOptions.adScreen = true;
-    }
-    GameSceneResult built = BuildGameScene(sceneOptions);
-    if (!built.world) {
-        std::fprintf(stderr, "slotfront: %s\n", built.error.c_str());
-        return 1;
-    }
-    GameWorld& world = *built.world;
-    std::unique_ptr<GameRenderer> game = CreateGameRenderer(world.data, designer::DefaultDataDir(), error);
-    if (!game) {
-        std::fprintf(stderr, "slotfront: %s\n", error.c_str());
-        return 1;
-    }
-    if (!game->font)
-        std::fprintf(stderr, "slotfront: screenshot: no floating texts (%s)\n", game->fontError.c_str());
-    engine::render::RenderSystem* renderer = game->system.get();
-
-    engine::Scene& scene = *world.scene;
-    // The screens over the scene, when asked for.
-    std::unique_ptr<UiOverlay> ui;
-    if (screens) {
-        ui = UiOverlay::Create(scene, game->font ? &*game->font : nullptr, *game->system, error);
-        if (!ui) {
-            std::fprintf(stderr, "slotfront: screenshot: %s\n", error.c_str());
-            return 1;
-        }
-        renderer->AddOverlay(*ui);
-    }
-    struct Unhook {
-        engine::render::RenderSystem& r;
-        UiOverlay* o;
-        ~Unhook() {
-            if (o)
-                r.RemoveOverlay(*o);
-        }
-    } unhook{*renderer, ui.get()};
-    // The finger guide is put where a button is on screen when a step asks for it, so the
-    // picture's size holds from the first frame on.
-    if (tutorial || adsMode)
-        if (engine::Camera* camera = engine::Camera::main(scene)) {
-            engine::Camera::SetScreenSize(window->drawableSize());
-            camera->UseScreenSize();
-        }
-    std::vector<std::uint8_t> pixels;
-    bool captured = false;
-    float shotTime = 0.f;
-    auto capture = [&] {
-        engine::Camera* camera = engine::Camera::main(scene);
-        if (!camera)
-            return;
-        camera->UseScreenSize();
-        if (icon)
-            FrameIconUnit(world, *camera);
-        renderer->Render(scene, *camera, *window);
-        window->ReadPixels(pixels);
-        shotTime = scene.time().time();
-        captured = true;
-    };
-    int status = RunScriptOnWorld(world, script, stdout, stderr, [&](PlayDriver&) {
-        if (!captured && at && scene.time().time() >= *at)
-            capture();
-    });
-    if (status == 0 && !captured) {
-        // The script ended before the moment asked for: let the game run on until then.
-        while (at && scene.time().time() < *at && !engine::Application::quitRequested())
-            scene.Frame(PlayDriver::kFrameSeconds);
-        if (!engine::Application::quitRequested())
-            capture();
-    }
-    if (const int signal = engine::Application::quitSignal()) {
-        std::fprintf(stderr, "slotfront: screenshot: stopped by signal %d; nothing written\n", signal);
-        return 128 + signal;
-    }
-    if (status != 0)
-        return status;
-    if (!captured) {
-        std::fprintf(stderr, "slotfront: screenshot: the scene has no main camera\n");
-        return 1;
-    }
-    const engine::PixelSize drawn = window->drawableSize();
-    const std::vector<std::uint8_t> png = engine::render::EncodePng(pixels, drawn.width, drawn.height);
-    if (png.empty()) {
-        std::fprintf(stderr, "slotfront: screenshot: the picture could not be encoded\n");
-        return 1;
-    }
-    if (const std::string failed = output::WriteWhole(output, png); !failed.empty()) {
-        std::fprintf(stderr, "slotfront: screenshot: %s\n", failed.c_str());
-        return 1;
-    }
-    std::fprintf(stderr, "slotfront: screenshot: wrote %s (%dx%d at %.2f s of game time, %d draw calls)\n",
-                 ShownPath(output).c_str(), drawn.width, drawn.height, double(shotTime),
-                 renderer->backend().drawCalls());
-    return 0;
+    Shot shot;
+    shot.size = size;
+    shot.icon = icon;
+    shot.screens = screens;
+    shot.tutorial = tutorial;
+    shot.at = at;
+    if (adsMode)
+        shot.ads = AdsOptions{*adsMode, cl.common.seed.value_or(0)};
+    if (cl.common.dataDir)
+        shot.savesDir = *cl.common.dataDir;
+    shot.seed = cl.common.seed;
+    return TakeScreenshot(shot, script, output);
 }
