@@ -5,7 +5,8 @@
 set(SLOTFRONT_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(SLOTFRONT_SITE_SOURCE ${PROJECT_SOURCE_DIR}/site)
 # The home-screen icon is the one the game renders (`slotfront screenshot --icon`), by a
-# desktop build of the game: its path, or empty for a page without an icon.
+# desktop build of the game: its path, or empty (then the test build's desktop binary, when
+# there is one, or a page without an icon).
 set(SLOTFRONT_ICON_BINARY "" CACHE FILEPATH "a desktop slotfront binary that renders the page's icon")
 
 set(font_file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
@@ -38,19 +39,33 @@ target_link_options(slotfront_page PRIVATE
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/data@/data"
   "SHELL:--preload-file ${font_file}@${font_file}")
 
-set(site_files ${SLOTFRONT_SITE_DIR}/index.html ${SLOTFRONT_SITE_DIR}/manifest.webmanifest)
-add_custom_command(OUTPUT ${site_files}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${SLOTFRONT_SITE_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${SLOTFRONT_SITE_SOURCE}/index.html ${SLOTFRONT_SITE_SOURCE}/manifest.webmanifest
-          ${SLOTFRONT_SITE_DIR}/
-  DEPENDS ${SLOTFRONT_SITE_SOURCE}/index.html ${SLOTFRONT_SITE_SOURCE}/manifest.webmanifest
-  COMMENT "The page")
-if(SLOTFRONT_ICON_BINARY)
+# The test build's desktop binary (tests/web) renders it when no other is given.
+set(icon_binary ${SLOTFRONT_ICON_BINARY})
+if(NOT icon_binary AND SLOTFRONT_DESKTOP_BINARY)
+  set(icon_binary ${SLOTFRONT_DESKTOP_BINARY})
+endif()
+
+# The page and its manifest; without an icon, without the lines that name it (a browser
+# reports a missing icon as an error).
+set(site_files)
+foreach(name index.html manifest.webmanifest)
+  set(source ${SLOTFRONT_SITE_SOURCE}/${name})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(READ ${source} text)
+  if(NOT icon_binary)
+    # (an empty icon of its own, or the browser asks for /favicon.ico)
+    string(REPLACE "type=\"image/png\" href=\"icon.png\"" "href=\"data:,\"" text "${text}")
+    string(REGEX REPLACE "\n[^\n]*icon\\.png[^\n]*" "" text "${text}")
+    string(REGEX REPLACE ",\n  \"icons\": \\[\n  \\]" "" text "${text}")
+  endif()
+  file(CONFIGURE OUTPUT ${SLOTFRONT_SITE_DIR}/${name} CONTENT "${text}" @ONLY)
+endforeach()
+if(icon_binary)
   add_custom_command(OUTPUT ${SLOTFRONT_SITE_DIR}/icon.png
     COMMAND ${CMAKE_COMMAND} -E make_directory ${SLOTFRONT_SITE_DIR}
-    COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-            ${SLOTFRONT_ICON_BINARY} screenshot --icon ${SLOTFRONT_SITE_DIR}/icon.png
-    DEPENDS ${SLOTFRONT_ICON_BINARY} ${data_files}
+    COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
+            ${icon_binary} screenshot --icon ${SLOTFRONT_SITE_DIR}/icon.png
+    DEPENDS ${icon_binary} ${data_files}
     COMMENT "The page's icon, rendered by the game")
   list(APPEND site_files ${SLOTFRONT_SITE_DIR}/icon.png)
 endif()

@@ -8,6 +8,9 @@
 //   stateText()     the same, as the one line of JSON text
 //   frameTimes()    the length of every frame the page has run so far (ms, a copy),
 //                   measured around the game's frame in the page; clearFrameTimes() empties it
+//   firstFrameAt    when the first frame was drawn, in ms since the page's navigation began
+//                   (performance.now()), or null before
+//   memoryBytes()   the WebAssembly memory's size: it only grows, so this is also its peak
 //   exportSave(n)   a Promise of a saved file's bytes (Uint8Array) as IndexedDB holds them,
 //                   or null: '400.dat', 'settings.dat.dat', 'prefs.json' (or a path under
 //                   the save folder such as 'bin/400.dat')
@@ -34,6 +37,7 @@ Module['slotfrontPage'] = (function () {
   var page = {
     storageProblem: '',
     frameTimes: [],
+    firstFrameAt: null,
     isStopped: false,
   };
   var syncing = false;
@@ -60,7 +64,11 @@ Module['slotfrontPage'] = (function () {
   page.frameDone = function (ms) {
     if (page.frameTimes.length >= FRAME_TIMES_KEPT) page.frameTimes.shift();
     page.frameTimes.push(ms);
-    if (page.frameTimes.length === 1 && resolveReady) { resolveReady(); resolveReady = null; }
+    if (page.frameTimes.length === 1 && resolveReady) {
+      page.firstFrameAt = performance.now();
+      resolveReady();
+      resolveReady = null;
+    }
   };
 
   page.onStopped = function () {
@@ -146,6 +154,8 @@ Module['slotfrontPage'] = (function () {
       state: function () { return JSON.parse(window['slotfront'].stateText()); },
       frameTimes: function () { return page.frameTimes.slice(); },
       clearFrameTimes: function () { page.frameTimes.length = 0; },
+      get firstFrameAt() { return page.firstFrameAt; },
+      memoryBytes: function () { return wasmMemory.buffer.byteLength; },
       exportSave: function (name) { return readStored(savePath(name)); },
       audioState: function () {
         var sdl = Module['SDL2'];
