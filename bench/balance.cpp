@@ -28,14 +28,16 @@ void BM_BalanceCurve(benchmark::State& state) {
     TempDir out("slotfront-bench-balance");
     int status = 1;
     for (auto _ : state) {
-        ParsedCommandLine cl;
-        cl.positional = {"balance"};
-        const char* jobs = std::getenv("SLOTFRONT_BALANCE_JOBS");
-        cl.extra = {
-            {"--levels", std::to_string(kLevels)},
-            {"--seeds", std::to_string(kSeeds)},
-            {"--jobs", jobs ? jobs : std::to_string(std::max(1u, std::thread::hardware_concurrency()))},
-            {"--out", out.path().string()}};
+        BalanceOptions options;
+        options.levels = kLevels;
+        options.seeds = kSeeds;
+        options.jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+        if (const char* jobs = std::getenv("SLOTFRONT_BALANCE_JOBS");
+            jobs && (!engine::cli::ParseNumber(std::string_view(jobs), options.jobs) || options.jobs < 1)) {
+            bench::Fail(state, "SLOTFRONT_BALANCE_JOBS takes a whole number of 1 or more");
+            return;
+        }
+        options.out = out.path();
         // The command prints its table on standard output, where the benchmark's JSON goes:
         // the table goes to /dev/null for the run.
         std::fflush(stdout);
@@ -44,7 +46,7 @@ void BM_BalanceCurve(benchmark::State& state) {
             ::dup2(null, STDOUT_FILENO);
             ::close(null);
         }
-        status = RunBalanceCommand(cl);
+        status = RunBalanceCommand(options);
         std::fflush(stdout);
         if (saved >= 0) {
             ::dup2(saved, STDOUT_FILENO);

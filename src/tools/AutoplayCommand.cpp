@@ -14,6 +14,7 @@
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
 #include "tools/AutoplayBot.h"
+#include "tools/CommandOptions.h"
 #include "tools/Options.h"
 #include "tools/PlayDriver.h"
 
@@ -171,39 +172,52 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
     return FinalStatus(status);
 }
 
-int RunAutoplayCommand(const ParsedCommandLine& cl) {
-    auto fail = [](const std::string& message) {
-        std::fprintf(stderr, "slotfront: autoplay: %s\n%s", message.c_str(), UsageText());
-        return 2;
-    };
-    if (cl.positional.size() > 1)
-        return fail("unexpected argument " + Quoted(cl.positional[1]));
+namespace {
+
+namespace cli = engine::cli;
+using namespace commands;
+
+const cli::Field<AutoplayArgs> kAutoplayOptions[] = {
+    cli::Whole<&AutoplayArgs::levels>("--levels", "N", "levels to win; a lost level is fought again", 0,
+                                      1000000)
+        .Required(),
+    SeedOption<&AutoplayArgs::seed>("seed the game's generator (and the ads' latencies); default 0"),
+    DataDirOption<&AutoplayArgs::dataDir>("where saves live, and the progress the run starts from\n"
+                                          "(default: a fresh temporary folder, removed afterwards)"),
+    AdsOption<&AutoplayArgs::ads>("play with the simulated ads network (also SLOTFRONT_ADS=MODE):\n"
+                                  "beyond level 5 the bot claims through a rewarded ad"),
+    TutorialOption<&AutoplayArgs::tutorial>("play through the guided first levels"),
+};
+
+} // namespace
+
+const cli::Command<AutoplayArgs> kAutoplayCommandLine{
+    {.program = kProgram,
+     .name = "autoplay",
+     .operands = "",
+     .summary = "a bot plays until it has won N levels",
+     .about = "A bot plays headless until it has won N levels: it buys, merges, fights, then claims\n"
+              "or declines. A JSON line a fight on standard output, then a summary; progress on\n"
+              "standard error. The same seed and starting data give the same lines.\n",
+     .notes = "\n"
+              "Status: 0 when every level was won, 1 when the bot got stuck (10 losses in a row at\n"
+              "one level, or a fight undecided after 600 s), 2 for a bad command line, 3 when the\n"
+              "progress, settings or preferences could not be written, 128 + the signal when\n"
+              "SIGINT, SIGTERM or SIGHUP stopped it.\n",
+     .maxOperands = 0},
+    kAutoplayOptions};
+
+int RunAutoplayCommand(const AutoplayArgs& a) {
     AutoplayOptions options;
-    bool haveLevels = false;
-    std::optional<std::string> adsOption;
-    for (const auto& [name, value] : cl.extra) {
-        if (name == "--ads") {
-            adsOption = value;
-            continue;
-        }
-        if (name != "--levels")
-            return fail("unknown option " + name);
-        long n = -1;
-        if (!ParseNumber(value, n) || n < 0 || n > 1000000)
-            return fail("--levels takes a whole number from 0 to 1000000, not " + Quoted(value));
-        options.levels = int(n);
-        haveLevels = true;
-    }
-    if (!haveLevels)
-        return fail("--levels N is required");
-    options.seed = cl.common.seed.value_or(0);
-    options.tutorial = cl.common.tutorial;
+    options.levels = a.levels;
+    options.seed = a.seed;
+    options.tutorial = a.tutorial;
     std::string adsError;
-    if (const auto mode = ResolveAdsMode(adsOption, adsError))
+    if (const auto mode = ResolveAdsMode(a.ads, adsError))
         options.ads = AdsOptions{*mode, options.seed};
     if (!adsError.empty())
-        return fail(adsError);
-    if (cl.common.dataDir)
-        options.dataDir = *cl.common.dataDir;
+        return UsageError(kAutoplayCommandLine, adsError);
+    if (a.dataDir)
+        options.dataDir = *a.dataDir;
     return RunAutoplay(options);
 }

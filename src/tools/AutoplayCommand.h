@@ -13,11 +13,13 @@
 // fresh temporary directory is used and removed afterwards, so the player's own saves are
 // never touched.
 #include "app/scene/BuildAds.h"
+#include "engine/core/CommandLine.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 struct AutoplayOptions {
     int levels = 0; // levels to win
@@ -33,9 +35,16 @@ struct AutoplayOptions {
     bool tutorial = false;
 };
 
-struct ParsedCommandLine;
-
 // Returns the process status: 0 when every level was won, 1 when the bot got stuck.
 int RunAutoplay(const AutoplayOptions& options, std::FILE* out = stdout, std::FILE* progress = stderr);
-// The sub-command: checks its arguments (status 2 with a message when they are wrong).
-int RunAutoplayCommand(const ParsedCommandLine& commandLine);
+// The command's options, as the command line gives them.
+struct AutoplayArgs {
+    int levels = 0;
+    std::uint64_t seed = 0;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> ads; // a mode, else SLOTFRONT_ADS
+    bool tutorial = false;
+};
+extern const engine::cli::Command<AutoplayArgs> kAutoplayCommandLine;
+// The command: status 2 with a message when the ads mode is wrong.
+int RunAutoplayCommand(const AutoplayArgs& args);

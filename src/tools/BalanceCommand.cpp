@@ -18,6 +18,7 @@
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
 #include "tools/AutoplayBot.h"
+#include "tools/CommandOptions.h"
 #include "tools/Options.h"
 #include "tools/OutputFile.h"
 #include "tools/PlayDriver.h"
@@ -338,21 +339,6 @@ std::string Fixed(double v, int decimals) {
     return buf;
 }
 
-const char* BalanceUsage() {
-    return "Usage: slotfront balance --levels N --seeds K [--ads MODE] [--out DIR] [--jobs J]\n"
-           "Plays K seeded campaigns of N levels with the autoplay bot, J at a time (default and\n"
-           "most: one per core), and reports per level: first-try win rate, median and 90th-percentile\n"
-           "fight length, the share of fights ended by a flag, coins and army value before the\n"
-           "fight, and the merge test (the same stage fought by the army split back into the\n"
-           "units it was merged from, where free slots allow). Writes DIR/balance.csv and\n"
-           "DIR/balance.json (DIR defaults to the current folder) and prints a table.\n"
-           "  --ads MODE   claim through the simulated ads network (ok, nofill, fail, offline, slow);\n"
-           "               the merge test is not played then\n"
-           "Status: 0 when every campaign passed every level, 1 when one got stuck (10 tries at\n"
-           "one stage) or failed or a file could not be written, 2 for a bad command line, 128 +\n"
-           "the signal when SIGINT, SIGTERM or SIGHUP stopped it (the campaigns stop with it).\n";
-}
-
 } // namespace
 
 std::vector<BalanceRow> SummariseBalance(const std::vector<std::vector<BalanceAttempt>>& campaigns,
@@ -473,52 +459,23 @@ std::vector<BalanceRow> ReadBalanceJson(const std::filesystem::path& path) {
     return rows;
 }
 
-int RunBalanceCommand(const ParsedCommandLine& cl) {
-    if (cl.help) {
-        std::fputs(BalanceUsage(), stdout);
-        return 0;
-    }
-    auto fail = [](const std::string& message) {
-        std::fprintf(stderr, "slotfront: balance: %s\n%s", message.c_str(), BalanceUsage());
-        return 2;
-    };
-    if (cl.positional.size() > 1)
-        return fail("unexpected argument " + Quoted(cl.positional[1]));
-    BalanceOptions options;
-    const int cores = engine::platform::UsableCores();
-    options.jobs = cores;
-    bool haveLevels = false;
-    for (const auto& [name, value] : cl.extra) {
-        long n = -1;
-        if (name == "--levels" || name == "--seeds" || name == "--jobs") {
-            if (!ParseNumber(value, n) || n < 1 || n > 100000)
-                return fail(name + " takes a whole number from 1 to 100000, not " + Quoted(value));
-            (name == "--levels" ? options.levels : name == "--seeds" ? options.seeds : options.jobs) = int(n);
-            haveLevels |= name == "--levels";
-        } else if (name == "--out") {
-            options.out = value;
-        } else if (name == "--ads") {
-            std::string error;
-            if (!ResolveAdsMode(value, error))
-                return fail(error.empty() ? "--ads " + Quoted(value) + " is not a mode" : error);
-            options.ads = value;
-        } else {
-            return fail("unknown option " + name);
-        }
-    }
-    if (!haveLevels)
-        return fail("--levels N is required");
-    // More campaigns at once than cores only makes each one slower.
-    if (options.jobs > cores) {
-        std::fprintf(stderr, "balance: --jobs %d capped at the %d core%s this process may use\n",
-                     options.jobs, cores, cores == 1 ? "" : "s");
-        options.jobs = cores;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(options.out, ec);
-    if (!std::filesystem::is_directory(options.out))
-        return fail("--out " + Quoted(options.out.string()) + " is not a folder that can be made");
-    const std::filesystem::path outDir = std::filesystem::absolute(options.out, ec).lexically_normal();
+namespace {
+
+namespace cli = engine::cli;
+using namespace commands;
+
+const cli::Field<BalanceOptions> kBalanceOptions[] = {
+    cli::Whole<&BalanceOptions::levels>("--levels", "N", "levels each campaign plays", 1, 100000).Required(),
+    cli::Whole<&BalanceOptions::seeds>("--seeds", "K", "campaigns, seeded 1 to K; default 1", 1, 100000),
+    cli::Whole<&BalanceOptions::jobs>("--jobs", "J", "campaigns at a time; default and most: one per core", 1,
+                                      100000),
+    cli::Text<&BalanceOptions::out>("--out", "DIR", "where balance.csv and balance.json go (default: here)"),
+    AdsOption<&BalanceOptions::ads>("claim through the simulated ads network; the merge test is\n"
+                                    "not played then"),
+};
+
+// The report of every campaign into `outDir`, once the options hold.
+int RunBalance(const BalanceOptions& options, const std::filesystem::path& outDir) {
     const std::filesystem::path csvPath = outDir / "balance.csv", jsonPath = outDir / "balance.json";
     // What stands at the report's files is checked before the campaigns, and again when they
     // are written.
@@ -650,4 +607,42 @@ int RunBalanceCommand(const ParsedCommandLine& cl) {
     for (const std::string& m : misses)
         std::fprintf(stderr, "  %s\n", m.c_str());
     return failed || !written ? 1 : 0;
+}
+} // namespace
+
+const cli::Command<BalanceOptions> kBalanceCommandLine{
+    {.program = kProgram,
+     .name = "balance",
+     .operands = "",
+     .summary = "win rates and fight lengths per level",
+     .about = "Plays K seeded campaigns of N levels with the autoplay bot, J at a time, and reports\n"
+              "per level: first-try win rate, median and 90th-percentile fight length, the share of\n"
+              "fights ended by a flag, coins and army value before the fight, and the merge test\n"
+              "(the same stage fought by the army split back into the units it was merged from,\n"
+              "where free slots allow). Writes DIR/balance.csv and DIR/balance.json and prints a\n"
+              "table.\n",
+     .notes = "\n"
+              "Status: 0 when every campaign passed every level, 1 when one got stuck (10 tries at\n"
+              "one stage) or failed or a file could not be written, 2 for a bad command line, 128 +\n"
+              "the signal when SIGINT, SIGTERM or SIGHUP stopped it (the campaigns stop with it).\n",
+     .maxOperands = 0},
+    kBalanceOptions};
+
+int RunBalanceCommand(const BalanceOptions& given) {
+    BalanceOptions options = given;
+    const int cores = engine::platform::UsableCores();
+    // More campaigns at once than cores only makes each one slower.
+    if (options.jobs == 0) {
+        options.jobs = cores;
+    } else if (options.jobs > cores) {
+        std::fprintf(stderr, "balance: --jobs %d capped at the %d core%s this process may use\n",
+                     options.jobs, cores, cores == 1 ? "" : "s");
+        options.jobs = cores;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options.out, ec);
+    if (!std::filesystem::is_directory(options.out))
+        return UsageError(kBalanceCommandLine,
+                          "--out " + Quoted(options.out.string()) + " is not a folder that can be made");
+    return RunBalance(options, std::filesystem::absolute(options.out, ec).lexically_normal());
 }

@@ -7,18 +7,19 @@
 // a copy of the game (a forked process) fights the same stage with the army split back into
 // the units it was merged from, as far as free slots allow, so the merged and unmerged win
 // rates compare the same coins. Writes DIR/balance.csv and DIR/balance.json, prints a table.
+#include "engine/core/CommandLine.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-struct ParsedCommandLine;
-
+// The command's options, as the command line gives them.
 struct BalanceOptions {
     int levels = 0;
     int seeds = 1;
-    int jobs = 1;
+    int jobs = 0; // 0: one per core
     std::filesystem::path out = ".";
     std::optional<std::string> ads; // a mode name for the simulated ads network
 };
@@ -72,4 +73,6 @@ std::vector<std::string> CurveMisses(const std::vector<BalanceRow>& rows, const 
 // Reads the rows back from a balance.json.
 std::vector<BalanceRow> ReadBalanceJson(const std::filesystem::path& path);
 
-int RunBalanceCommand(const ParsedCommandLine& commandLine);
+extern const engine::cli::Command<BalanceOptions> kBalanceCommandLine;
+// The command: more jobs than cores are capped; --out is made when missing.
+int RunBalanceCommand(const BalanceOptions& options);

@@ -1,7 +1,6 @@
 #include "tools/Commands.h"
 
 #include "app/GameApp.h"
-#include "app/WindowedGame.h"
 #include "app/data/DataDirectory.h"
 #include "app/scene/BuildAds.h"
 #include "engine/core/Application.h"
@@ -9,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "tools/AutoplayCommand.h"
 #include "tools/BalanceCommand.h"
+#include "tools/CommandOptions.h"
 #include "tools/Options.h"
 #include "tools/OutputFile.h"
 #include "tools/PlayCommand.h"
@@ -16,88 +16,150 @@
 #include "tools/ScreenshotCommand.h"
 #include "tools/WindowTrace.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "slotfront: %s\n%s", message.c_str(), UsageText());
-    return 2;
+namespace cli = engine::cli;
+using namespace commands;
+
+const cli::Field<GameArgs> kGameOptions[] = {
+    cli::Switch<&GameArgs::version>("--version",
+                                    "show the version and the designer data's folder, then exit"),
+    HeadlessOption<&GameArgs::headless>("run without a window or sound device"),
+    cli::Whole<&GameArgs::frames>("--frames", "N", "run N frames, then exit"),
+    SeedOption<&GameArgs::seed>("seed the random generator (repeatable runs)"),
+    DataDirOption<&GameArgs::dataDir>("where saves live (default $XDG_DATA_HOME/slotfront,\n"
+                                      "else ~/.local/share/slotfront)"),
+    AdsOption<&GameArgs::ads>("play with the simulated ads network (also SLOTFRONT_ADS=MODE);\n"
+                              "the window plays with ok, headless runs without ads unless\n"
+                              "asked"),
+    TutorialOption<&GameArgs::tutorial>("guide through the first levels (the window always does, a\n"
+                                        "headless run only with it); resumes at the stored step"),
+    cli::Size<&GameArgs::window>("--window", "the window's size, default 540x960", 16, 8192),
+    cli::Text<&GameArgs::trace>("--trace", "FILE",
+                                "(window) append a JSON line to FILE whenever the screens\n"
+                                "change: buttons and slots with their window pixels, panels,\n"
+                                "coins, level (for tools/mouseplay)"),
+};
+
+constexpr std::string_view kGameKeys =
+    "\n"
+    "In the window: drag units with the mouse (or a finger on a touch screen). A key\n"
+    "presses its button only while that button shows and can be pressed.\n"
+    "  B / D             buy a tank / a drone\n"
+    "  Enter             fight; on a result, claim the reward (N: no thanks)\n"
+    "  Escape            pause: resume, the sound and vibration switches, quit (a\n"
+    "                    game pad's Start too; Escape again resumes)\n"
+    "  Left/Right        turn the camera (a game pad's d-pad and left stick too)\n"
+    "  F11               fullscreen on/off\n"
+    "  Space             add coins (developer key)\n"
+    "  Keypad + / -      next / previous level (developer keys)\n"
+    "  Q                 reset the finger guide (developer key)\n"
+    "  O                 take the internet away or give it back (the simulated ads\n"
+    "                    network's offline mode recovers through it)\n"
+    "  Escape            on the placeholder ad: close it first (or its Close\n"
+    "                    button); a rewarded one pays only when its countdown has run out\n";
+
+// Every command, as the game's usage lists them.
+std::string CommandList() {
+    std::vector<std::pair<std::string, std::string_view>> rows;
+    auto add = [&](const auto& command) {
+        rows.emplace_back(cli::Synopsis(command), command.layout.summary);
+    };
+    add(kPlayCommandLine);
+    add(kAutoplayCommandLine);
+    add(kBalanceCommandLine);
+    add(kScreenshotCommandLine);
+    add(kSaveShowCommandLine);
+    add(kSaveWriteCommandLine);
+    std::string out;
+    for (const auto& [synopsis, summary] : rows) {
+        std::string line = "  " + synopsis;
+        line.resize(std::max<std::size_t>(line.size() + 2, 44), ' ');
+        out += line + std::string(summary) + "\n";
+    }
+    return out;
 }
 
-void ApplyCommon(const CommonOptions& o) {
-    if (o.dataDir)
-        engine::Paths::SetPersistentDataPath(*o.dataDir);
-    if (o.seed)
-        engine::Random::Seed(*o.seed);
+const std::string& GameAbout() {
+    static const std::string text =
+        "Plays the game in a window, or headless. Its commands, each with its own --help:\n" + CommandList();
+    return text;
 }
 
-} // namespace
+// A name that takes a value in any command's table: the command word is the first argument
+// that is neither an option nor such a value.
+bool TakesValue(std::string_view arg) {
+    bool takes = false;
+    auto look = [&](const auto& command) {
+        for (const cli::Option& o : command.options)
+            takes |= o.name == arg && o.check.kind != cli::Value::Kind::Switch;
+    };
+    look(GameCommandLine());
+    look(kPlayCommandLine);
+    look(kAutoplayCommandLine);
+    look(kBalanceCommandLine);
+    look(kScreenshotCommandLine);
+    return takes;
+}
 
-int RunSlotfront(int argc, char** argv) {
-    const ParsedCommandLine cl =
-        ParseCommandLine(argc, argv,
-                         {"--script", "--levels", "--at", "--window", "--ads", "--icon", "--seeds", "--out",
-                          "--jobs", "--ui", "--trace"});
-    // Every command that plays saves on SIGINT, SIGTERM and SIGHUP; the handlers go in
-    // before the designer data or a save is touched.
-    if (cl.positional.empty() || cl.positional[0] == "play" || cl.positional[0] == "autoplay")
-        engine::Application::InstallSignalHandlers();
-    if (!cl.error.empty())
-        return UsageError(cl.error);
-    if (!cl.positional.empty() && cl.positional[0] == "save")
-        return RunSaveCommand(cl); // before --help: it has its own
-    // Every other command reads the designer data; without it nothing can start.
+std::size_t CommandAt(std::span<const std::string_view> args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i].size() < 2 || args[i][0] != '-')
+            return i;
+        if (TakesValue(args[i]))
+            ++i;
+    }
+    return args.size();
+}
+
+// The steps every command but save takes before its own: a malformed line is a usage error,
+// --help prints the usage, and without designer data nothing starts.
+template <class O, class Run>
+int RunCommand(const cli::Command<O>& command, std::span<const std::string_view> args, Run run) {
+    cli::Parsed<O> parsed = cli::Parse(command, args);
+    if (!parsed.error.empty())
+        return UsageError(command, parsed.error);
+    if (parsed.help) {
+        std::fputs(cli::Usage(command).c_str(), stdout);
+        return 0;
+    }
+    if constexpr (requires { parsed.values.operands; })
+        parsed.values.operands = std::move(parsed.operands);
+    bool version = false;
+    if constexpr (requires { parsed.values.version; })
+        version = parsed.values.version;
     const designer::DataDirectory data = designer::FindDataDirectory();
-    if (!data.found && !cl.help && !cl.version) {
+    if (!data.found && !version) {
         std::fprintf(stderr, "slotfront: %s\n", designer::DataDirectoryProblem(data).c_str());
         return 1;
     }
-    if (!cl.positional.empty() && cl.positional[0] == "play")
-        return RunPlayCommand(cl); // likewise
-    if (!cl.positional.empty() && cl.positional[0] == "screenshot")
-        return RunScreenshotCommand(cl); // likewise
-    if (!cl.positional.empty() && cl.positional[0] == "balance") {
-        ApplyCommon(cl.common);
-        return RunBalanceCommand(cl); // likewise
-    }
-    if (cl.help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
-    }
-    if (cl.version) {
+    return run(parsed.values, data);
+}
+
+int RunGameCommand(const GameArgs& a, const designer::DataDirectory& data) {
+    if (a.version) {
         const std::string where = data.found ? data.dir.string() : designer::DataDirectoryProblem(data);
         std::printf("slotfront %s\ndata: %s\n", SLOTFRONT_VERSION, where.c_str());
         return 0;
     }
-    ApplyCommon(cl.common);
-    if (!cl.positional.empty() && cl.positional[0] == "autoplay")
-        return RunAutoplayCommand(cl);
-
-    if (!cl.positional.empty())
-        return UsageError("unknown command " + Quoted(cl.positional[0]));
+    if (a.dataDir)
+        engine::Paths::SetPersistentDataPath(*a.dataDir);
+    if (a.seed)
+        engine::Random::Seed(*a.seed);
     GameRunOptions run;
-    std::string trace;
-    std::optional<std::string> adsOption;
-    for (const auto& [name, value] : cl.extra) {
-        if (name == "--ads") {
-            adsOption = value;
-        } else if (name == "--trace") {
-            trace = value;
-        } else if (name == "--window") {
-            if (!ParseWindowSize(value, run.windowSize))
-                return UsageError("--window: " + Quoted(value) + " is not WIDTHxHEIGHT (16 to 8192 each)");
-        } else {
-            return UsageError("option " + name + " belongs to a sub-command");
-        }
-    }
-    run.headless = cl.common.headless;
+    const std::string& trace = a.trace;
+    run.windowSize = a.window;
+    run.headless = a.headless;
     if (run.headless && !trace.empty())
-        return UsageError("--trace is for the window (headless, play --script has state)");
+        return UsageError(GameCommandLine(), "--trace is for the window (headless, play --script has state)");
     // Looked at (not opened) before the window: a FIFO or device there would block it.
     if (std::string error; !trace.empty() && !output::Target(trace, error)) {
         std::fprintf(stderr, "slotfront: --trace: %s\n", error.c_str());
@@ -107,17 +169,62 @@ int RunSlotfront(int argc, char** argv) {
         run.afterFrame = [trace](std::string& error) -> std::unique_ptr<AfterFrameHook> {
             return WindowTrace::Open(trace, error);
         };
-    run.frames = cl.common.frames;
+    run.frames = a.frames;
     // The window always guides a new player; a headless run only when asked.
-    run.tutorial = !run.headless || cl.common.tutorial;
+    run.tutorial = !run.headless || a.tutorial;
     // The window plays with the simulated ads network unless told otherwise; headless runs
     // only when asked.
+    std::optional<std::string> adsOption = a.ads;
     if (!adsOption && !run.headless && !std::getenv("SLOTFRONT_ADS"))
         adsOption = "ok";
     std::string adsError;
     if (const auto mode = ResolveAdsMode(adsOption, adsError))
-        run.ads = AdsOptions{*mode, cl.common.seed.value_or(0)};
+        run.ads = AdsOptions{*mode, a.seed.value_or(0)};
     if (!adsError.empty())
-        return UsageError(adsError);
+        return UsageError(GameCommandLine(), adsError);
     return RunGame(run);
+}
+
+// Commands that need nothing of the data but that it is there.
+template <class O> auto Plain(int (*run)(const O&)) {
+    return [run](const O& values, const designer::DataDirectory&) { return run(values); };
+}
+
+} // namespace
+
+const cli::Command<GameArgs>& GameCommandLine() {
+    static const cli::Command<GameArgs> command{{.program = kProgram,
+                                                 .name = "",
+                                                 .operands = "",
+                                                 .summary = "play the game in a window",
+                                                 .about = GameAbout(),
+                                                 .notes = kGameKeys,
+                                                 .maxOperands = 0},
+                                                kGameOptions};
+    return command;
+}
+
+int RunSlotfront(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const std::size_t at = CommandAt(args);
+    const std::string_view name = at < args.size() ? args[at] : std::string_view();
+    if (at < args.size())
+        args.erase(args.begin() + std::ptrdiff_t(at));
+    // Every command that plays saves on SIGINT, SIGTERM and SIGHUP; the handlers go in
+    // before the designer data or a save is touched.
+    if (name.empty() || name == "play" || name == "autoplay")
+        engine::Application::InstallSignalHandlers();
+    if (name.empty())
+        return RunCommand(GameCommandLine(), args, RunGameCommand);
+    if (name == "save")
+        return RunSaveCommand(args); // needs no designer data
+    if (name == "play")
+        return RunCommand(kPlayCommandLine, args, Plain(RunPlayCommand));
+    if (name == "autoplay")
+        return RunCommand(kAutoplayCommandLine, args, Plain(RunAutoplayCommand));
+    if (name == "balance")
+        return RunCommand(kBalanceCommandLine, args, Plain(RunBalanceCommand));
+    if (name == "screenshot")
+        return RunCommand(kScreenshotCommandLine, args, Plain(RunScreenshotCommand));
+    return UsageError(GameCommandLine(), "unknown command " + Quoted(name));
 }

@@ -9,13 +9,14 @@
 // command line, an unreadable script, an unknown command or a bad argument (with the
 // script's line number).
 #include "app/scene/BuildAds.h"
+#include "engine/core/CommandLine.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 
-struct ParsedCommandLine;
 struct GameWorld;
 class PlayDriver;
 namespace play {
@@ -32,9 +33,18 @@ struct PlayRunOptions {
 // Runs `text` (the script named `name` in messages) on a fresh game scene.
 int RunPlayScript(const std::string& text, std::FILE* out = stdout, std::FILE* err = stderr,
                   const PlayRunOptions& options = {});
-// The sub-command: options, then the script.
-int RunPlayCommand(const ParsedCommandLine& commandLine);
-const char* PlayUsageText();
+// The command's options.
+struct PlayArgs {
+    bool headless = false;
+    std::string script;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> ads;
+    bool tutorial = false;
+};
+extern const engine::cli::Command<PlayArgs> kPlayCommandLine;
+// The command: reads the script, then plays it.
+int RunPlayCommand(const PlayArgs& args);
 // Reads the script at `path` ('-': standard input) under the script limits (see
 // play::ScriptLimits); a directory is refused, a FIFO or terminal may block as the player
 // chose it. `error` says what went wrong: "cannot read the script 'x': ..." or

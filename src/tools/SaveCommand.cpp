@@ -5,37 +5,20 @@
 #include "engine/core/SafeFile.h"
 #include "game/save/FileIO.h"
 #include "game/save/SaveJson.h"
+#include "tools/CommandOptions.h"
 #include "tools/Options.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 
 namespace {
 
-constexpr const char* kSaveUsage =
-    "Usage: slotfront save show FILE    print a progress or settings file as one JSON object\n"
-    "       slotfront save write FILE   write a file from one JSON object on standard input\n";
-
-constexpr const char* kShowUsage =
-    "Usage: slotfront save show FILE\n"
-    "Prints the record in FILE (a progress file such as bin/400.dat or a settings file\n"
-    "such as bin/settings.dat.dat) as one JSON object with the record's field names.\n"
-    "A file that cannot be read prints the byte offset and record at fault; status 1.\n";
-
-constexpr const char* kWriteUsage =
-    "Usage: slotfront save write FILE < record.json\n"
-    "Writes FILE from one JSON object on standard input. The fields decide the kind:\n"
-    "  progress: Slots (array of {\"IsActive\": bool, \"unitID\": string|null} or null entries,\n"
-    "            or null), MaxUnLockedDroneLevel, MaxUnLockedTankLevel, level, TotalTank,\n"
-    "            TotalDrone, TotalLevelsPlayed (32-bit integers), coin (number), IsPremium (bool)\n"
-    "  settings: Ads, Vibration, Volume (bool)\n"
-    "Every field is required. Status 1 on a bad record, 2 on bad usage.\n";
-
-int Usage(const std::string& message, const char* usage) {
-    std::fprintf(stderr, "slotfront: save: %s\n%s", OneLine(message).c_str(), usage);
+int Usage(const std::string& message, const std::string& usage) {
+    std::fprintf(stderr, "slotfront: save: %s\n%s", OneLine(message).c_str(), usage.c_str());
     return 2;
 }
 
@@ -123,19 +106,59 @@ int Write(const std::string& file) {
 
 } // namespace
 
-int RunSaveCommand(const ParsedCommandLine& cl) {
-    const auto& args = cl.positional; // "save", sub-command, FILE
-    const std::string sub = args.size() > 1 ? args[1] : "";
-    const char* usage = sub == "show" ? kShowUsage : sub == "write" ? kWriteUsage : kSaveUsage;
-    if (cl.help) {
-        std::fputs(usage, stdout);
+namespace {
+
+namespace cli = engine::cli;
+
+cli::Command<SaveArgs> SaveCommand(std::string_view name, std::string_view operands, std::string_view summary,
+                                   std::string_view about) {
+    return {{.program = commands::kProgram,
+             .name = name,
+             .operands = operands,
+             .summary = summary,
+             .about = about,
+             .notes = "",
+             .maxOperands = std::numeric_limits<std::size_t>::max()},
+            {}};
+}
+
+} // namespace
+
+const cli::Command<SaveArgs> kSaveCommandLine =
+    SaveCommand("save", "show FILE", "inspect and make progress and settings files",
+                "       slotfront save write FILE < record.json\n"
+                "Prints a progress or settings file as one JSON object, or writes one from a JSON\n"
+                "object on standard input; each has its own --help.\n");
+const cli::Command<SaveArgs> kSaveShowCommandLine =
+    SaveCommand("save show", "FILE", "print a progress or settings file as JSON",
+                "Prints the record in FILE (a progress file such as bin/400.dat or a settings file\n"
+                "such as bin/settings.dat.dat) as one JSON object with the record's field names.\n"
+                "A file that cannot be read prints the byte offset and record at fault; status 1.\n");
+const cli::Command<SaveArgs> kSaveWriteCommandLine = SaveCommand(
+    "save write", "FILE < record.json", "write a file from JSON on standard input",
+    "Writes FILE from one JSON object on standard input. The fields decide the kind:\n"
+    "  progress: Slots (array of {\"IsActive\": bool, \"unitID\": string|null} or null entries,\n"
+    "            or null), MaxUnLockedDroneLevel, MaxUnLockedTankLevel, level, TotalTank,\n"
+    "            TotalDrone, TotalLevelsPlayed (32-bit integers), coin (number), IsPremium (bool)\n"
+    "  settings: Ads, Vibration, Volume (bool)\n"
+    "Every field is required. Status 1 on a bad record, 2 on bad usage.\n");
+
+int RunSaveCommand(std::span<const std::string_view> args) {
+    const cli::Parsed<SaveArgs> parsed = cli::Parse(kSaveCommandLine, args);
+    const auto& operands = parsed.operands; // sub-command, FILE
+    const std::string sub = operands.empty() ? "" : operands[0];
+    const std::string usage = cli::Usage(sub == "show"    ? kSaveShowCommandLine
+                                         : sub == "write" ? kSaveWriteCommandLine
+                                                          : kSaveCommandLine);
+    if (!parsed.error.empty())
+        return Usage(parsed.error, usage);
+    if (parsed.help) {
+        std::fputs(usage.c_str(), stdout);
         return 0;
     }
     if (sub != "show" && sub != "write")
-        return Usage(sub.empty() ? "missing sub-command" : "unknown sub-command " + Quoted(sub), kSaveUsage);
-    if (!cl.extra.empty())
-        return Usage("option " + cl.extra[0].first + " does not apply to save " + sub, usage);
-    if (args.size() != 3)
-        return Usage(args.size() < 3 ? "missing FILE" : "too many arguments", usage);
-    return sub == "show" ? Show(args[2]) : Write(args[2]);
+        return Usage(sub.empty() ? "missing sub-command" : "unknown sub-command " + Quoted(sub), usage);
+    if (operands.size() != 2)
+        return Usage(operands.size() < 2 ? "missing FILE" : "too many arguments", usage);
+    return sub == "show" ? Show(operands[1]) : Write(operands[1]);
 }

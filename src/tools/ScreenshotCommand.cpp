@@ -16,6 +16,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/gl/RenderSystem.h"
 #include "engine/text/Font.h"
+#include "tools/CommandOptions.h"
 #include "tools/Options.h"
 #include "tools/OutputFile.h"
 #include "tools/PlayCommand.h"
@@ -33,21 +34,6 @@
 
 namespace {
 
-// "540x960" -> size; false on anything else (or sizes outside 16..8192).
-bool ParseSize(const std::string& text, engine::PixelSize& out) {
-    const auto x = text.find('x');
-    if (x == std::string::npos)
-        return false;
-    int w = 0, h = 0;
-    const std::string_view t(text);
-    if (!ParseNumber(t.substr(0, x), w) || !ParseNumber(t.substr(x + 1), h))
-        return false;
-    if (w < 16 || h < 16 || w > 8192 || h > 8192)
-        return false;
-    out = {w, h};
-    return true;
-}
-
 // The picture is a PNG whatever its name says; a name that says otherwise is a slip.
 bool NamesAPng(std::string_view name) {
     constexpr std::string_view kSuffix = ".png";
@@ -57,14 +43,6 @@ bool NamesAPng(std::string_view name) {
     for (size_t i = 0; i < kSuffix.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(tail[i])) != kSuffix[i])
             return false;
-    return true;
-}
-
-bool ParseSeconds(const std::string& text, float& out) {
-    float v = 0.f; // read as every option number is: no sign, no spaces
-    if (!ParseNumber(text, v) || v < 0.f || v > 3600.f)
-        return false;
-    out = v;
     return true;
 }
 
@@ -90,6 +68,29 @@ struct Shot {
     std::optional<AdsOptions> ads;
     std::optional<std::filesystem::path> savesDir;
     std::optional<std::uint64_t> seed;
+};
+
+namespace cli = engine::cli;
+using namespace commands;
+
+const cli::Field<ScreenshotArgs> kScreenshotOptions[] = {
+    cli::Text<&ScreenshotArgs::script>("--script", "FILE",
+                                       "the script to play first ('-' reads standard input); none: the\n"
+                                       "first level as it starts"),
+    cli::Decimal<&ScreenshotArgs::at>(
+        "--at", "SECONDS", "the frame at this game time; default: after the script", "seconds", 0.0, 3600.0),
+    cli::Size<&ScreenshotArgs::window>("--window", "picture size in pixels, default 540x960", 16, 8192),
+    cli::Choice<&ScreenshotArgs::ui>(
+        "--ui", "", "draw the screens (panels, buttons, texts) over the scene (off)", "on|off"),
+    TutorialOption<&ScreenshotArgs::tutorial>("run the guided first levels and draw the finger guide (and\n"
+                                              "the screens) over the scene"),
+    AdsOption<&ScreenshotArgs::ads>("play with the simulated ads network (see slotfront play --help)\n"
+                                    "and draw the placeholder ads and the banner strip (and the\n"
+                                    "screens); the script answers an ad with 'ad watch|close|fail'"),
+    cli::Text<&ScreenshotArgs::icon>("--icon", "FILE.png",
+                                     "the game's 256x256 icon: a merged tank, close up"),
+    SeedOption<&ScreenshotArgs::seed>("seed the game's generator (and the ads' latencies)"),
+    DataDirOption<&ScreenshotArgs::dataDir>("where saves live (default: a temporary folder)"),
 };
 
 // Plays the script in an offscreen game and writes the frame asked for.
@@ -178,100 +179,67 @@ int TakeScreenshot(const Shot& shot, const play::ParsedScript& script, const std
 
 } // namespace
 
-const char* ScreenshotUsageText() {
-    return "Usage: slotfront screenshot FILE.png [--script FILE] [--at SECONDS] [--window WxH]\n"
-           "                             [--ui on|off] [--tutorial] [--ads MODE] [--seed N]\n"
-           "                             [--data-dir DIR]\n"
-           "       slotfront screenshot --icon FILE.png\n"
-           "Plays a command script (see slotfront play --help) on the game scene and writes one\n"
-           "frame, rendered offscreen, as a PNG.\n"
-           "  --script FILE   the script to play first ('-' reads standard input); none: the\n"
-           "                  first level as it starts\n"
-           "  --at SECONDS    the frame at this game time (0 to 3600); default: after the script\n"
-           "  --window WxH    picture size in pixels (default 540x960)\n"
-           "  --ui on|off     draw the screens (panels, buttons, texts) over the scene (off)\n"
-           "  --tutorial      run the guided first levels and draw the finger guide (and the\n"
-           "                  screens) over the scene\n"
-           "  --ads MODE      play with the simulated ads network (see slotfront play --help)\n"
-           "                  and draw the placeholder ads and the banner strip (and the\n"
-           "                  screens); the script answers an ad with 'ad watch|close|fail'\n"
-           "  --icon FILE.png the game's 256x256 icon: a merged tank, close up\n"
-           "Saves go to a temporary directory unless --data-dir is given. FILE.png must end in\n"
-           ".png; it is replaced only once the whole picture is written.\n"
-           "Status: 0 when written, 1 for bad data, no GL or an unwritable file, 2 for a bad\n"
-           "command line or script, 128 + the signal when SIGINT, SIGTERM or SIGHUP stopped it.\n";
-}
+const cli::Command<ScreenshotArgs> kScreenshotCommandLine{
+    {.program = kProgram,
+     .name = "screenshot",
+     .operands = "FILE.png",
+     .summary = "render a frame offscreen into a PNG",
+     .about = "       slotfront screenshot --icon FILE.png\n"
+              "Plays a command script (see slotfront play --help) on the game scene and writes one\n"
+              "frame, rendered offscreen, as a PNG.\n",
+     .notes = "\n"
+              "Saves go to a temporary directory unless --data-dir is given. FILE.png must end in\n"
+              ".png; it is replaced only once the whole picture is written.\n"
+              "Status: 0 when written, 1 for bad data, no GL or an unwritable file, 2 for a bad\n"
+              "command line or script, 128 + the signal when SIGINT, SIGTERM or SIGHUP stopped it.\n",
+     .maxOperands = 1},
+    kScreenshotOptions};
 
-int RunScreenshotCommand(const ParsedCommandLine& cl) {
-    if (cl.help) {
-        std::fputs(ScreenshotUsageText(), stdout);
-        return 0;
-    }
-    auto usage = [](const std::string& message) {
-        std::fprintf(stderr, "slotfront: screenshot: %s\n%s", message.c_str(), ScreenshotUsageText());
-        return 2;
+namespace {
+
+// The picture the options ask for, its file and its script, or the status of a usage error.
+std::optional<Shot> Resolve(const ScreenshotArgs& a, std::string& output, int& status) {
+    auto usage = [&](const std::string& message) {
+        status = UsageError(kScreenshotCommandLine, message);
+        return std::nullopt;
     };
-    std::string output;
-    std::string scriptPath;
-    std::optional<float> at;
-    engine::PixelSize size{540, 960};
-    bool icon = false;
-    bool screens = false;
-    std::optional<std::string> adsOption;
-    for (const auto& [name, value] : cl.extra) {
-        if (name == "--ads") {
-            adsOption = value;
-            continue;
-        }
-        if (name == "--ui") {
-            if (value != "on" && value != "off")
-                return usage("--ui takes 'on' or 'off'");
-            screens = value == "on";
-            continue;
-        }
-        if (name == "--icon") {
-            if (cl.extra.size() > 1)
-                return usage("--icon goes alone: the icon is always the same picture");
-            icon = true;
-            output = value;
-            size = {256, 256};
-        } else if (name == "--script") {
-            scriptPath = value;
-        } else if (name == "--at") {
-            float s = 0.f;
-            if (!ParseSeconds(value, s))
-                return usage("--at: " + Quoted(value) + " is not a number of seconds from 0 to 3600");
-            at = s;
-        } else if (name == "--window") {
-            if (!ParseSize(value, size))
-                return usage("--window: " + Quoted(value) + " is not WIDTHxHEIGHT (16 to 8192 each)");
-        } else {
-            return usage("unknown option " + name);
-        }
-    }
+    Shot shot;
+    shot.icon = a.icon.has_value();
+    if (shot.icon && (a.script || a.at || a.window || a.ui || a.ads || a.tutorial))
+        return usage("--icon goes alone: the icon is always the same picture");
+    if (shot.icon && !a.operands.empty())
+        return usage("unexpected argument " + Quoted(a.operands[0]));
+    if (!shot.icon && a.operands.empty())
+        return usage("FILE.png is required");
     std::string adsError;
     const std::optional<ads::sim::NetworkMode> adsMode =
-        icon ? std::nullopt : ResolveAdsMode(adsOption, adsError);
+        shot.icon ? std::nullopt : ResolveAdsMode(a.ads, adsError);
     if (!adsError.empty())
         return usage(adsError);
-    if (icon && (adsOption || cl.common.tutorial))
-        return usage("--icon goes alone: the icon is always the same picture");
-    // The finger guide and the placeholder ads are drawn with the screens.
-    const bool tutorial = cl.common.tutorial && !icon;
-    if (tutorial || adsMode)
-        screens = true;
-    if (icon) {
-        if (cl.positional.size() > 1)
-            return usage("unexpected argument " + Quoted(cl.positional[1]));
-    } else {
-        if (cl.positional.size() < 2)
-            return usage("FILE.png is required");
-        if (cl.positional.size() > 2)
-            return usage("unexpected argument " + Quoted(cl.positional[2]));
-        output = cl.positional[1];
-    }
+    output = shot.icon ? *a.icon : a.operands[0];
     if (!NamesAPng(output))
         return usage(ShownPath(output) + ": the picture's file name must end in .png");
+    shot.size = shot.icon ? engine::PixelSize{256, 256} : a.window.value_or(engine::PixelSize{540, 960});
+    shot.tutorial = a.tutorial;
+    // The finger guide and the placeholder ads are drawn with the screens.
+    shot.screens = a.ui == "on" || shot.tutorial || adsMode;
+    shot.at = a.at;
+    if (adsMode)
+        shot.ads = AdsOptions{*adsMode, a.seed.value_or(0)};
+    if (a.dataDir)
+        shot.savesDir = *a.dataDir;
+    shot.seed = a.seed;
+    return shot;
+}
+
+} // namespace
+
+int RunScreenshotCommand(const ScreenshotArgs& args) {
+    std::string output;
+    int status = 0;
+    const std::optional<Shot> shot = Resolve(args, output, status);
+    if (!shot)
+        return status;
     // What stands at the output is checked before the minutes of playing, and again when
     // the picture is written.
     {
@@ -284,15 +252,15 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
 
     // Coins from the developer key, then two level-1 tanks merged into one of level 2 in slot 1, which the
     // icon's camera frames.
-    std::string scriptText = icon ? "key Space\nbuy tank\nbuy tank\ndrag 0 1\n" : "";
-    if (!scriptPath.empty()) {
+    std::string scriptText = shot->icon ? "key Space\nbuy tank\nbuy tank\ndrag 0 1\n" : "";
+    if (!args.script.value_or("").empty()) {
         scriptText.clear();
         std::string error;
-        switch (ReadPlayScript(scriptPath, scriptText, error)) {
+        switch (ReadPlayScript(*args.script, scriptText, error)) {
         case ScriptRead::Ok:
             break;
         case ScriptRead::Unreadable:
-            return usage(error);
+            return UsageError(kScreenshotCommandLine, error);
         case ScriptRead::TooLong:
             std::fprintf(stderr, "slotfront: screenshot: %s\n", error.c_str());
             return 2;
@@ -303,17 +271,5 @@ int RunScreenshotCommand(const ParsedCommandLine& cl) {
         std::fprintf(stderr, "slotfront: screenshot: script %s\n", script.error.c_str());
         return 2;
     }
-
-    Shot shot;
-    shot.size = size;
-    shot.icon = icon;
-    shot.screens = screens;
-    shot.tutorial = tutorial;
-    shot.at = at;
-    if (adsMode)
-        shot.ads = AdsOptions{*adsMode, cl.common.seed.value_or(0)};
-    if (cl.common.dataDir)
-        shot.savesDir = *cl.common.dataDir;
-    shot.seed = cl.common.seed;
-    return TakeScreenshot(shot, script, output);
+    return TakeScreenshot(*shot, script, output);
 }

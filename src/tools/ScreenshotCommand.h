@@ -8,7 +8,26 @@
 //
 // Status: 0 when the PNG is written; 1 when the data is bad, no GL context can be made or
 // the file cannot be written; 2 for a bad command line or script.
-struct ParsedCommandLine;
+#include "engine/core/CommandLine.h"
+#include "engine/render/Camera.h"
 
-int RunScreenshotCommand(const ParsedCommandLine& commandLine);
-const char* ScreenshotUsageText();
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The command's options, as the command line gives them.
+struct ScreenshotArgs {
+    std::vector<std::string> operands; // FILE.png
+    std::optional<std::string> script;
+    std::optional<float> at;
+    std::optional<engine::PixelSize> window;
+    std::optional<std::string> ui;
+    bool tutorial = false;
+    std::optional<std::string> ads;
+    std::optional<std::string> icon;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> dataDir;
+};
+extern const engine::cli::Command<ScreenshotArgs> kScreenshotCommandLine;
+int RunScreenshotCommand(const ScreenshotArgs& args);

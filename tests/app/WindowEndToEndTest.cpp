@@ -143,8 +143,9 @@ TEST(WindowedGame, NoDisplayIsOneLineAndStatusOneWithNothingWritten) {
         {offscreen, "", 1, "slotfront: cannot open a window ("},
         {anyDriver, "", 1, "slotfront: cannot open a window ("},
         {offscreen, "--window 800x600", 1, "slotfront: cannot open a window ("},
-        {offscreen, "--window 800by600", 2, "slotfront: --window: '800by600' is not WIDTHxHEIGHT"},
-        {offscreen, "--window 8x8", 2, "slotfront: --window: '8x8' is not WIDTHxHEIGHT"},
+        {offscreen, "--window 800by600", 2,
+         "slotfront: --window takes WIDTHxHEIGHT (16 to 8192 each), not '800by600'"},
+        {offscreen, "--window 8x8", 2, "slotfront: --window takes WIDTHxHEIGHT (16 to 8192 each), not '8x8'"},
     };
     for (const Case& c : cases) {
         const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + c.env + " '" + bin + "' --data-dir '" +

@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"ScreenshotAtPlus",
                    {"screenshot", "x.png", "--at", "+3", "--data-dir", "DATA"},
                    nullptr,
-                   "--at: '+3' is not a number"},
+                   "--at takes a number of seconds from 0 to 3600, not '+3'"},
         ScriptCase{"HugeToken",
                    {"--headless", "--frames", std::string(100000, '9'), "--data-dir", "DATA"},
                    nullptr,

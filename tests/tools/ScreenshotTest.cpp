@@ -130,13 +130,13 @@ TEST_F(Screenshot, BadCommandLinesAreRefusedWithTheUsage) {
     const Case cases[] = {
         {"", "FILE.png is required"},
         {"a.png b.png", "unexpected argument 'b.png'"},
-        {"a.png --window 540", "--window: '540' is not WIDTHxHEIGHT"},
-        {"a.png --window 8x8", "--window: '8x8' is not WIDTHxHEIGHT"},
-        {"a.png --at -1", "--at: '-1' is not a number of seconds"},
-        {"a.png --at soon", "--at: 'soon' is not a number"},
+        {"a.png --window 540", "--window takes WIDTHxHEIGHT (16 to 8192 each), not '540'"},
+        {"a.png --window 8x8", "--window takes WIDTHxHEIGHT (16 to 8192 each), not '8x8'"},
+        {"a.png --at -1", "--at takes a number of seconds from 0 to 3600, not '-1'"},
+        {"a.png --at soon", "--at takes a number of seconds from 0 to 3600, not 'soon'"},
         {"a.png --script /nonexistent/x.script",
          "cannot read the script '/nonexistent/x.script': No such file or directory"},
-        {"a.png --levels 3", "unknown option --levels"},
+        {"a.png --levels 3", "unknown option '--levels'"},
         // The picture is a PNG whatever the name says: a name that says otherwise is a slip.
         {"a.jpg", "a.jpg: the picture's file name must end in .png"},
         {"shot", "shot: the picture's file name must end in .png"},
