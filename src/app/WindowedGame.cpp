@@ -6,25 +6,9 @@
 #include "engine/platform/FrameLimiter.h"
 #include "engine/platform/Window.h"
 
-#include <charconv>
 #include <cstdio>
 #include <memory>
-
-bool ParseWindowSize(const std::string& text, engine::PixelSize& out) {
-    const auto x = text.find('x');
-    if (x == std::string::npos)
-        return false;
-    int w = 0, h = 0;
-    const char* b = text.data();
-    const auto r1 = std::from_chars(b, b + x, w);
-    const auto r2 = std::from_chars(b + x + 1, b + text.size(), h);
-    if (r1.ec != std::errc() || r1.ptr != b + x || r2.ec != std::errc() || r2.ptr != b + text.size())
-        return false;
-    if (w < 16 || h < 16 || w > 8192 || h > 8192)
-        return false;
-    out = {w, h};
-    return true;
-}
+#include <string>
 
 void RunDesktopLoop(GameSession& session, long frames) {
     engine::platform::FrameLimiter limiter(engine::Application::settings().targetFrameRate);

@@ -17,9 +17,6 @@ struct WindowedGameOptions {
 
 class GameSession;
 
-// "WIDTHxHEIGHT", 16 to 8192 each.
-bool ParseWindowSize(const std::string& text, engine::PixelSize& out);
-
 // The game in a window, with sound, rumble, the mouse as a finger and real touches: opens
 // the window first (no display: one line, status 1, nothing written), builds the scene from
 // designer data and plays it at 30 frames a second until the window closes or a quit signal
