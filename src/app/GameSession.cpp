@@ -13,8 +13,8 @@
 #include "engine/core/Scene.h"
 #include "engine/fx/Haptics.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/DeviceHaptics.h"
 #include "engine/platform/MixerAudio.h"
-#include "engine/platform/SdlHaptics.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowEvents.h"
@@ -122,8 +122,7 @@ bool GameSession::BuildScene(std::FILE* err) {
             std::fprintf(err, "slotfront: %s\n", error.c_str());
             return false;
         }
-        std::unique_ptr<engine::HapticsBackend> haptics =
-            std::make_unique<engine::platform::SdlHapticsBackend>();
+        std::unique_ptr<engine::HapticsBackend> haptics = engine::platform::OpenDeviceHaptics();
         auto input = std::make_unique<SdlInputBackend>();
         input->SetViewport(engine::platform::ViewportOf(*m_window));
         m_input = input.get();

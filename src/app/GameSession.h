@@ -97,6 +97,9 @@ public:
     GameWorld& world() { return *m_world; }
     engine::Scene& scene() { return *m_world->scene; }
     engine::Window* window() { return m_window.get(); }
+    // The window's event pump (a window on screen only): a loop of another platform hands it
+    // what happens outside the frames (a web page hidden).
+    engine::platform::WindowEvents* events() { return m_events.get(); }
     engine::render::RenderSystem* renderer();
     bool sound() const { return m_mixer != nullptr; }
     long frames() const { return m_frames; }
