@@ -67,59 +67,6 @@ constexpr std::string_view kGameKeys =
     "  Escape            on the placeholder ad: close it first (or its Close\n"
     "                    button); a rewarded one pays only when its countdown has run out\n";
 
-// Every command, as the game's usage lists them.
-std::string CommandList() {
-    std::vector<std::pair<std::string, std::string_view>> rows;
-    auto add = [&](const auto& command) {
-        rows.emplace_back(cli::Synopsis(command), command.layout.summary);
-    };
-    add(kPlayCommandLine);
-    add(kAutoplayCommandLine);
-    add(kBalanceCommandLine);
-    add(kScreenshotCommandLine);
-    add(kSaveShowCommandLine);
-    add(kSaveWriteCommandLine);
-    std::string out;
-    for (const auto& [synopsis, summary] : rows) {
-        std::string line = "  " + synopsis;
-        line.resize(std::max<std::size_t>(line.size() + 2, 44), ' ');
-        out += line + std::string(summary) + "\n";
-    }
-    return out;
-}
-
-const std::string& GameAbout() {
-    static const std::string text =
-        "Plays the game in a window, or headless. Its commands, each with its own --help:\n" + CommandList();
-    return text;
-}
-
-// A name that takes a value in any command's table: the command word is the first argument
-// that is neither an option nor such a value.
-bool TakesValue(std::string_view arg) {
-    bool takes = false;
-    auto look = [&](const auto& command) {
-        for (const cli::Option& o : command.options)
-            takes |= o.name == arg && o.check.kind != cli::Value::Kind::Switch;
-    };
-    look(GameCommandLine());
-    look(kPlayCommandLine);
-    look(kAutoplayCommandLine);
-    look(kBalanceCommandLine);
-    look(kScreenshotCommandLine);
-    return takes;
-}
-
-std::size_t CommandAt(std::span<const std::string_view> args) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i].size() < 2 || args[i][0] != '-')
-            return i;
-        if (TakesValue(args[i]))
-            ++i;
-    }
-    return args.size();
-}
-
 // The steps every command but save takes before its own: a malformed line is a usage error,
 // --help prints the usage, and without designer data nothing starts.
 template <class O, class Run>
@@ -190,6 +137,87 @@ template <class O> auto Plain(int (*run)(const O&)) {
     return [run](const O& values, const designer::DataDirectory&) { return run(values); };
 }
 
+// "  slotfront autoplay --levels N     a bot plays ...": a command as the game's usage lists it.
+template <class O> std::string Listed(const cli::Command<O>& command) {
+    std::string line = "  " + cli::Synopsis(command);
+    line.resize(std::max<std::size_t>(line.size() + 2, 44), ' ');
+    return line + std::string(command.layout.summary) + "\n";
+}
+
+// A command by its word: its table, the game's line for it, and how it runs.
+struct Entry {
+    std::string_view word;
+    std::vector<cli::Option> (*rows)();
+    std::string (*listed)();
+    int (*run)(std::span<const std::string_view> args); // what follows the word
+    bool saves;                                         // plays, and saves when stopped
+};
+
+template <const auto& command> std::vector<cli::Option> RowsOf() {
+    return cli::Rows(command);
+}
+template <const auto& command> std::string ListedOf() {
+    return Listed(command);
+}
+template <const auto& command, auto run> int Run(std::span<const std::string_view> args) {
+    return RunCommand(command, args, Plain(run));
+}
+
+const Entry kCommands[] = {
+    {"play", RowsOf<kPlayCommandLine>, ListedOf<kPlayCommandLine>, Run<kPlayCommandLine, RunPlayCommand>,
+     true},
+    {"autoplay", RowsOf<kAutoplayCommandLine>, ListedOf<kAutoplayCommandLine>,
+     Run<kAutoplayCommandLine, RunAutoplayCommand>, true},
+    {"balance", RowsOf<kBalanceCommandLine>, ListedOf<kBalanceCommandLine>,
+     Run<kBalanceCommandLine, RunBalanceCommand>, false},
+    {"screenshot", RowsOf<kScreenshotCommandLine>, ListedOf<kScreenshotCommandLine>,
+     Run<kScreenshotCommandLine, RunScreenshotCommand>, false},
+    // save needs no designer data, and its usage is its sub-command's.
+    {"save", RowsOf<kSaveCommandLine>,
+     [] { return Listed(kSaveShowCommandLine) + Listed(kSaveWriteCommandLine); }, RunSaveCommand, false},
+};
+
+const Entry* Find(std::string_view word) {
+    for (const Entry& e : kCommands)
+        if (e.word == word)
+            return &e;
+    return nullptr;
+}
+
+const std::string& GameAbout() {
+    static const std::string text = [] {
+        std::string about =
+            "Plays the game in a window, or headless. Its commands, each with its own --help:\n";
+        for (const Entry& e : kCommands)
+            about += e.listed();
+        return about;
+    }();
+    return text;
+}
+
+// A name that takes a value in any command's table: the command word is the first argument
+// that is neither an option nor such a value.
+bool TakesValue(std::string_view arg) {
+    auto takes = [&](const std::vector<cli::Option>& rows) {
+        return std::any_of(rows.begin(), rows.end(), [&](const cli::Option& o) {
+            return o.name == arg && o.check.kind != cli::Value::Kind::Switch;
+        });
+    };
+    return takes(cli::Rows(GameCommandLine())) ||
+           std::any_of(std::begin(kCommands), std::end(kCommands),
+                       [&](const Entry& e) { return takes(e.rows()); });
+}
+
+std::size_t CommandAt(std::span<const std::string_view> args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i].size() < 2 || args[i][0] != '-')
+            return i;
+        if (TakesValue(args[i]))
+            ++i;
+    }
+    return args.size();
+}
+
 } // namespace
 
 const cli::Command<GameArgs>& GameCommandLine() {
@@ -207,24 +235,17 @@ const cli::Command<GameArgs>& GameCommandLine() {
 int RunSlotfront(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     const std::size_t at = CommandAt(args);
-    const std::string_view name = at < args.size() ? args[at] : std::string_view();
+    const std::string_view word = at < args.size() ? args[at] : std::string_view();
     if (at < args.size())
         args.erase(args.begin() + std::ptrdiff_t(at));
+    const Entry* command = Find(word);
     // Every command that plays saves on SIGINT, SIGTERM and SIGHUP; the handlers go in
     // before the designer data or a save is touched.
-    if (name.empty() || name == "play" || name == "autoplay")
+    if (word.empty() || (command && command->saves))
         engine::Application::InstallSignalHandlers();
-    if (name.empty())
+    if (word.empty())
         return RunCommand(GameCommandLine(), args, RunGameCommand);
-    if (name == "save")
-        return RunSaveCommand(args); // needs no designer data
-    if (name == "play")
-        return RunCommand(kPlayCommandLine, args, Plain(RunPlayCommand));
-    if (name == "autoplay")
-        return RunCommand(kAutoplayCommandLine, args, Plain(RunAutoplayCommand));
-    if (name == "balance")
-        return RunCommand(kBalanceCommandLine, args, Plain(RunBalanceCommand));
-    if (name == "screenshot")
-        return RunCommand(kScreenshotCommandLine, args, Plain(RunScreenshotCommand));
-    return UsageError(GameCommandLine(), "unknown command " + Quoted(name));
+    if (!command)
+        return UsageError(GameCommandLine(), "unknown command " + Quoted(word));
+    return command->run(args);
 }
