@@ -42,6 +42,82 @@ std::string Fixed(double v, int decimals) {
     return buf;
 }
 
+enum class Fought { Decided, Quit, Failed };
+
+// Starts the level's fight once the Fight button shows and plays it out to its result panel.
+// `fought`: its game seconds; `enemiesLeft`: the enemies standing at its end. Failed says why.
+Fought PlayFight(GameWorld& world, AutoplayBot& bot, const AutoplayOptions& options, int level,
+                 std::FILE* progress, float& fought, size_t& enemiesLeft) {
+    const auto quit = [] { return engine::Application::quitRequested(); };
+    PlayDriver& driver = bot.driver();
+    GameManager& game = *GameManager::Instance();
+    // A tutorial step may hide the Fight button until its own task is done.
+    for (int frames = 0; !driver.ButtonShowing("Fight") && frames < kTutorialPatienceFrames; ++frames) {
+        bot.Arrange();
+        driver.Frame();
+    }
+    const float start = world.scene->time().timeSinceLevelLoad();
+    if (!driver.Fight()) {
+        std::fprintf(progress, "slotfront: autoplay: level %d: the Fight button does not show\n", level);
+        return Fought::Failed;
+    }
+    while (game.GameState() == GameState::Fight && !quit() &&
+           world.scene->time().timeSinceLevelLoad() - start < options.fightLimitSeconds)
+        driver.Frame();
+    if (quit())
+        return Fought::Quit;
+    fought = world.scene->time().timeSinceLevelLoad() - start;
+    if (game.GameState() == GameState::Fight) {
+        std::fprintf(progress, "slotfront: autoplay: level %d still undecided after %.0f s of fighting\n",
+                     level, double(options.fightLimitSeconds));
+        return Fought::Failed;
+    }
+    enemiesLeft = bot.enemy() ? bot.enemy()->UnitList.size() : 0;
+    while (!driver.ResultAnnounced() && !quit())
+        driver.Frame();
+    driver.Wait(kPanelDelay);
+    return quit() ? Fought::Quit : Fought::Decided;
+}
+
+// The result panel's answer. The next level's set-up runs, and rewards are paid, in the
+// answer's frame. The win panel's claim can be pressed only while a rewarded ad is ready (and
+// while no tutorial step hides it).
+void AnswerResult(PlayDriver& driver, int level) {
+    const auto quit = [] { return engine::Application::quitRequested(); };
+    const bool claimable = driver.ClaimReady() && driver.ButtonShowing("Claim");
+    if (driver.FirstLossShowing()) {
+        // The tutorial's panel after the first loss stands in for the result panel.
+        driver.PressButton("FirstLoseClose");
+    } else if (level <= kFreeClaimLevel && claimable) {
+        driver.Claim();
+    } else if (driver.AdsOn() && driver.RewardedReady() && claimable) {
+        driver.Claim();
+        driver.AnswerAd(PlayDriver::AdAnswer::Watch); // the claim is paid once it closes
+    } else {
+        // The no-thanks button shows itself a few seconds after the panel.
+        for (int frame = 0; frame < 600 && !driver.NoThanksReady() && !quit(); ++frame)
+            driver.Frame();
+        driver.NoThanks();
+        if (!driver.AdShowing().empty())
+            driver.AnswerAd(PlayDriver::AdAnswer::Watch);
+    }
+}
+
+// The run's last line: the levels, the fights, where the record ended and the ads' counts.
+void PrintSummary(std::FILE* out, PlayDriver& driver, int wins, int played, double gameSeconds) {
+    const GameData& record = *GameData::current;
+    std::string adsCounts;
+    if (driver.AdsOn())
+        adsCounts = ",\"ads_shown\":" + std::to_string(driver.AdsShown()) +
+                    ",\"rewards_paid\":" + std::to_string(driver.RewardsPaid());
+    std::fprintf(out,
+                 "{\"summary\":{\"levels\":%d,\"fights\":%d,\"wins\":%d,\"losses\":%d,\"final_level\":%d,"
+                 "\"coin\":%s,\"fight_seconds\":%s%s}}\n",
+                 wins, played, wins, played - wins, record.level, Fixed(record.coin, 2).c_str(),
+                 Fixed(gameSeconds, 2).c_str(), adsCounts.c_str());
+    std::fflush(out);
+}
+
 } // namespace
 
 int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progress) {
@@ -72,7 +148,6 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
     int lostInARow = 0;
     const auto quit = [] { return engine::Application::quitRequested(); };
     for (; wins < options.levels && !quit(); ++played) {
-        GameManager& game = *GameManager::Instance();
         bot->Arrange();
         GameData& record = *GameData::current;
         const int level = record.level;
@@ -85,59 +160,19 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
         const size_t playerUnits = bot->player().UnitList.size();
         const size_t enemyUnits = bot->enemy() ? bot->enemy()->UnitList.size() : 0;
 
-        // A tutorial step may hide the Fight button until its own task is done.
-        for (int frames = 0; !driver.ButtonShowing("Fight") && frames < kTutorialPatienceFrames; ++frames) {
-            bot->Arrange();
-            driver.Frame();
-        }
-        const float start = world.scene->time().timeSinceLevelLoad();
-        if (!driver.Fight()) {
-            std::fprintf(progress, "slotfront: autoplay: level %d: the Fight button does not show\n", level);
-            status = 1;
+        float fought = 0.f;
+        size_t enemiesLeft = 0;
+        if (const Fought f = PlayFight(world, *bot, options, level, progress, fought, enemiesLeft);
+            f != Fought::Decided) {
+            if (f == Fought::Failed)
+                status = 1;
             break;
         }
-        while (game.GameState() == GameState::Fight && !quit() &&
-               world.scene->time().timeSinceLevelLoad() - start < options.fightLimitSeconds)
-            driver.Frame();
-        if (quit())
-            break;
-        const float fought = world.scene->time().timeSinceLevelLoad() - start;
-        if (game.GameState() == GameState::Fight) {
-            std::fprintf(progress, "slotfront: autoplay: level %d still undecided after %.0f s of fighting\n",
-                         level, double(options.fightLimitSeconds));
-            status = 1;
-            break;
-        }
-        const size_t enemiesLeft = bot->enemy() ? bot->enemy()->UnitList.size() : 0;
-        while (!driver.ResultAnnounced() && !quit())
-            driver.Frame();
-        driver.Wait(kPanelDelay);
-        if (quit())
-            break;
         const bool won = driver.ResultWon();
         if (won)
             ++wins;
         lostInARow = won ? 0 : lostInARow + 1;
-        // The next level's set-up runs, and rewards are paid, in the answer's frame.
-        // The win panel's claim can be pressed only while a rewarded ad is ready (and while
-        // no tutorial step hides it).
-        const bool claimable = driver.ClaimReady() && driver.ButtonShowing("Claim");
-        if (driver.FirstLossShowing()) {
-            // The tutorial's panel after the first loss stands in for the result panel.
-            driver.PressButton("FirstLoseClose");
-        } else if (record.level <= kFreeClaimLevel && claimable) {
-            driver.Claim();
-        } else if (driver.AdsOn() && driver.RewardedReady() && claimable) {
-            driver.Claim();
-            driver.AnswerAd(PlayDriver::AdAnswer::Watch); // the claim is paid once it closes
-        } else {
-            // The no-thanks button shows itself a few seconds after the panel.
-            for (int frame = 0; frame < 600 && !driver.NoThanksReady() && !quit(); ++frame)
-                driver.Frame();
-            driver.NoThanks();
-            if (!driver.AdShowing().empty())
-                driver.AnswerAd(PlayDriver::AdAnswer::Watch);
-        }
+        AnswerResult(driver, record.level);
         gameSeconds += double(fought);
 
         std::fprintf(out,
@@ -149,17 +184,7 @@ int RunAutoplay(const AutoplayOptions& options, std::FILE* out, std::FILE* progr
         std::fprintf(progress, "autoplay: %d/%d won, fight %d: level %d %s in %.1f s\n", wins, options.levels,
                      played + 1, level, won ? "won" : "lost", double(fought));
     }
-    const GameData& record = *GameData::current;
-    std::string adsCounts;
-    if (driver.AdsOn())
-        adsCounts = ",\"ads_shown\":" + std::to_string(driver.AdsShown()) +
-                    ",\"rewards_paid\":" + std::to_string(driver.RewardsPaid());
-    std::fprintf(out,
-                 "{\"summary\":{\"levels\":%d,\"fights\":%d,\"wins\":%d,\"losses\":%d,\"final_level\":%d,"
-                 "\"coin\":%s,\"fight_seconds\":%s%s}}\n",
-                 wins, played, wins, played - wins, record.level, Fixed(record.coin, 2).c_str(),
-                 Fixed(gameSeconds, 2).c_str(), adsCounts.c_str());
-    std::fflush(out);
+    PrintSummary(out, driver, wins, played, gameSeconds);
     bot.reset();
     // Destroying the scene runs the destruction save point (into the run's directory).
     session->SaveAndClose(false);

@@ -6,6 +6,7 @@
 // drive the game through it.
 #include "engine/core/MathUtil.h"
 #include "engine/input/InputTypes.h"
+#include "tools/GameStateJson.h"
 #include "ui/UIManager.h"
 
 #include <functional>
@@ -143,7 +144,3 @@ private:
     bool m_rewardedReady = false;
     int m_rewardsPaid = 0;
 };
-
-// The JSON line of PlayDriver::StateJson for any player's world (the window's, a page's);
-// `rewardedReady` is whether a rewarded ad is available as the game last heard it.
-std::string GameStateJson(const GameWorld& world, bool rewardedReady);

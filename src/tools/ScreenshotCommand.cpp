@@ -93,8 +93,8 @@ const cli::Field<ScreenshotArgs> kScreenshotOptions[] = {
     DataDirOption<&ScreenshotArgs::dataDir>("where saves live (default: a temporary folder)"),
 };
 
-// Plays the script in an offscreen game and writes the frame asked for.
-int TakeScreenshot(const Shot& shot, const play::ParsedScript& script, const std::string& output) {
+// The game the picture is taken in: offscreen, the screens drawn when asked for.
+GameSessionOptions SessionFor(const Shot& shot) {
     GameSessionOptions options;
     // A stop by signal leaves through the session too, so the temporary saves go with the run.
     options.quitOnSignal = true;
@@ -111,7 +111,12 @@ int TakeScreenshot(const Shot& shot, const play::ParsedScript& script, const std
         options.scene.ads = shot.ads;
         options.scene.adScreen = true;
     }
-    std::unique_ptr<GameSession> session = GameSession::Start(std::move(options));
+    return options;
+}
+
+// Plays the script in an offscreen game and writes the frame asked for.
+int TakeScreenshot(const Shot& shot, const play::ParsedScript& script, const std::string& output) {
+    std::unique_ptr<GameSession> session = GameSession::Start(SessionFor(shot));
     if (!session)
         return 1;
     GameWorld& world = session->world();
