@@ -186,8 +186,8 @@ const Entry* Find(std::string_view word) {
 
 const std::string& GameAbout() {
     static const std::string text = [] {
-        std::string about =
-            "Plays the game in a window, or headless. Its commands, each with its own --help:\n";
+        std::string about = "Plays the game in a window, or headless, or runs one of its commands\n"
+                            "(each has its own --help).\n";
         for (const Entry& e : kCommands)
             about += e.listed();
         return about;
