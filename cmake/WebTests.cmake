@@ -21,8 +21,8 @@ set(SLOTFRONT_WEB_TESTS_LEFT_OUT
   engine/platform/ engine/render/gl/ app/data/SoundDataTest
   # they play the slotfront binary (through tests/reliability/Run.h)
   reliability/
-  # the simulated ads network answers from a thread, and this build has none
-  ads/ app/AdsGameTest ui/BannerRoomTest
+  # they start threads of their own, and this build has none
+  ads/ThreadRulesTest
 )
 
 # Drops the left-out files from `sources_var`.
@@ -52,8 +52,10 @@ set(SLOTFRONT_WEB_TESTS_FILTERED_OUT
   Prefs.AFailedSaveLeavesTheOldFileWhole
   # file locks and device nodes, which node's file layer does not pass on to the host
   SafeFile.ASaveRemovesOnlyDeadWritersTemporaries SafeFile.ADeviceIsNeverReplaced
-  # the simulated ads network's thread
-  DesktopKeysOnTheGame.EscapeClosesAnAdFirst
+  # the simulated ads network's own thread (here the frame loop delivers: the tests of the
+  # delivery itself compare the two)
+  AdNetworkSimulatorTest.NotificationsComeOnTheNetworkThreadOnlyWhenTheFrameLoopAdvances
+  AdNetworkSimulatorTest.TheFrameLoopDeliversWhatTheThreadWould
 )
 list(JOIN SLOTFRONT_WEB_TESTS_FILTERED_OUT ":" filtered_out)
 set(SLOTFRONT_WEB_TEST_FILTER TEST_FILTER "-${filtered_out}")
