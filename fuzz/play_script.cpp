@@ -3,6 +3,7 @@
 // commands carry their own line numbers in order and only values the driver can play
 // (finite coordinates, waits within bounds, swipes of two points or more, known keys), and
 // that writing the accepted commands out again reads back as the same commands.
+#include "engine/input/KeyNames.h"
 #include "tools/PlayScript.h"
 
 #include <charconv>
@@ -19,8 +20,9 @@ void Check(bool ok) {
         std::abort();
 }
 
+// The names a script may press are the engine's, as for `play --script`.
 bool KnownKey(std::string_view name) {
-    return name == "Space" || name == "B" || name == "D" || name == "Return" || name == "KeypadPlus";
+    return engine::KeyByName(name).has_value();
 }
 
 void Number(std::string& out, float v) {

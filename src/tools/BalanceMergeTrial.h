@@ -7,7 +7,7 @@
 class PlayDriver;
 struct GameWorld;
 namespace Velmo::Data {
-struct GameData;
+class GameData;
 }
 
 // Splits the highest unit into the two it was merged from while a usable slot is free.
