@@ -81,12 +81,13 @@ void BM_RenderFullFight(benchmark::State& state) {
         return;
     }
     benchfight::FightScene fight;
-    std::unique_ptr<GameRenderer> game =
-        CreateGameRenderer(fight.world.data, designer::DefaultDataDir(), error);
-    if (!game) {
-        bench::Fail(state, error);
+    designer::Result<std::unique_ptr<GameRenderer>> made =
+        CreateGameRenderer(fight.world.data, designer::DefaultDataDir());
+    if (!made) {
+        bench::Fail(state, made.ErrorText());
         return;
     }
+    std::unique_ptr<GameRenderer> game = std::move(*made);
     engine::render::RenderSystem* renderer = game->system.get();
     engine::Scene& scene = *fight.world.scene;
     engine::Camera* camera = engine::Camera::main(scene);

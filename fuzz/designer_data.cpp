@@ -39,7 +39,7 @@ const std::vector<designer::DesignerData>& Prefixes() {
             text << in.rdbuf();
             designer::DesignerData next = p.back();
             // The shipped data must load; otherwise the fuzzer would only ever see refusals.
-            Check(designer::ParseDataFile(kOrder[i], text.str(), kOrder[i], next).empty());
+            Check(designer::ParseDataFile(kOrder[i], text.str(), kOrder[i], next).ok());
             p.push_back(std::move(next));
         }
         return p;
@@ -50,7 +50,8 @@ const std::vector<designer::DesignerData>& Prefixes() {
 std::string Parse(std::size_t file, std::string_view text) {
     designer::DesignerData data = Prefixes()[file];
     try {
-        return designer::ParseDataFile(kOrder[file], text, std::string("data/") + kOrder[file], data);
+        return designer::ParseDataFile(kOrder[file], text, std::string("data/") + kOrder[file], data)
+            .ErrorText();
     } catch (...) {
         std::abort(); // only DataError is handled by the parsers
     }

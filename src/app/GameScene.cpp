@@ -44,28 +44,36 @@ std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options)
     world.army = BuildArmy(ctx, data, catalogue, world.flow);
     world.presentation = BuildPresentation(ctx, data.visuals, &data.camera, world.flow);
     world.combat = BuildCombat(ctx, data, world.army);
-    world.ui = BuildUi(ctx, data, world.flow, world.army, world.presentation);
-    if (!world.ui.error.empty())
-        return world.ui.error;
+    designer::Result<UiObjects> ui = BuildUi(ctx, data, world.army, world.presentation);
+    if (!ui)
+        return ui.ErrorText();
+    world.ui = std::move(*ui);
     // The camera's controller joins the rig after the interface: its listeners come after
     // the battle bar's.
     BuildCameraController(ctx, data.camera, world.presentation, world.army);
+    if (options.tutorial) {
+        designer::Result<TutorialObjects> tutorial =
+            BuildTutorial(ctx, world.army, world.presentation, world.ui, options.preferences);
+        if (!tutorial)
+            return tutorial.ErrorText();
+        world.tutorial = std::move(*tutorial);
+        // The finger guide draws over the screens: the pause panel puts it away while open.
+        world.ui.pause->layersAbove.push_back(
+            world.tutorial.finger->gameObject().GetComponent<engine::ui::Canvas>());
+    }
+    if (options.ads) {
+        designer::Result<AdsObjects> ads = BuildAds(ctx, *options.ads, world.ui);
+        if (!ads)
+            return ads.ErrorText();
+        world.ads = *ads;
+        // Headless, the script or the bot answers the ads (`ad watch|close|fail`); the window's
+        // person, and a screenshot, see the placeholder.
+        if (!options.headless || options.adScreen)
+            BuildAdScreen(ctx, world.ads, world.army, world.ui);
+    }
+    CheckUiWiring(world.ui);
     if (options.tutorial)
-        if (std::string error = BuildTutorial(ctx, world.army, world.tutorial, options.preferences);
-            !error.empty())
-            return error;
-    // The finger guide draws over the screens: the pause panel puts it away while open.
-    if (world.ui.pause && world.tutorial.finger)
-        if (auto* layer = world.tutorial.finger->gameObject().GetComponent<engine::ui::Canvas>())
-            world.ui.pause->layersAbove.push_back(layer);
-    if (!options.ads)
-        return {};
-    if (std::string error = BuildAds(ctx, *options.ads, world.ads); !error.empty())
-        return error;
-    // Headless, the script or the bot answers the ads (`ad watch|close|fail`); the window's
-    // person, and a screenshot, see the placeholder.
-    if (!options.headless || options.adScreen)
-        BuildAdScreen(ctx, world.ads, world.army);
+        CheckTutorialWiring(world.tutorial);
     return {};
 }
 
@@ -73,9 +81,9 @@ std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options)
 
 GameSceneResult BuildGameScene(const GameSceneOptions& options) {
     GameSceneResult result;
-    designer::LoadResult loaded = designer::LoadDesignerData(options.dataDir);
-    if (!loaded.data) {
-        result.error = loaded.error;
+    designer::Result<designer::DesignerData> loaded = designer::LoadDesignerData(options.dataDir);
+    if (!loaded) {
+        result.error = loaded.ErrorText();
         return result;
     }
     // The run writes the saves of its data folder from here on: no other run may as well.
@@ -84,7 +92,7 @@ GameSceneResult BuildGameScene(const GameSceneOptions& options) {
     if (!result.error.empty())
         return result;
     auto world = std::make_unique<GameWorld>();
-    world->data = std::move(*loaded.data);
+    world->data = std::move(*loaded);
     if (options.adjustData)
         options.adjustData(world->data);
     world->scene = std::make_unique<engine::Scene>();

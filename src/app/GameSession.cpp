@@ -33,9 +33,9 @@ using engine::platform::SdlInputBackend;
 // designer file.
 bool OpenSound(std::unique_ptr<engine::AudioBackend>& audio, MixerAudioBackend*& mixerOut,
                std::string& error) {
-    const designer::SoundLoadResult sounds = designer::LoadSounds(designer::DefaultDataDir());
-    if (!sounds.bank) {
-        error = sounds.error;
+    const designer::Result<designer::SoundBank> sounds = designer::LoadSounds(designer::DefaultDataDir());
+    if (!sounds) {
+        error = sounds.ErrorText();
         return false;
     }
     std::string reason;
@@ -45,7 +45,7 @@ bool OpenSound(std::unique_ptr<engine::AudioBackend>& audio, MixerAudioBackend*&
         audio = std::make_unique<engine::platform::SilentAudioBackend>();
         return true;
     }
-    for (const auto& [name, params] : sounds.bank->clips) {
+    for (const auto& [name, params] : sounds->clips) {
         const auto wav =
             engine::audio::ToWav(engine::audio::Synthesize(params, engine::audio::SeedFromName(name)));
         if (!mixer->AddClip(name, wav, reason))
@@ -154,23 +154,26 @@ bool GameSession::OpenRenderer(std::FILE* err) {
     if (!m_window)
         return true;
     const char* prefix = m_options.messagePrefix.c_str();
-    std::string error;
-    m_renderer = CreateGameRenderer(m_world->data, designer::DefaultDataDir(), error);
-    if (!m_renderer) {
-        std::fprintf(err, "slotfront: %s\n", error.c_str());
+    designer::Result<std::unique_ptr<GameRenderer>> renderer =
+        CreateGameRenderer(m_world->data, designer::DefaultDataDir());
+    if (!renderer) {
+        std::fprintf(err, "slotfront: %s\n", renderer.ErrorText().c_str());
         return false;
     }
+    m_renderer = std::move(*renderer);
     if (!m_renderer->font || !m_renderer->fontError.empty())
         std::fprintf(err, "slotfront: %sno floating texts (%s)\n", prefix, m_renderer->fontError.c_str());
     const bool onScreen = m_options.display == GameSessionOptions::Display::Window;
     engine::Scene& scene = *m_world->scene;
     if (onScreen || m_options.screens) {
         const engine::text::Font* font = m_renderer->font ? m_renderer->font.get() : nullptr;
-        m_overlay = UiOverlay::Create(scene, font, *m_renderer->system, error);
-        if (!m_overlay) {
-            std::fprintf(err, "slotfront: %s%s\n", prefix, error.c_str());
+        designer::Result<std::unique_ptr<UiOverlay>> overlay =
+            UiOverlay::Create(scene, *m_world->ui.sprites, *m_world->army.database, font, *m_renderer->system);
+        if (!overlay) {
+            std::fprintf(err, "slotfront: %s%s\n", prefix, overlay.ErrorText().c_str());
             return false;
         }
+        m_overlay = std::move(*overlay);
         m_renderer->system->AddOverlay(*m_overlay);
     }
     if (!onScreen)

@@ -77,37 +77,28 @@ void FingerController::Show(bool state) {
 void FingerController::Clear() {
     m_tapping = false;
     mySequence.Kill();
-    if (taptapCircle) {
-        tw::Kill(*taptapCircle);
-        taptapCircle->SetLocalScale(engine::Vec3(0.f));
-    }
-    if (fingerImage) {
-        tw::Kill(*fingerImage);
-        fingerImage->SetLocalScale(engine::Vec3(1.f));
-    }
+    tw::Kill(*taptapCircle);
+    taptapCircle->SetLocalScale(engine::Vec3(0.f));
+    tw::Kill(*fingerImage);
+    fingerImage->SetLocalScale(engine::Vec3(1.f));
     lineSize = {0.f, kLineThickness};
 }
 
 void FingerController::TapTap(engine::Vec3 pos, bool dim) {
     Clear();
-    if (tutorialDim)
-        tutorialDim->SetActive(dim);
+    tutorialDim->SetActive(dim);
     if (!m_visible) {
         m_visible = true;
         FadeTo(1.f);
     }
-    if (fingerHolder)
-        fingerHolder->SetPosition(pos);
+    fingerHolder->SetPosition(pos);
     m_tapping = true;
-    if (taptapCircle)
-        tw::ScaleTo(*taptapCircle, kRingScale, kTapSeconds).SetLoops(-1, tw::LoopType::Yoyo);
-    if (fingerImage)
-        tw::ScaleTo(*fingerImage, kPressScale, kTapSeconds).SetLoops(-1, tw::LoopType::Yoyo);
+    tw::ScaleTo(*taptapCircle, kRingScale, kTapSeconds).SetLoops(-1, tw::LoopType::Yoyo);
+    tw::ScaleTo(*fingerImage, kPressScale, kTapSeconds).SetLoops(-1, tw::LoopType::Yoyo);
 }
 
 void FingerController::DrawLine(engine::Vec3 pos1, engine::Vec3 pos2) {
-    if (tutorialDim)
-        tutorialDim->SetActive(false);
+    tutorialDim->SetActive(false);
     pos1.z = 0.f;
     pos2.z = 0.f;
     const float distance = glm::length(pos2 - pos1);
@@ -116,10 +107,8 @@ void FingerController::DrawLine(engine::Vec3 pos1, engine::Vec3 pos2) {
         ", duration: " + Text(duration));
     const engine::Vec3 targetDir = pos2 - pos1;
     const float angle = std::atan2(targetDir.y, targetDir.x) * kRadToDeg;
-    if (lineRect) {
-        lineRect->SetRotation(engine::Quat(glm::radians(engine::Vec3(0.f, 0.f, angle))));
-        lineRect->SetPosition(pos1);
-    }
+    lineRect->SetRotation(engine::Quat(glm::radians(engine::Vec3(0.f, 0.f, angle))));
+    lineRect->SetPosition(pos1);
     lineSize = {0.f, kLineThickness};
     Log("targetDir: " + Text(targetDir) + ", angle: " + Text(angle));
     Clear();
@@ -127,10 +116,9 @@ void FingerController::DrawLine(engine::Vec3 pos1, engine::Vec3 pos2) {
         m_visible = true;
         FadeTo(1.f);
     }
-    if (fingerHolder)
-        fingerHolder->SetPosition(pos1);
+    fingerHolder->SetPosition(pos1);
     auto* tweens = tw::TweenManager::Of(scene());
-    if (!tweens || !fingerHolder || !fingerImage || !taptapCircle)
+    if (!tweens)
         return;
     engine::Transform* holder = fingerHolder;
     mySequence = tweens->CreateSequence();
@@ -146,8 +134,6 @@ void FingerController::DrawLine(engine::Vec3 pos1, engine::Vec3 pos2) {
 }
 
 void FingerController::TapOnce(float /*tapSize*/, float animDuration) {
-    if (!taptapCircle)
-        return;
     taptapCircle->SetLocalScale(engine::Vec3(0.f));
     tw::PunchScale(*taptapCircle, engine::Vec3(kRingScale), animDuration, 0, 0.f);
 }

@@ -41,8 +41,7 @@ void FirstFightTutorial::OnEnter() {
 
 void FirstFightTutorial::OnButtonClick() {
     engine::Log::Info("FirstFightTutorial.OnButtonClick()");
-    if (FingerStateEventChannel)
-        FingerStateEventChannel->RaiseEvent(false);
+    FingerStateEventChannel->RaiseEvent(false);
     StopAllRoutines();
 }
 
@@ -115,22 +114,19 @@ void MergeTutorial::OnUpdate() {
         const auto& record = Velmo::Data::GameData::current;
         if (record && record->MaxUnLockedTankLevel == kMergedTankLevel) {
             IsCompleted = true;
-            if (FingerStateEventChannel)
-                FingerStateEventChannel->RaiseEvent(false);
+            FingerStateEventChannel->RaiseEvent(false);
         } else {
             DrawLineStart();
         }
     } else if (t->IsTouch()) {
         // The finger hides while the player drags.
-        if (FingerStateEventChannel)
-            FingerStateEventChannel->RaiseEvent(false);
+        FingerStateEventChannel->RaiseEvent(false);
     }
 }
 
 void MergeTutorial::OnExit() {
     SetAll(HideButtons, true);
-    if (FingerStateEventChannel)
-        FingerStateEventChannel->RaiseEvent(false);
+    FingerStateEventChannel->RaiseEvent(false);
     StopAllRoutines();
     Tutorial::OnExit();
 }

@@ -39,8 +39,7 @@ void ButtonClickTutorial::OnButtonClick() {
 
 void ButtonClickTutorial::OnExit() {
     SetAll(HideButtons, true);
-    if (FingerStateEventChannel)
-        FingerStateEventChannel->RaiseEvent(false);
+    FingerStateEventChannel->RaiseEvent(false);
     m_listening = false;
     // A finger tap still waiting for its delay never comes.
     StopAllRoutines();

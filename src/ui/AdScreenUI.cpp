@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/save/GameData.h"
+#include "ui/WidgetBuilder.h"
 
 #include <algorithm>
 #include <string>
@@ -81,39 +82,20 @@ void AdScreenUI::OnLateUpdate() {
 
 namespace {
 
-GameObject& Widget(engine::Scene& scene, const char* name, engine::Transform& parent, Vec2 anchor, Vec2 pos,
-                   Vec2 size) {
-    GameObject& o = scene.CreateObject(name, &parent);
-    auto& rt = o.AddComponent<ui::RectTransform>();
-    rt.Anchor(anchor, {0.5f, 0.5f}, size);
-    rt.SetAnchoredPosition(pos);
-    return o;
+// The placeholder's boxes: lit from above.
+widgets::ShapeStyle Box(float radius, Vec4 colour, float border = 0.f,
+                        Vec4 borderColour = {0.f, 0.f, 0.f, 1.f}) {
+    return {.radius = radius,
+            .colour = colour,
+            .border = border,
+            .borderColour = borderColour,
+            .topShade = 1.1f,
+            .bottomShade = 0.9f};
 }
 
-ui::Text& Label(GameObject& o, std::string_view text, float size, Vec4 colour) {
-    auto& t = o.AddComponent<ui::Text>();
-    t.SetText(text);
-    t.fontSize = size;
-    t.color = colour;
-    t.autoSize = true;
-    t.fontSizeMin = 0.4f * size;
-    t.wrap = true;
-    t.outline = 0.12f;
-    return t;
-}
-
-const ui::Sprite& Box(std::deque<ui::Sprite>& shapes, const char* name, float radius, Vec4 colour,
-                      float border = 0.f, Vec4 borderColour = {0.f, 0.f, 0.f, 1.f}) {
-    ui::Sprite s;
-    s.name = name;
-    s.radius = radius;
-    s.color = colour;
-    s.border = border;
-    s.borderColour = borderColour;
-    s.topShade = 1.1f;
-    s.bottomShade = 0.9f;
-    shapes.push_back(s);
-    return shapes.back();
+// The placeholder's labels: wrapped, shrunk to fit; `outline` for those on the dark strip.
+widgets::LabelStyle Words(float size, Vec4 colour, bool outline = false) {
+    return {.size = size, .colour = colour, .wrap = true, .outline = outline ? 0.12f : 0.f};
 }
 
 } // namespace
@@ -137,36 +119,32 @@ AdScreenUI& BuildAdScreenUI(engine::Scene& scene, ads::sim::SimulatedAdScreen& s
     card.AddComponent<ui::Image>().color = {0.16f, 0.17f, 0.22f, 0.97f};
     view.placeholder = &card;
     GameObject& frame =
-        Widget(scene, "AdFrame", card.transform(), {0.5f, 0.5f}, {0.f, 40.f}, {900.f, 1200.f});
-    frame.AddComponent<ui::Image>().sprite =
-        &Box(view.shapes, "adFrame", 48.f, {0.95f, 0.95f, 0.97f, 1.f}, 16.f, stripe);
-    frame.GetComponent<ui::Image>()->raycastTarget = false;
-    GameObject& badge =
-        Widget(scene, "AdBadge", frame.transform(), {0.5f, 1.f}, {0.f, -170.f}, {560.f, 200.f});
-    auto& badgeImage = badge.AddComponent<ui::Image>();
-    badgeImage.sprite = &Box(view.shapes, "adBadge", 40.f, stripe, 10.f, ink);
-    badgeImage.raycastTarget = false;
-    view.title = &Label(Widget(scene, "AdTitle", badge.transform(), {0.5f, 0.5f}, {0.f, 0.f}, {520.f, 170.f}),
-                        "TEST AD", 120.f, ink);
-    view.title->outline = 0.f;
-    view.kind = &Label(Widget(scene, "AdKind", frame.transform(), {0.5f, 0.5f}, {0.f, 170.f}, {780.f, 200.f}),
-                       "", 64.f, ink);
-    view.kind->outline = 0.f;
-    Label(Widget(scene, "AdNote", frame.transform(), {0.5f, 0.5f}, {0.f, -30.f}, {780.f, 150.f}),
-          "Not a real advertisement", 56.f, {0.35f, 0.35f, 0.4f, 1.f})
-        .outline = 0.f;
-    view.countdown =
-        &Label(Widget(scene, "AdCountdown", frame.transform(), {0.5f, 0.5f}, {0.f, -210.f}, {780.f, 140.f}),
-               "", 84.f, {0.85f, 0.25f, 0.2f, 1.f});
-    view.countdown->outline = 0.f;
-    GameObject& close =
-        Widget(scene, "AdClose", frame.transform(), {0.5f, 0.f}, {0.f, 150.f}, {460.f, 170.f});
-    auto& closeImage = close.AddComponent<ui::Image>();
-    closeImage.sprite = &Box(view.shapes, "adClose", 40.f, {0.25f, 0.55f, 0.95f, 1.f}, 0.f);
-    auto& closeButton = close.AddComponent<ui::Button>();
-    closeButton.targetGraphic = &closeImage;
-    Label(Widget(scene, "AdCloseText", close.transform(), {0.5f, 0.5f}, {0.f, 4.f}, {400.f, 130.f}),
-          screen.closeText(), 80.f, white);
+        widgets::Rect(scene, "AdFrame", card.transform(), {.pos = {0.f, 40.f}, .size = {900.f, 1200.f}});
+    widgets::Picture(
+        frame, &widgets::Shape(view.shapes, "adFrame", Box(48.f, {0.95f, 0.95f, 0.97f, 1.f}, 16.f, stripe)),
+        white, false);
+    GameObject& badge = widgets::Rect(scene, "AdBadge", frame.transform(),
+                                      {.anchor = {0.5f, 1.f}, .pos = {0.f, -170.f}, .size = {560.f, 200.f}});
+    widgets::Picture(badge, &widgets::Shape(view.shapes, "adBadge", Box(40.f, stripe, 10.f, ink)), white,
+                     false);
+    auto text = [&](GameObject& parent, const char* name, Vec2 pos, Vec2 size) -> GameObject& {
+        return widgets::Rect(scene, name, parent.transform(), {.pos = pos, .size = size});
+    };
+    view.title =
+        &widgets::Label(text(badge, "AdTitle", {0.f, 0.f}, {520.f, 170.f}), "TEST AD", Words(120.f, ink));
+    view.kind = &widgets::Label(text(frame, "AdKind", {0.f, 170.f}, {780.f, 200.f}), "", Words(64.f, ink));
+    widgets::Label(text(frame, "AdNote", {0.f, -30.f}, {780.f, 150.f}), "Not a real advertisement",
+                   Words(56.f, {0.35f, 0.35f, 0.4f, 1.f}));
+    view.countdown = &widgets::Label(text(frame, "AdCountdown", {0.f, -210.f}, {780.f, 140.f}), "",
+                                     Words(84.f, {0.85f, 0.25f, 0.2f, 1.f}));
+    GameObject& close = widgets::Rect(scene, "AdClose", frame.transform(),
+                                      {.anchor = {0.5f, 0.f}, .pos = {0.f, 150.f}, .size = {460.f, 170.f}});
+    ui::Button& closeButton = widgets::ButtonOver(
+        close,
+        widgets::Picture(
+            close, &widgets::Shape(view.shapes, "adClose", Box(40.f, {0.25f, 0.55f, 0.95f, 1.f})), white));
+    widgets::Label(text(close, "AdCloseText", {0.f, 4.f}, {400.f, 130.f}), screen.closeText(),
+                   Words(80.f, white, /*outline=*/true));
     ads::sim::SimulatedAdScreen* s = &screen;
     closeButton.AddListener([s] { s->Close(); });
     card.SetActive(false);
@@ -181,7 +159,7 @@ AdScreenUI& BuildAdScreenUI(engine::Scene& scene, ads::sim::SimulatedAdScreen& s
     strip.AddComponent<ui::Image>().color = {0.1f, 0.1f, 0.13f, 1.f};
     GameObject& label = scene.CreateObject("AdBannerText", &strip.transform());
     label.AddComponent<ui::RectTransform>().Stretch({20.f, 6.f, 20.f, 6.f});
-    Label(label, screen.title() + "  banner placeholder", 64.f, stripe).outline = 0.f;
+    widgets::Label(label, screen.title() + "  banner placeholder", Words(64.f, stripe));
     view.banner = &strip;
     view.bannerRect = &rt;
     strip.SetActive(false);

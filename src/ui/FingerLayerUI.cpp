@@ -11,6 +11,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "tutorial/FingerController.h"
+#include "ui/WidgetBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,42 +182,6 @@ void FingerLayerUI::CutOut(Vec2 screen) {
         }
 }
 
-namespace {
-
-GameObject& Widget(engine::Scene& scene, const char* name, engine::Transform& parent, Vec2 anchor, Vec2 pivot,
-                   Vec2 pos, Vec2 size) {
-    GameObject& o = scene.CreateObject(name, &parent);
-    auto& rt = o.AddComponent<ui::RectTransform>();
-    rt.Anchor(anchor, pivot, size);
-    rt.SetAnchoredPosition(pos);
-    return o;
-}
-
-ui::Image& Picture(GameObject& o, const ui::Sprite* sprite, Vec4 colour) {
-    auto& image = o.AddComponent<ui::Image>();
-    image.sprite = sprite;
-    image.color = colour;
-    // The guide never takes a touch: the player presses what it points at.
-    image.raycastTarget = false;
-    return image;
-}
-
-const ui::Sprite& Shape(std::deque<ui::Sprite>& shapes, const char* name, float radius, float border,
-                        Vec4 borderColour, float topShade = 1.f, float bottomShade = 1.f) {
-    ui::Sprite s;
-    s.name = name;
-    s.kind = ui::Sprite::Kind::RoundedBox;
-    s.radius = radius;
-    s.border = border;
-    s.borderColour = borderColour;
-    s.topShade = topShade;
-    s.bottomShade = bottomShade;
-    shapes.push_back(s);
-    return shapes.back();
-}
-
-} // namespace
-
 FingerLayerWidgets BuildFingerLayer(engine::Scene& scene, const ui::Canvas* screens) {
     FingerLayerWidgets out;
     GameObject& layer = scene.CreateObject("FingerLayer");
@@ -224,10 +189,15 @@ FingerLayerWidgets BuildFingerLayer(engine::Scene& scene, const ui::Canvas* scre
     out.layer = &layer;
     auto& view = layer.AddComponent<FingerLayerUI>();
     std::deque<ui::Sprite>& shapes = view.shapes;
-    const Vec4 outline{0.12f, 0.13f, 0.18f, 1.f};
-    const ui::Sprite& skin = Shape(shapes, "fingerSkin", 60.f, 7.f, outline, 1.f, 0.86f);
-    const ui::Sprite& disc = Shape(shapes, "fingerRing", 1000.f, 0.f, outline);
-    const ui::Sprite& bar = Shape(shapes, "fingerLine", 10.f, 0.f, outline);
+    const Vec4 outline{0.12f, 0.13f, 0.18f, 1.f}, white{1.f, 1.f, 1.f, 1.f};
+    const ui::Sprite& skin = widgets::Shape(
+        shapes, "fingerSkin",
+        {.radius = 60.f, .border = 7.f, .borderColour = outline, .topShade = 1.f, .bottomShade = 0.86f});
+    const ui::Sprite& disc =
+        widgets::Shape(shapes, "fingerRing", {.radius = 1000.f, .borderColour = outline});
+    const ui::Sprite& bar = widgets::Shape(shapes, "fingerLine", {.radius = 10.f, .borderColour = outline});
+    // The guide never takes a touch: the player presses what it points at.
+    constexpr bool kNoTouch = false;
     layer.AddComponent<ui::RectTransform>();
     auto& canvas = layer.AddComponent<ui::Canvas>();
     canvas.referenceResolution = {0.f, 0.f}; // no scaler: one unit is one pixel
@@ -244,43 +214,39 @@ FingerLayerWidgets BuildFingerLayer(engine::Scene& scene, const ui::Canvas* scre
     const char* dimNames[] = {"DimBelow", "DimAbove", "DimLeft", "DimRight"};
     for (size_t i = 0; i < view.dimParts.size(); ++i) {
         GameObject& part =
-            Widget(scene, dimNames[i], dim.transform(), {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f});
-        Picture(part, nullptr, {0.f, 0.f, 0.f, 0.55f});
+            widgets::Rect(scene, dimNames[i], dim.transform(), {.anchor = {0.f, 0.f}, .pivot = {0.f, 0.f}});
+        widgets::Picture(part, nullptr, {0.f, 0.f, 0.f, 0.55f}, kNoTouch);
         view.dimParts[i] = part.GetComponent<ui::RectTransform>();
     }
     dim.SetActive(false);
     out.dim = &dim;
 
     // The line starts at its pivot (its left end) and grows along its own x.
-    GameObject& line = Widget(scene, "Line", root, {0.f, 0.f}, {0.f, 0.5f}, {0.f, 0.f},
-                              {0.f, FingerController::kLineThickness});
-    Picture(line, &bar, {1.f, 1.f, 1.f, 0.85f});
+    GameObject& line = widgets::Rect(
+        scene, "Line", root,
+        {.anchor = {0.f, 0.f}, .size = {0.f, FingerController::kLineThickness}, .pivot = {0.f, 0.5f}});
+    widgets::Picture(line, &bar, {1.f, 1.f, 1.f, 0.85f}, kNoTouch);
     out.line = &line.transform();
 
-    GameObject& holder =
-        Widget(scene, "FingerHolder", root, {0.f, 0.f}, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f});
+    GameObject& holder = widgets::Rect(scene, "FingerHolder", root, {.anchor = {0.f, 0.f}});
     out.holder = &holder.transform();
     // The ring first: the hand is drawn over it.
-    GameObject& ring =
-        Widget(scene, "TapCircle", holder.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f});
+    GameObject& ring = widgets::Rect(scene, "TapCircle", holder.transform(), {});
     ring.transform().SetLocalScale(Vec3(0.f));
-    GameObject& ringArt =
-        Widget(scene, "TapCircleArt", ring.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {90.f, 90.f});
-    Picture(ringArt, &disc, {1.f, 1.f, 1.f, 0.45f});
+    GameObject& ringArt = widgets::Rect(scene, "TapCircleArt", ring.transform(), {.size = {90.f, 90.f}});
+    widgets::Picture(ringArt, &disc, {1.f, 1.f, 1.f, 0.45f}, kNoTouch);
     out.ring = &ring.transform();
 
     // The hand hangs below and right of the fingertip, which is the holder's point.
-    GameObject& finger =
-        Widget(scene, "Finger", holder.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f});
+    GameObject& finger = widgets::Rect(scene, "Finger", holder.transform(), {});
     out.finger = &finger.transform();
-    GameObject& hand =
-        Widget(scene, "FingerArt", finger.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f});
-    const Vec4 white{1.f, 1.f, 1.f, 1.f};
+    GameObject& hand = widgets::Rect(scene, "FingerArt", finger.transform(), {});
     const char* parts[] = {"Palm", "Index", "Knuckles"};
     for (size_t i = 0; i < std::size(FingerLayerUI::kHandParts); ++i) {
         const FingerLayerUI::Area& a = FingerLayerUI::kHandParts[i];
-        Picture(Widget(scene, parts[i], hand.transform(), {0.5f, 0.5f}, {0.f, 0.f}, a.lo, a.hi - a.lo), &skin,
-                white);
+        GameObject& part = widgets::Rect(scene, parts[i], hand.transform(),
+                                         {.pos = a.lo, .size = a.hi - a.lo, .pivot = {0.f, 0.f}});
+        widgets::Picture(part, &skin, white, kNoTouch);
     }
 
     view.canvasGroup = &group;

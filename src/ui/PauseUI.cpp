@@ -16,20 +16,19 @@ void UIClick() {
         audio->UIClick();
 }
 
-void Show(engine::ui::Image* image, bool on, const engine::ui::Sprite* onSprite,
+void Show(engine::ui::Image& image, bool on, const engine::ui::Sprite* onSprite,
           const engine::ui::Sprite* offSprite) {
-    if (image)
-        image->sprite = on ? onSprite : offSprite;
+    image.sprite = on ? onSprite : offSprite;
 }
 
 } // namespace
 
 bool PauseUI::IsOpen() const {
-    return panel && panel->activeSelf();
+    return panel->activeSelf();
 }
 
 void PauseUI::Open() {
-    if (!panel || IsOpen())
+    if (IsOpen())
         return;
     UIClick();
     ShowSwitches();
@@ -54,31 +53,23 @@ void PauseUI::OnResumeClick() {
 
 // The switches say what the channels hold now: the settings widget may have flipped them.
 void PauseUI::ShowSwitches() {
-    if (VolumeStateChannel)
-        Show(volumeImage, VolumeStateChannel->CurrentValue, volumeOnSprite, volumeOffSprite);
-    if (VibrationStateChannel)
-        Show(vibrationImage, VibrationStateChannel->CurrentValue, vibrationOnSprite, vibrationOffSprite);
+    Show(*volumeImage, VolumeStateChannel->CurrentValue, volumeOnSprite, volumeOffSprite);
+    Show(*vibrationImage, VibrationStateChannel->CurrentValue, vibrationOnSprite, vibrationOffSprite);
 }
 
 void PauseUI::OnVolumeButtonClick() {
-    if (!VolumeStateChannel)
-        return;
     const bool on = !VolumeStateChannel->CurrentValue;
     VolumeStateChannel->RaiseEvent(on);
-    Show(volumeImage, on, volumeOnSprite, volumeOffSprite);
-    if (settings)
-        Show(settings->volumeImage, on, settings->volumeOnSprite, settings->volumeOffSprite);
+    Show(*volumeImage, on, volumeOnSprite, volumeOffSprite);
+    Show(*settings->volumeImage, on, settings->volumeOnSprite, settings->volumeOffSprite);
 }
 
 void PauseUI::OnVibrationButtonClick() {
-    if (!VibrationStateChannel)
-        return;
     UIClick();
     const bool on = !VibrationStateChannel->CurrentValue;
     VibrationStateChannel->RaiseEvent(on);
-    Show(vibrationImage, on, vibrationOnSprite, vibrationOffSprite);
-    if (settings)
-        Show(settings->vibrationImage, on, settings->vibrationOnSprite, settings->vibrationOffSprite);
+    Show(*vibrationImage, on, vibrationOnSprite, vibrationOffSprite);
+    Show(*settings->vibrationImage, on, settings->vibrationOnSprite, settings->vibrationOffSprite);
 }
 
 void PauseUI::OnQuitClick() {

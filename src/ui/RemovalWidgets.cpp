@@ -31,12 +31,10 @@ std::string UnitText(const Unit* unit) {
     return unit ? unit->gameObject().name() + " (Unit)" : "null";
 }
 
-void SetGroup(engine::ui::CanvasGroup* g, bool on) {
-    if (!g)
-        return;
-    g->interactable = on;
-    g->blocksRaycasts = on;
-    g->alpha = on ? 1.f : 0.f;
+void SetGroup(engine::ui::CanvasGroup& g, bool on) {
+    g.interactable = on;
+    g.blocksRaycasts = on;
+    g.alpha = on ? 1.f : 0.f;
 }
 
 } // namespace
@@ -44,23 +42,14 @@ void SetGroup(engine::ui::CanvasGroup* g, bool on) {
 // --- DestroyButtonUI -----------------------------------------------------------------------
 
 void DestroyButtonUI::OnCreate() {
-    if (canvasGroup) {
-        if (auto* tweens = engine::tween::TweenManager::Of(scene()))
-            tweens->Kill(&canvasGroup->alpha);
-        canvasGroup->alpha = 0.f;
-    }
-    SetEnabled(false);
-    if (UnitSpawnedChannel)
-        UnitSpawnedChannel->Subscribe(this, &DestroyButtonUI::UnitSpawned);
-    if (UnitSelectedChannel)
-        UnitSelectedChannel->Subscribe(this, &DestroyButtonUI::UnitSelected);
+    Hide();
+    UnitSpawnedChannel->Subscribe(this, &DestroyButtonUI::UnitSpawned);
+    UnitSelectedChannel->Subscribe(this, &DestroyButtonUI::UnitSelected);
 }
 
 void DestroyButtonUI::OnDestroy() {
-    if (UnitSpawnedChannel)
-        UnitSpawnedChannel->Unsubscribe(this, &DestroyButtonUI::UnitSpawned);
-    if (UnitSelectedChannel)
-        UnitSelectedChannel->Unsubscribe(this, &DestroyButtonUI::UnitSelected);
+    UnitSpawnedChannel->Unsubscribe(this, &DestroyButtonUI::UnitSpawned);
+    UnitSelectedChannel->Unsubscribe(this, &DestroyButtonUI::UnitSelected);
 }
 
 namespace {
@@ -84,8 +73,7 @@ void DestroyButtonUI::UnitSelected(Unit* unit) {
     }
     Hide();
     if (isPointerInside) {
-        if (UnitDestroyChannel)
-            UnitDestroyChannel->RaiseEvent(selectedUnit);
+        UnitDestroyChannel->RaiseEvent(selectedUnit);
         isPointerInside = false;
     }
     selectedUnit = unit;
@@ -93,8 +81,6 @@ void DestroyButtonUI::UnitSelected(Unit* unit) {
 
 void DestroyButtonUI::Show() {
     SetEnabled(true);
-    if (!canvasGroup)
-        return;
     auto* tweens = engine::tween::TweenManager::Of(scene());
     if (!tweens)
         return;
@@ -109,11 +95,9 @@ void DestroyButtonUI::Show() {
 }
 
 void DestroyButtonUI::Hide() {
-    if (canvasGroup) {
-        if (auto* tweens = engine::tween::TweenManager::Of(scene()))
-            tweens->Kill(&canvasGroup->alpha);
-        canvasGroup->alpha = 0.f;
-    }
+    if (auto* tweens = engine::tween::TweenManager::Of(scene()))
+        tweens->Kill(&canvasGroup->alpha);
+    canvasGroup->alpha = 0.f;
     SetEnabled(false);
 }
 
@@ -149,18 +133,16 @@ void DestroyButtonUI::OnDrag(const engine::ui::PointerEventData& e) {
 
 void DestroyUnitUI::OnCreate() {
     Hide();
-    if (UnitDestroyChannel)
-        UnitDestroyChannel->Subscribe(this, &DestroyUnitUI::UnitDestroy);
+    UnitDestroyChannel->Subscribe(this, &DestroyUnitUI::UnitDestroy);
 }
 
 void DestroyUnitUI::OnDestroy() {
-    if (UnitDestroyChannel)
-        UnitDestroyChannel->Unsubscribe(this, &DestroyUnitUI::UnitDestroy);
+    UnitDestroyChannel->Unsubscribe(this, &DestroyUnitUI::UnitDestroy);
 }
 
 void DestroyUnitUI::UnitDestroy(Unit* unit) {
     engine::Log::Info("DestroyUnitUI.UnitDestroy(Unit)" + UnitText(unit));
-    if (IconUnit && unit && unit->Identity)
+    if (unit && unit->Identity)
         IconUnit->sprite = IconSprite(*this, unit->Identity->Icon);
     currentUnit = unit;
     Show();
@@ -169,19 +151,16 @@ void DestroyUnitUI::UnitDestroy(Unit* unit) {
 void DestroyUnitUI::Show() {
     if (UIManager* ui = UIManager::Instance())
         ui->AnyPopUpVisible = true;
-    SetGroup(canvasGroup, true);
-    if (popUp)
-        engine::tween::ScaleTo(popUp->transform(), 1.f, kPopUpGrow);
+    SetGroup(*canvasGroup, true);
+    engine::tween::ScaleTo(popUp->transform(), 1.f, kPopUpGrow);
 }
 
 void DestroyUnitUI::Hide() {
     if (UIManager* ui = UIManager::Instance())
         ui->AnyPopUpVisible = false;
-    SetGroup(canvasGroup, false);
-    if (popUp) {
-        engine::tween::Kill(popUp->transform());
-        popUp->transform().SetLocalScale(engine::Vec3(0.f));
-    }
+    SetGroup(*canvasGroup, false);
+    engine::tween::Kill(popUp->transform());
+    popUp->transform().SetLocalScale(engine::Vec3(0.f));
 }
 
 void DestroyUnitUI::OnDeleteConfirmed() {

@@ -28,14 +28,12 @@ constexpr float kNoThanksFade = 1.f;
 constexpr float kTapDelay = 1.f;
 
 // "$" and the amount; the text goes straight into the label.
-void SetCoins(engine::ui::Text* label, double amount) {
-    if (!label)
-        return;
+void SetCoins(engine::ui::Text& label, double amount) {
     char text[48];
     if (AmountText(amount, 0, text, "$"))
-        label->SetText(text);
+        label.SetText(text);
     else
-        label->SetText("$" + Utils::ScoreShow(amount, "F0"));
+        label.SetText("$" + Utils::ScoreShow(amount, "F0"));
 }
 
 double Reward(GameState state) {
@@ -53,8 +51,8 @@ void SpinAboutForward(engine::Transform& t, float degrees) {
 
 void WinUI::OnEnable() {
     reward = Reward(GameState::Win);
-    SetCoins(textGold, reward);
-    SetCoins(textClaim, reward * GameConstants::WIN_BONUS_MULTIPLER);
+    SetCoins(*textGold, reward);
+    SetCoins(*textClaim, reward * GameConstants::WIN_BONUS_MULTIPLER);
     if (textMultiplier) {
         char text[16];
         std::snprintf(text, sizeof text, "X%d", int(GameConstants::WIN_BONUS_MULTIPLER));
@@ -63,22 +61,20 @@ void WinUI::OnEnable() {
 }
 
 void WinUI::OnUpdate() {
-    if (arrow)
-        SpinAboutForward(*arrow, -rotateSpeed * time().deltaTime());
+    SpinAboutForward(*arrow, -rotateSpeed * time().deltaTime());
 }
 
 // --- LoseUI --------------------------------------------------------------------------------
 
 void LoseUI::OnEnable() {
     reward = Reward(GameState::Lose);
-    SetCoins(textGold, reward);
+    SetCoins(*textGold, reward);
     // The first frame shows a multiplier and its amount, not what the panel held before.
     CalcIncome();
 }
 
 void LoseUI::OnUpdate() {
-    if (arrow)
-        SpinAboutForward(*arrow, -rotateSpeed * time().deltaTime());
+    SpinAboutForward(*arrow, -rotateSpeed * time().deltaTime());
     timer += time().deltaTime();
     if (timer > timerDelay) {
         timer = 0.f;
@@ -88,12 +84,10 @@ void LoseUI::OnUpdate() {
 
 void LoseUI::CalcIncome() {
     const int n = std::uniform_int_distribution<int>(1, 5)(m_display);
-    if (textCenter) {
-        char text[8];
-        std::snprintf(text, sizeof text, "X%d", n);
-        textCenter->SetText(text);
-    }
-    SetCoins(textClaim, reward * n);
+    char text[8];
+    std::snprintf(text, sizeof text, "X%d", n);
+    textCenter->SetText(text);
+    SetCoins(*textClaim, reward * n);
 }
 
 // --- NoThanksUI ----------------------------------------------------------------------------
@@ -151,13 +145,9 @@ void FirstLoseUI::SetState(bool state) {
     engine::Log::Info(std::string("FirstLoseUI.SetState:") + (state ? "True" : "False"));
     gameObject().SetActive(state);
     if (state) {
-        if (UIManager) {
-            UIManager->HideWinPanel();
-            UIManager->HideLosePanel();
-        }
+        UIManager->HideWinPanel();
+        UIManager->HideLosePanel();
         Invoke("Tap", kTapDelay, [this] {
-            if (!TapTapEventChannel || !nextButtonRect)
-                return;
             Vec3 at = nextButtonRect->transform().position();
             if (auto* events = engine::ui::EventSystem::Of(scene()))
                 if (const engine::ui::UiNode* node = events->NodeOf(nextButtonRect->gameObject())) {
@@ -167,8 +157,7 @@ void FirstLoseUI::SetState(bool state) {
             TapTapEventChannel->RaiseEvent(at, false);
         });
     } else {
-        if (FingerStateEventChannel)
-            FingerStateEventChannel->RaiseEvent(false);
+        FingerStateEventChannel->RaiseEvent(false);
         CancelInvoke();
     }
 }

@@ -19,15 +19,15 @@ void SettingsUI::OnEnable() {
     const SettingsManager* settings = SettingsManager::Instance();
     if (!settings)
         return;
-    if (!settings->Volume() && volumeImage)
+    if (!settings->Volume())
         volumeImage->sprite = volumeOffSprite;
-    if (!settings->Vibration() && vibrationImage)
+    if (!settings->Vibration())
         vibrationImage->sprite = vibrationOffSprite;
 }
 
 void SettingsUI::TurnGear(Vec3 euler, float duration) {
     auto* tweens = engine::tween::TweenManager::Of(scene());
-    if (!settingsImageRect || !tweens)
+    if (!tweens)
         return;
     // Added to the gear's rotation about its own axes, step by step: turns that overlap (a
     // second press during the first turn) add up instead of fighting over the angle.
@@ -49,8 +49,6 @@ void SettingsUI::TurnGear(Vec3 euler, float duration) {
 }
 
 void SettingsUI::FadeIcon(engine::ui::Image* icon, float alpha, float duration, float delay) {
-    if (!icon)
-        return;
     engine::tween::FadeTo(*icon, alpha, duration).SetDelay(delay);
 }
 
@@ -60,7 +58,7 @@ void SettingsUI::OnSettingsButtonClick() {
     auto* tweens = engine::tween::TweenManager::Of(scene());
     const float d = tweenDuration;
     auto size = [&](engine::Vec2 to) {
-        if (panel && tweens)
+        if (tweens)
             tweens->To(&panel->sizeDelta, to, d).SetLink(*panel);
     };
     if (isPanelOn) {
@@ -80,14 +78,10 @@ void SettingsUI::OnSettingsButtonClick() {
 
 void SettingsUI::Flip(BoolStateEventChannelSO* channel, engine::ui::Image* icon, const engine::ui::Sprite* on,
                       const engine::ui::Sprite* off) {
-    if (!channel)
-        return;
     const bool nowOn = !channel->CurrentValue;
     channel->RaiseEvent(nowOn);
-    if (icon) {
-        icon->sprite = nowOn ? on : off;
-        engine::tween::PunchScale(icon->transform(), PUNCH_RATIO, tweenDuration, 10, 1.f);
-    }
+    icon->sprite = nowOn ? on : off;
+    engine::tween::PunchScale(icon->transform(), PUNCH_RATIO, tweenDuration, 10, 1.f);
 }
 
 void SettingsUI::OnVolumeButtonClick() {

@@ -35,8 +35,7 @@ const engine::ui::Sprite* IconSprite(const engine::Component&, const std::string
 // --- BuyButtonUI ---------------------------------------------------------------------------
 
 void BuyButtonUI::OnCreate() {
-    if (ForceUIUpdateChannel)
-        ForceUIUpdateChannel->Subscribe(this, &BuyButtonUI::UnitBought);
+    ForceUIUpdateChannel->Subscribe(this, &BuyButtonUI::UnitBought);
 }
 
 void BuyButtonUI::OnStart() {
@@ -44,8 +43,7 @@ void BuyButtonUI::OnStart() {
 }
 
 void BuyButtonUI::OnDestroy() {
-    if (ForceUIUpdateChannel)
-        ForceUIUpdateChannel->Unsubscribe(this, &BuyButtonUI::UnitBought);
+    ForceUIUpdateChannel->Unsubscribe(this, &BuyButtonUI::UnitBought);
 }
 
 void BuyButtonUI::UnitBought() {
@@ -72,29 +70,22 @@ void BuyButtonUI::UnitBought() {
 
 void BuyButtonUI::SetBuyWithCoin() {
     isBuyWithAdButton = false;
-    if (buttonImage)
-        buttonImage->sprite = coinButtonBackground;
-    if (priceAdIcon)
-        priceAdIcon->SetActive(false);
-    if (priceText)
-        priceText->SetActive(true);
+    buttonImage->sprite = coinButtonBackground;
+    priceAdIcon->SetActive(false);
+    priceText->SetActive(true);
 }
 
 void BuyButtonUI::SetBuyWithAds() {
     isBuyWithAdButton = true;
-    if (buttonImage)
-        buttonImage->sprite = adButtonBackground;
-    if (priceAdIcon)
-        priceAdIcon->SetActive(true);
-    if (priceText)
-        priceText->SetActive(false);
+    buttonImage->sprite = adButtonBackground;
+    priceAdIcon->SetActive(true);
+    priceText->SetActive(false);
 }
 
 // --- GoldUI --------------------------------------------------------------------------------
 
 void GoldUI::OnCreate() {
-    if (OnCoinChangeChannel)
-        OnCoinChangeChannel->Subscribe(this, &GoldUI::CoinUpdate);
+    OnCoinChangeChannel->Subscribe(this, &GoldUI::CoinUpdate);
 }
 
 void GoldUI::OnStart() {
@@ -103,13 +94,10 @@ void GoldUI::OnStart() {
 }
 
 void GoldUI::OnDisable() {
-    if (OnCoinChangeChannel)
-        OnCoinChangeChannel->Unsubscribe(this, &GoldUI::CoinUpdate);
+    OnCoinChangeChannel->Unsubscribe(this, &GoldUI::CoinUpdate);
 }
 
 void GoldUI::CoinUpdate(double coin) {
-    if (!coinText)
-        return;
     char text[48];
     if (AmountText(coin, coin < 1000.0 ? 0 : 1, text))
         coinText->SetText(text);
@@ -120,17 +108,15 @@ void GoldUI::CoinUpdate(double coin) {
 // --- StageLabelUI --------------------------------------------------------------------------
 
 void StageLabelUI::OnEnable() {
-    if (InitializeStateChannel)
-        InitializeStateChannel->Subscribe(this, &StageLabelUI::SetLabel);
+    InitializeStateChannel->Subscribe(this, &StageLabelUI::SetLabel);
 }
 
 void StageLabelUI::OnDisable() {
-    if (InitializeStateChannel)
-        InitializeStateChannel->Unsubscribe(this, &StageLabelUI::SetLabel);
+    InitializeStateChannel->Unsubscribe(this, &StageLabelUI::SetLabel);
 }
 
 void StageLabelUI::SetLabel() {
-    if (textStage && Velmo::Data::GameData::current)
+    if (Velmo::Data::GameData::current)
         textStage->SetText("Area " + std::to_string(Velmo::Data::GameData::current->level));
 }
 
@@ -139,22 +125,16 @@ void StageLabelUI::SetLabel() {
 void UnitPopUpUI::Select(float x, engine::ui::CanvasGroup* on, engine::ui::CanvasGroup* off) {
     if (AudioManager* audio = AudioManager::Instance())
         audio->UIClick();
-    if (hightlight) {
-        engine::Transform& t = hightlight->transform();
-        engine::tween::Kill(t);
-        const Vec3 p = t.localPosition();
-        engine::tween::LocalMoveTo(t, {x, p.y, p.z}, duration);
-    }
-    if (off) {
-        off->alpha = 0.f;
-        off->interactable = false;
-        off->blocksRaycasts = false;
-    }
-    if (on) {
-        on->alpha = 1.f;
-        on->interactable = true;
-        on->blocksRaycasts = true;
-    }
+    engine::Transform& t = hightlight->transform();
+    engine::tween::Kill(t);
+    const Vec3 p = t.localPosition();
+    engine::tween::LocalMoveTo(t, {x, p.y, p.z}, duration);
+    off->alpha = 0.f;
+    off->interactable = false;
+    off->blocksRaycasts = false;
+    on->alpha = 1.f;
+    on->interactable = true;
+    on->blocksRaycasts = true;
 }
 
 void UnitPopUpUI::OnTankTabSelect() {
@@ -191,25 +171,20 @@ void UnitSlotUI::OnEnable() {
 
 void UnlockedUnitUI::OnCreate() {
     Hide();
-    if (UnitUnLockedChannel)
-        UnitUnLockedChannel->Subscribe(this, &UnlockedUnitUI::UnitUnLocked);
+    UnitUnLockedChannel->Subscribe(this, &UnlockedUnitUI::UnitUnLocked);
 }
 
 void UnlockedUnitUI::OnDestroy() {
-    if (UnitUnLockedChannel)
-        UnitUnLockedChannel->Unsubscribe(this, &UnlockedUnitUI::UnitUnLocked);
+    UnitUnLockedChannel->Unsubscribe(this, &UnlockedUnitUI::UnitUnLocked);
 }
 
 void UnlockedUnitUI::UnitUnLocked(Unit* unit) {
     if (!unit || !unit->Identity)
         return;
-    if (IconUnit)
-        IconUnit->sprite = IconSprite(*this, unit->Identity->Icon);
+    IconUnit->sprite = IconSprite(*this, unit->Identity->Icon);
     if (const UnitDataSO* data = unit->Identity->Data) {
-        if (TextHealth)
-            TextHealth->SetText(Utils::ScoreShow(data->MaxHealth, "F1"));
-        if (TextAttack)
-            TextAttack->SetText(Utils::ScoreShow(data->Damage, "F1"));
+        TextHealth->SetText(Utils::ScoreShow(data->MaxHealth, "F1"));
+        TextAttack->SetText(Utils::ScoreShow(data->Damage, "F1"));
     }
     Show();
 }
@@ -217,23 +192,17 @@ void UnlockedUnitUI::UnitUnLocked(Unit* unit) {
 void UnlockedUnitUI::Show() {
     if (UIManager* ui = UIManager::Instance())
         ui->AnyPopUpVisible = true;
-    if (canvasGroup) {
-        canvasGroup->interactable = true;
-        canvasGroup->blocksRaycasts = true;
-        canvasGroup->alpha = 1.f;
-    }
-    if (popUp)
-        engine::tween::ScaleTo(popUp->transform(), 1.f, 0.8f);
+    canvasGroup->interactable = true;
+    canvasGroup->blocksRaycasts = true;
+    canvasGroup->alpha = 1.f;
+    engine::tween::ScaleTo(popUp->transform(), 1.f, 0.8f);
 }
 
 void UnlockedUnitUI::Hide() {
     if (UIManager* ui = UIManager::Instance())
         ui->AnyPopUpVisible = false;
-    if (canvasGroup) {
-        canvasGroup->interactable = false;
-        canvasGroup->blocksRaycasts = false;
-        canvasGroup->alpha = 0.f;
-    }
-    if (popUp)
-        popUp->transform().SetLocalScale(Vec3(0.f));
+    canvasGroup->interactable = false;
+    canvasGroup->blocksRaycasts = false;
+    canvasGroup->alpha = 0.f;
+    popUp->transform().SetLocalScale(Vec3(0.f));
 }

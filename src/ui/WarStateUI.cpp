@@ -49,8 +49,6 @@ void WarStateUI::Test() {
 
 void WarStateUI::OnUpdate() {
     Test();
-    if (fill) {
-        const float t = std::clamp(time().deltaTime() * lerpSpeed, 0.f, 1.f);
-        fill->fillAmount += (fillAmount - fill->fillAmount) * t;
-    }
+    const float t = std::clamp(time().deltaTime() * lerpSpeed, 0.f, 1.f);
+    fill->fillAmount += (fillAmount - fill->fillAmount) * t;
 }

@@ -20,33 +20,33 @@ std::string ShippedText() {
 class ModelsDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LoadResult loaded = LoadDesignerData(std::string(SLOTFRONT_SOURCE_DIR) + "/data");
-        ASSERT_TRUE(loaded.data) << loaded.error;
-        data = std::move(*loaded.data);
+        Result<DesignerData> loaded = LoadDesignerData(std::string(SLOTFRONT_SOURCE_DIR) + "/data");
+        ASSERT_TRUE(loaded) << loaded.ErrorText();
+        data = std::move(*loaded);
     }
     DesignerData data;
 };
 
 TEST_F(ModelsDataTest, TheShippedLooksCoverEveryLevelProjectileAndEffect) {
-    const ModelsResult r = ParseModels(ShippedText(), "data/models.json", data);
-    ASSERT_TRUE(r.style) << r.error;
+    const Result<models::ModelStyle> r = ParseModels(ShippedText(), "data/models.json", data);
+    ASSERT_TRUE(r) << r.ErrorText();
     int topLevel = 0;
     for (const UnitEntry& u : data.units)
         topLevel = std::max(topLevel, u.Data.Level);
-    EXPECT_GE(int(r.style->player.levels.size()), topLevel);
-    EXPECT_GE(int(r.style->enemy.levels.size()), topLevel);
+    EXPECT_GE(int(r->player.levels.size()), topLevel);
+    EXPECT_GE(int(r->enemy.levels.size()), topLevel);
     // Each level has a colour of its own, far enough from every other level's to tell apart.
-    for (const auto* side : {&r.style->player, &r.style->enemy})
+    for (const auto* side : {&r->player, &r->enemy})
         for (size_t i = 0; i < side->levels.size(); ++i)
             for (size_t j = 0; j < i; ++j)
                 EXPECT_GT(glm::length(side->levels[i] - side->levels[j]), 0.15f)
                     << "levels " << j + 1 << " and " << i + 1 << " look alike";
-    EXPECT_EQ(r.style->projectiles.size(), data.projectiles.size());
+    EXPECT_EQ(r->projectiles.size(), data.projectiles.size());
     // Every effect the scene plays has a look: the pooled ones, muzzles, dust, confetti, capture.
     for (const char* name : {"fx_circle", "fx_spark_small", "fx_spark_medium", "fx_explosion_small",
                              "fx_explosion_medium", "FirePoint", "Dust", "Confetti", "CaptureVFX"}) {
         bool found = false;
-        for (const auto& e : r.style->stage.effects)
+        for (const auto& e : r->stage.effects)
             found = found || e.name == name;
         EXPECT_TRUE(found) << name;
     }
@@ -73,16 +73,17 @@ TEST_F(ModelsDataTest, ABadFieldIsNamedWithItsFile) {
     for (const Case& c : cases) {
         nlohmann::ordered_json json = nlohmann::ordered_json::parse(ShippedText());
         json[nlohmann::ordered_json::json_pointer(c.pointer)] = c.value;
-        const ModelsResult r = ParseModels(json.dump(), "data/models.json", data);
-        EXPECT_FALSE(r.style) << c.pointer;
-        EXPECT_EQ(r.error.rfind("data/models.json: ", 0), 0u) << r.error;
-        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+        const Result<models::ModelStyle> r = ParseModels(json.dump(), "data/models.json", data);
+        EXPECT_FALSE(r) << c.pointer;
+        EXPECT_EQ(r.ErrorText().rfind("data/models.json: ", 0), 0u) << r.ErrorText();
+        EXPECT_NE(r.ErrorText().find(c.message), std::string::npos) << r.ErrorText();
     }
     // A projectile type without a look.
     nlohmann::ordered_json json = nlohmann::ordered_json::parse(ShippedText());
     json["projectiles"].erase(0);
-    const ModelsResult r = ParseModels(json.dump(), "data/models.json", data);
-    EXPECT_NE(r.error.find("projectile type 'player_shell' has no look"), std::string::npos) << r.error;
+    const Result<models::ModelStyle> r = ParseModels(json.dump(), "data/models.json", data);
+    EXPECT_NE(r.ErrorText().find("projectile type 'player_shell' has no look"), std::string::npos)
+        << r.ErrorText();
 }
 
 } // namespace

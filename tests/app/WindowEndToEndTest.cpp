@@ -37,8 +37,8 @@ using support::Slurp;
 const designer::DesignerData& Shipped() {
     static const designer::DesignerData data = [] {
         auto r = designer::LoadDesignerData(designer::DefaultDataDir());
-        EXPECT_TRUE(r.data) << r.error;
-        return r.data ? std::move(*r.data) : designer::DesignerData{};
+        EXPECT_TRUE(r) << r.ErrorText();
+        return r ? std::move(*r) : designer::DesignerData{};
     }();
     return data;
 }

@@ -18,15 +18,16 @@
 namespace {
 
 std::unique_ptr<engine::render::RenderAssets> ShippedAssets() {
-    const designer::LoadResult loaded = designer::LoadDesignerData(designer::DefaultDataDir());
-    EXPECT_TRUE(loaded.data) << loaded.error;
-    if (!loaded.data)
+    const designer::Result<designer::DesignerData> loaded =
+        designer::LoadDesignerData(designer::DefaultDataDir());
+    EXPECT_TRUE(loaded) << loaded.ErrorText();
+    if (!loaded)
         return nullptr;
-    designer::ModelsResult models = designer::LoadModels(designer::DefaultDataDir(), *loaded.data);
-    EXPECT_TRUE(models.style) << models.error;
-    if (!models.style)
+    designer::Result<models::ModelStyle> models = designer::LoadModels(designer::DefaultDataDir(), *loaded);
+    EXPECT_TRUE(models) << models.ErrorText();
+    if (!models)
         return nullptr;
-    return BuildRenderAssets(*loaded.data, std::move(*models.style));
+    return BuildRenderAssets(*loaded, std::move(*models));
 }
 
 class GameModels : public scenetest::GameSceneFixture {};

@@ -17,9 +17,9 @@ namespace armytest {
 const designer::DesignerData& ShippedData() {
     static const designer::DesignerData data = [] {
         auto r = designer::LoadDesignerData(designer::DefaultDataDir());
-        if (!r.data)
-            ADD_FAILURE() << r.error;
-        return r.data ? std::move(*r.data) : designer::DesignerData{};
+        if (!r)
+            ADD_FAILURE() << r.ErrorText();
+        return r ? std::move(*r) : designer::DesignerData{};
     }();
     return data;
 }

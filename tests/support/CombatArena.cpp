@@ -35,9 +35,9 @@ std::vector<UnitParams> DefaultUnits() {
 const designer::VisualNames& ShippedVisuals() {
     static const designer::VisualNames visuals = [] {
         auto r = designer::LoadDesignerData(designer::DefaultDataDir());
-        if (!r.data)
-            ADD_FAILURE() << r.error;
-        return r.data ? r.data->visuals : designer::VisualNames{};
+        if (!r)
+            ADD_FAILURE() << r.ErrorText();
+        return r ? r->visuals : designer::VisualNames{};
     }();
     return visuals;
 }

@@ -297,9 +297,9 @@ namespace {
 const designer::DesignerData& Shipped() {
     static const designer::DesignerData data = [] {
         auto r = designer::LoadDesignerData(fs::path(SLOTFRONT_SOURCE_DIR) / "data");
-        if (!r.data)
-            ADD_FAILURE() << r.error;
-        return r.data ? std::move(*r.data) : designer::DesignerData{};
+        if (!r)
+            ADD_FAILURE() << r.ErrorText();
+        return r ? std::move(*r) : designer::DesignerData{};
     }();
     return data;
 }

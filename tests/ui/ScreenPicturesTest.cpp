@@ -85,14 +85,16 @@ public:
         nodes.clear();
         Build(army);
         ASSERT_TRUE(world);
-        std::string error;
         if (!game) {
-            game = CreateGameRenderer(world->data, designer::DefaultDataDir(), error);
-            ASSERT_TRUE(game) << error;
+            auto made = CreateGameRenderer(world->data, designer::DefaultDataDir());
+            ASSERT_TRUE(made) << made.ErrorText();
+            game = std::move(*made);
             ASSERT_TRUE(game->font) << game->fontError;
         }
-        overlay = UiOverlay::Create(scene(), game->font.get(), *game->system, error);
-        ASSERT_TRUE(overlay) << error;
+        auto made = UiOverlay::Create(scene(), *world->ui.sprites, *world->army.database, game->font.get(),
+                                      *game->system);
+        ASSERT_TRUE(made) << made.ErrorText();
+        overlay = std::move(*made);
         game->system->AddOverlay(*overlay);
         driver = std::make_unique<PlayDriver>(*world);
         if (engine::Camera* camera = engine::Camera::main(scene()))

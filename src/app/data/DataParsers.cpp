@@ -454,11 +454,8 @@ void ParseStages(const Node& root, DesignerData& out) {
     }
 }
 
-std::string ParseDataFile(std::string_view name, std::string_view text, const std::string& displayName,
-                          DesignerData& out) {
-    Json json;
-    if (std::string error = ParseJson(text, displayName, json); !error.empty())
-        return error;
+Status ParseDataFile(std::string_view name, std::string_view text, const std::string& displayName,
+                     DesignerData& out) {
     static constexpr std::pair<const char*, void (*)(const Node&, DesignerData&)> kParsers[] = {
         {kLayersFile, ParseLayers},   {kProjectilesFile, ParseProjectiles},
         {kUnitsFile, ParseUnits},     {kTeamsFile, ParseTeams},
@@ -466,16 +463,14 @@ std::string ParseDataFile(std::string_view name, std::string_view text, const st
         {kCameraFile, ParseCamera},   {kStagesFile, ParseStages},
         {kVisualsFile, ParseVisuals}, {kUiFile, ParseUi},
     };
-    try {
+    return ReadJson(text, displayName, [&](const Node& root) -> Status {
         for (const auto& [file, parse] : kParsers)
             if (name == file) {
-                parse(Node(json, ""), out);
-                return {};
+                parse(root, out);
+                return Done{};
             }
-        return displayName + ": not a designer data file";
-    } catch (const DataError& e) {
-        return displayName + ": " + (e.path().empty() ? "" : e.path() + ": ") + e.what();
-    }
+        return Error{displayName, {}, "not a designer data file"};
+    });
 }
 
 } // namespace designer

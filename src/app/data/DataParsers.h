@@ -31,9 +31,9 @@ void ParseStages(const Node& root, DesignerData& out);
 void ParseVisuals(const Node& root, DesignerData& out);
 void ParseUi(const Node& root, DesignerData& out);
 
-// Parses `text` as the file `name` (one of the names above) into `out`; returns the
-// message ("<displayName>: <path>: <problem>") or an empty string.
-std::string ParseDataFile(std::string_view name, std::string_view text, const std::string& displayName,
-                          DesignerData& out);
+// Parses `text` as the file `name` (one of the names above) into `out`; the error names
+// `displayName` and the field ("<displayName>: <path>: <problem>").
+Status ParseDataFile(std::string_view name, std::string_view text, const std::string& displayName,
+                     DesignerData& out);
 
 } // namespace designer

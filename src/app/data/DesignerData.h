@@ -2,6 +2,7 @@
 
 // The designers' content, as read from data/*.json and checked at start-up. Plain values:
 // the scene builders turn them into components and data assets.
+#include "app/data/Result.h"
 #include "app/data/UiLayout.h"
 #include "army/UnitType.h"
 #include "engine/core/MathUtil.h"
@@ -200,19 +201,14 @@ struct DesignerData {
     const FlagEntry& Flag(Team team) const { return field.flags[size_t(team)]; }
 };
 
-// Either the data, or one message naming the file and the field, e.g.
-// "data/units.json: units[3].Data.MaxHealth: must be at least 1".
-struct LoadResult {
-    std::optional<DesignerData> data;
-    std::string error;
-};
+// Reads one designer file whole, with the size cap every designer file has (4 MiB); the
+// error is "<path>: cannot be read[ (why)]".
+Result<std::string> ReadDataFile(const std::filesystem::path& path);
 
-// Reads one designer file whole, with the size cap every designer file has (4 MiB). Empty,
-// or "<path>: cannot be read[ (why)]".
-std::string ReadDataFile(const std::filesystem::path& path, std::string& text);
-
-// Reads every file of `dir`. The file names in messages are `dir` joined with the file.
-LoadResult LoadDesignerData(const std::filesystem::path& dir);
+// Reads every file of `dir`: the data, or one error naming the file and the field, e.g.
+// "data/units.json: units[3].Data.MaxHealth: must be at least 1". The file names in
+// messages are `dir` joined with the file.
+Result<DesignerData> LoadDesignerData(const std::filesystem::path& dir);
 
 // The designer data folder FindDataDirectory settles on (see DataDirectory.h).
 std::filesystem::path DefaultDataDir();

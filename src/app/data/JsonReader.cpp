@@ -17,13 +17,16 @@ std::string NumberText(double v) {
     return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
 }
 
-std::string ParseJson(std::string_view text, const std::string& displayName, Json& out) {
+Error ErrorIn(const std::string& displayName, const DataError& e) {
+    return Error{displayName, e.path(), e.what()};
+}
+
+Result<Json> ParseJson(std::string_view text, const std::string& displayName) {
     // Nesting is bounded before the document is built: deep nesting costs memory, never meaning.
     if (const std::string deep = engine::json::Exceeded(text, {}); !deep.empty())
-        return displayName + ": " + deep;
+        return Error{displayName, {}, deep};
     try {
-        out = Json::parse(text);
-        return {};
+        return Json::parse(text);
     } catch (const Json::exception& e) {
         // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> from "parse error";
         // "[json.exception.out_of_range.406] number overflow parsing '1E400'" -> from "number".
@@ -44,7 +47,7 @@ std::string ParseJson(std::string_view text, const std::string& displayName, Jso
                 shown += {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
             }
         }
-        return displayName + ": not valid JSON: " + shown + (cut ? "..." : "");
+        return Error{displayName, {}, "not valid JSON: " + shown + (cut ? "..." : "")};
     }
 }
 
@@ -229,7 +232,7 @@ engine::Vec4 Node::Color() const {
     return c;
 }
 
-int Node::OneOf(std::initializer_list<std::string_view> names) const {
+int Node::OneOf(std::span<const std::string_view> names) const {
     std::string list;
     for (std::string_view n : names)
         list += (list.empty() ? "" : ", ") + std::string(n);

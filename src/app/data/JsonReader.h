@@ -2,11 +2,13 @@
 
 // Strict readers for designer data: every field is required, every field must be known,
 // and a bad value stops start-up with the path of the field ("units[3].Data.MaxHealth").
+#include "app/data/Result.h"
 #include "engine/core/MathUtil.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,7 +67,10 @@ public:
     // [r, g, b, a], each in [0, 1].
     engine::Vec4 Color() const;
     // One of `names`; returns its index.
-    int OneOf(std::initializer_list<std::string_view> names) const;
+    int OneOf(std::span<const std::string_view> names) const;
+    int OneOf(std::initializer_list<std::string_view> names) const {
+        return OneOf(std::span(names.begin(), names.size()));
+    }
 
 private:
     const Json* m_value;
@@ -74,10 +79,34 @@ private:
 
 std::string NumberText(double v);
 
-// Parses a designer file's text. Empty on success, else "<displayName>: not valid JSON: ..."
-// for any fault of the text, a number too large for a double included (it threw past the
+// Parses a designer file's text; the error ("<displayName>: not valid JSON: ...") covers any
+// fault of the text, a number too large for a double included (it threw past the
 // parse-error handlers and ended the game without a message).
-std::string ParseJson(std::string_view text, const std::string& displayName, Json& out);
+Result<Json> ParseJson(std::string_view text, const std::string& displayName);
+
+// The bad field as the error of the file shown as `displayName`.
+Error ErrorIn(const std::string& displayName, const DataError& e);
+
+namespace detail {
+template <class T> struct AsResult { using type = Result<T>; };
+template <class T> struct AsResult<Result<T>> { using type = Result<T>; };
+} // namespace detail
+
+// Parses the file's text and reads it with `read(root)`, which throws DataError on the first
+// bad field: what it returns (a value, or a Result of its own), or the error naming the file
+// and the field.
+template <class Read>
+auto ReadJson(std::string_view text, const std::string& displayName, Read read) ->
+    typename detail::AsResult<decltype(read(std::declval<const Node&>()))>::type {
+    Result<Json> json = ParseJson(text, displayName);
+    if (!json)
+        return json.error();
+    try {
+        return read(Node(*json, ""));
+    } catch (const DataError& e) {
+        return ErrorIn(displayName, e);
+    }
+}
 
 // The battlefield is tens of units across; a coordinate or size past this is a typo, and
 // would break the physics and the camera long before it made sense.

@@ -16,14 +16,14 @@ std::filesystem::path DefaultDataDir() {
     return FindDataDirectory().dir;
 }
 
-std::string ReadDataFile(const std::filesystem::path& path, std::string& text) {
-    std::string why;
+Result<std::string> ReadDataFile(const std::filesystem::path& path) {
+    std::string text, why;
     switch (
         engine::SafeFile::ReadRegular(path, kMaxDataFileBytes, text, &why, engine::SafeFile::Links::Follow)) {
     case engine::SafeFile::Read::Ok:
-        return {};
+        return text;
     case engine::SafeFile::Read::Missing:
-        return engine::ShownPath(path.string()) + ": cannot be read";
+        return Error{engine::ShownPath(path.string()), {}, "cannot be read"};
     case engine::SafeFile::Read::Refused:
         break;
     }
@@ -31,29 +31,24 @@ std::string ReadDataFile(const std::filesystem::path& path, std::string& text) {
     const std::string raw = path.string();
     if (const auto at = why.find(raw); at != std::string::npos && !raw.empty())
         why.replace(at, raw.size(), engine::ShownPath(raw));
-    return engine::ShownPath(raw) + ": cannot be read (" + why + ")";
+    return Error{engine::ShownPath(raw), {}, "cannot be read (" + why + ")"};
 }
 
-LoadResult LoadDesignerData(const std::filesystem::path& dir) {
+Result<DesignerData> LoadDesignerData(const std::filesystem::path& dir) {
     // Later files refer to earlier ones (units name projectiles, stages name units).
     static constexpr const char* kOrder[] = {kLayersFile,  kProjectilesFile, kUnitsFile,  kTeamsFile,
                                              kFieldFile,   kBaseFile,        kCameraFile, kStagesFile,
                                              kVisualsFile, kUiFile};
-    LoadResult result;
     DesignerData data;
     for (const char* name : kOrder) {
         const std::filesystem::path path = dir / name;
-        const std::string display = engine::ShownPath(path.string());
-        std::string text;
-        result.error = ReadDataFile(path, text);
-        if (!result.error.empty())
-            return result;
-        result.error = ParseDataFile(name, text, display, data);
-        if (!result.error.empty())
-            return result;
+        Result<std::string> text = ReadDataFile(path);
+        if (!text)
+            return text.error();
+        if (Status parsed = ParseDataFile(name, *text, engine::ShownPath(path.string()), data); !parsed)
+            return parsed.error();
     }
-    result.data = std::move(data);
-    return result;
+    return data;
 }
 
 } // namespace designer

@@ -169,32 +169,21 @@ void Parse(const Node& root, const DesignerData& data, ModelStyle& s) {
 
 } // namespace
 
-ModelsResult ParseModels(std::string_view text, const std::string& displayName, const DesignerData& data) {
-    ModelsResult result;
-    Json json;
-    if (std::string error = ParseJson(text, displayName, json); !error.empty()) {
-        result.error = std::move(error);
-        return result;
-    }
-    try {
+Result<ModelStyle> ParseModels(std::string_view text, const std::string& displayName,
+                               const DesignerData& data) {
+    return ReadJson(text, displayName, [&](const Node& root) {
         ModelStyle style;
-        Parse(Node(json, ""), data, style);
-        result.style = std::move(style);
-    } catch (const DataError& e) {
-        result.error = displayName + ": " + (e.path().empty() ? "" : e.path() + ": ") + e.what();
-    }
-    return result;
+        Parse(root, data, style);
+        return style;
+    });
 }
 
-ModelsResult LoadModels(const std::filesystem::path& dir, const DesignerData& data) {
+Result<ModelStyle> LoadModels(const std::filesystem::path& dir, const DesignerData& data) {
     const std::filesystem::path path = dir / kModelsFile;
-    std::string text;
-    if (std::string error = ReadDataFile(path, text); !error.empty()) {
-        ModelsResult r;
-        r.error = std::move(error);
-        return r;
-    }
-    return ParseModels(text, engine::ShownPath(path.string()), data);
+    Result<std::string> text = ReadDataFile(path);
+    if (!text)
+        return text.error();
+    return ParseModels(*text, engine::ShownPath(path.string()), data);
 }
 
 } // namespace designer

@@ -14,13 +14,10 @@ namespace designer {
 
 inline constexpr const char* kModelsFile = "models.json";
 
-struct ModelsResult {
-    std::optional<models::ModelStyle> style;
-    std::string error; // "data/models.json: effects.Dust[0].size: ..."
-};
-
-// Checks every field. Projectile looks must name projectile types of `data`.
-ModelsResult ParseModels(std::string_view text, const std::string& displayName, const DesignerData& data);
-ModelsResult LoadModels(const std::filesystem::path& dir, const DesignerData& data);
+// Checks every field (an error reads "data/models.json: effects.Dust[0].size: ...").
+// Projectile looks must name projectile types of `data`.
+Result<models::ModelStyle> ParseModels(std::string_view text, const std::string& displayName,
+                                       const DesignerData& data);
+Result<models::ModelStyle> LoadModels(const std::filesystem::path& dir, const DesignerData& data);
 
 } // namespace designer

@@ -58,19 +58,12 @@ SynthParams ParseClip(const Node& n) {
 
 } // namespace
 
-SoundLoadResult ParseSounds(std::string_view text, const std::string& displayName) {
-    SoundLoadResult result;
-    Json json;
-    if (std::string error = ParseJson(text, displayName, json); !error.empty()) {
-        result.error = std::move(error);
-        return result;
-    }
-    try {
-        const Node root(json, "");
+Result<SoundBank> ParseSounds(std::string_view text, const std::string& displayName) {
+    return ReadJson(text, displayName, [](const Node& root) {
         root.AllowOnly({"sounds"});
         const Node sounds = root["sounds"];
         sounds.ExpectObject();
-        for (const auto& [key, value] : json["sounds"].items()) {
+        for (const auto& [key, value] : sounds.json().items()) {
             bool known = false;
             for (std::string_view name : kSoundNames)
                 known = known || name == key;
@@ -80,22 +73,16 @@ SoundLoadResult ParseSounds(std::string_view text, const std::string& displayNam
         SoundBank bank;
         for (std::string_view name : kSoundNames)
             bank.clips.emplace_back(std::string(name), ParseClip(sounds[name]));
-        result.bank = std::move(bank);
-    } catch (const DataError& e) {
-        result.error = displayName + ": " + (e.path().empty() ? "" : e.path() + ": ") + e.what();
-    }
-    return result;
+        return bank;
+    });
 }
 
-SoundLoadResult LoadSounds(const std::filesystem::path& dataDir) {
+Result<SoundBank> LoadSounds(const std::filesystem::path& dataDir) {
     const std::filesystem::path path = dataDir / kSoundsFile;
-    std::string text;
-    if (std::string error = ReadDataFile(path, text); !error.empty()) {
-        SoundLoadResult result;
-        result.error = std::move(error);
-        return result;
-    }
-    return ParseSounds(text, engine::ShownPath(path.string()));
+    Result<std::string> text = ReadDataFile(path);
+    if (!text)
+        return text.error();
+    return ParseSounds(*text, engine::ShownPath(path.string()));
 }
 
 } // namespace designer

@@ -2,6 +2,7 @@
 
 // The sound effects' parameters (data/sounds.json): one entry per clip the audio manager
 // plays, each synthesised at start-up. Read only when there is a sound device to play them.
+#include "app/data/Result.h"
 #include "engine/audio/Synth.h"
 
 #include <filesystem>
@@ -24,13 +25,9 @@ struct SoundBank {
     std::vector<std::pair<std::string, engine::audio::SynthParams>> clips; // in kSoundNames order
 };
 
-struct SoundLoadResult {
-    std::optional<SoundBank> bank;
-    std::string error; // "data/sounds.json: sounds.click.volume: must be at most 1"
-};
-
-// `text` is the file's content, `displayName` what errors call it.
-SoundLoadResult ParseSounds(std::string_view text, const std::string& displayName);
-SoundLoadResult LoadSounds(const std::filesystem::path& dataDir);
+// `text` is the file's content, `displayName` what errors call it
+// ("data/sounds.json: sounds.click.volume: must be at most 1").
+Result<SoundBank> ParseSounds(std::string_view text, const std::string& displayName);
+Result<SoundBank> LoadSounds(const std::filesystem::path& dataDir);
 
 } // namespace designer

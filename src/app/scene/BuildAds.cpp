@@ -7,40 +7,36 @@
 #include "app/data/DesignerData.h"
 #include "app/data/JsonReader.h"
 #include "app/scene/BuildArmy.h"
+#include "app/scene/BuildUi.h"
 #include "army/PlayerController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/JsonBounds.h"
 #include "engine/core/MessageText.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Wiring.h"
 #include "engine/net/Reachability.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/GameChannels.h"
 #include "game/save/GameData.h"
 #include "ui/AdScreenUI.h"
+#include "ui/ShopWidgets.h"
 #include "ui/UIManager.h"
 
 #include <cstdlib>
 
-std::string ParseAdNetworkSettings(std::string_view text, const std::string& display,
-                                   AdNetworkSettings& out) {
-    if (const std::string deep = engine::json::Exceeded(text, {}); !deep.empty())
-        return display + ": " + deep;
-    try {
-        const designer::Json json = designer::Json::parse(text);
-        const designer::Node root(json, "");
+designer::Result<AdNetworkSettings> ParseAdNetworkSettings(std::string_view text,
+                                                           const std::string& display) {
+    return designer::ReadJson(text, display, [](const designer::Node& root) {
         root.ExpectObject();
         root.AllowOnly({"bannerAdUnit", "interstitialAdUnit", "rewardedAdUnit", "testDeviceId"});
+        AdNetworkSettings out;
         out.bannerAdUnit = root["bannerAdUnit"].String();
         out.interstitialAdUnit = root["interstitialAdUnit"].String();
         out.rewardedAdUnit = root["rewardedAdUnit"].String();
         out.testDeviceId = root["testDeviceId"].String(/*allowEmpty=*/true);
-    } catch (const designer::DataError& e) {
-        return display + ": " + (e.path().empty() ? std::string() : e.path() + ": ") + e.what();
-    } catch (const designer::Json::exception& e) {
-        return display + ": not valid JSON (" + e.what() + ")";
-    }
-    return {};
+        return out;
+    });
 }
 
 std::optional<ads::sim::NetworkMode> ResolveAdsMode(const std::optional<std::string>& option,
@@ -62,15 +58,15 @@ std::optional<ads::sim::NetworkMode> ResolveAdsMode(const std::optional<std::str
     return mode;
 }
 
-std::string BuildAds(GameContext& ctx, const AdsOptions& options, AdsObjects& out) {
+designer::Result<AdsObjects> BuildAds(GameContext& ctx, const AdsOptions& options, const UiObjects& ui) {
     const std::filesystem::path path = ctx.dataDir / kAdsFile;
-    const std::string display = path.string();
-    std::string text;
-    if (std::string error = designer::ReadDataFile(path, text); !error.empty())
-        return error;
-    AdNetworkSettings settings;
-    if (std::string error = ParseAdNetworkSettings(text, display, settings); !error.empty())
-        return error;
+    designer::Result<std::string> text = designer::ReadDataFile(path);
+    if (!text)
+        return text.error();
+    designer::Result<AdNetworkSettings> settings = ParseAdNetworkSettings(*text, path.string());
+    if (!settings)
+        return settings.error();
+    AdsObjects out;
 
     engine::Scene& scene = *ctx.scene;
     GameChannels& ch = *ctx.channels;
@@ -86,15 +82,15 @@ std::string BuildAds(GameContext& ctx, const AdsOptions& options, AdsObjects& ou
     adapterObject.SetActive(false);
     out.adapter = &adapterObject.AddComponent<AdNetworkAdapter>();
     out.adapter->sdk = out.network;
-    out.adapter->ApplySettings(settings);
+    out.adapter->ApplySettings(*settings);
     adapterObject.SetActive(true);
 
     // The win panel's claim waits for the controller's word that a rewarded ad is there; until
     // the first one has loaded it cannot be pressed. A premium player's controller never
     // speaks (no ads), so the claim stays as the screens made it.
     const bool premium = Velmo::Data::GameData::current && Velmo::Data::GameData::current->IsPremium;
-    if (UIManager* manager = UIManager::Instance(); manager && manager->WinButtonClaim && !premium)
-        manager->WinButtonClaim->interactable = false;
+    if (!premium)
+        ui.manager->WinButtonClaim->interactable = false;
 
     engine::GameObject& controllerObject = scene.CreateObject("AdController");
     controllerObject.SetActive(false);
@@ -107,26 +103,20 @@ std::string BuildAds(GameContext& ctx, const AdsOptions& options, AdsObjects& ou
     out.controller = &controller;
     // Going live subscribes and starts the SDK's initialisation.
     controllerObject.SetActive(true);
-
-    return {};
+    return out;
 }
 
-void BuildAdScreen(GameContext& ctx, AdsObjects& ads, const ArmyObjects& army) {
-    if (!ads.network || ads.screen)
-        return;
+void BuildAdScreen(GameContext& ctx, AdsObjects& ads, const ArmyObjects& army, const UiObjects& ui) {
+    SLOTFRONT_WIRED(ads.network && !ads.screen, "build the ad screen once, after BuildAds");
     engine::Scene& scene = *ctx.scene;
     engine::GameObject& screen = scene.CreateObject("AdScreen");
     ads.screen = &screen.AddComponent<ads::sim::SimulatedAdScreen>();
     ads.screen->network = ads.network;
     screen.AddComponent<ads::sim::NetworkKey>();
-    const UIManager* manager = UIManager::Instance();
-    engine::ui::RectTransform* row = nullptr;
-    if (manager && manager->ButtonHolder)
-        row = manager->ButtonHolder->GetComponent<engine::ui::RectTransform>();
-    AdScreenUI& view = BuildAdScreenUI(scene, *ads.screen, row);
-    if (manager && manager->UnitsHolder)
-        if (engine::Transform* panel = manager->UnitsHolder->transform().Find("UnitsPanel"))
-            view.centredPanel = panel->gameObject().GetComponent<engine::ui::RectTransform>();
+    const UIManager& manager = *ui.manager;
+    AdScreenUI& view =
+        BuildAdScreenUI(scene, *ads.screen, manager.ButtonHolder->GetComponent<engine::ui::RectTransform>());
+    view.centredPanel = ui.unitList->gameObject().GetComponent<engine::ui::RectTransform>();
     // While a full-screen ad covers the game, the battlefield under it takes no touch.
     if (PlayerController* player = army.playerController) {
         engine::Ref<AdScreenUI> covering(&view);

@@ -5,6 +5,7 @@
 // the game's ad channels. Without ads (no --ads, no SLOTFRONT_ADS) none of this exists and
 // the game's ad requests reach nobody.
 #include "ads/sim/AdNetworkSimulator.h"
+#include "app/data/Result.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,7 @@
 struct GameContext;
 struct AdNetworkSettings;
 struct ArmyObjects;
+struct UiObjects;
 class AdNetworkAdapter;
 class AdController;
 namespace ads::sim {
@@ -40,17 +42,17 @@ struct AdsObjects {
 // The file of ad unit identifiers and the test device, in the designer data directory.
 inline constexpr const char* kAdsFile = "ads.json";
 
-// Reads ads.json; an empty result, or "<display>: <field>: <problem>".
-std::string ParseAdNetworkSettings(std::string_view text, const std::string& display, AdNetworkSettings& out);
+// Reads ads.json; the error is "<display>: <field>: <problem>".
+designer::Result<AdNetworkSettings> ParseAdNetworkSettings(std::string_view text, const std::string& display);
 
-// Call after the game manager exists (the controller reads IsPremium when it is enabled).
-// Returns the problem with ads.json, or empty.
-std::string BuildAds(GameContext& ctx, const AdsOptions& options, AdsObjects& out);
+// Call after the game manager and the screens exist (the controller reads IsPremium when it
+// is enabled; the win panel's claim waits for a rewarded ad). The error names ads.json.
+designer::Result<AdsObjects> BuildAds(GameContext& ctx, const AdsOptions& options, const UiObjects& ui);
 
 // The placeholder full-screen ad and the banner strip, drawn over the screens, answered by
 // the person at the screen (close button, Escape; O switches the internet). Call after
-// BuildAds and the screens; nothing without a network.
-void BuildAdScreen(GameContext& ctx, AdsObjects& ads, const ArmyObjects& army);
+// BuildAds and the screens.
+void BuildAdScreen(GameContext& ctx, AdsObjects& ads, const ArmyObjects& army, const UiObjects& ui);
 
 // The mode from `--ads MODE`, else from SLOTFRONT_ADS; nothing when neither asks for ads.
 // `error` names a bad value.

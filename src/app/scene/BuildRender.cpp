@@ -58,21 +58,20 @@ std::unique_ptr<engine::render::RenderAssets> BuildRenderAssets(const designer::
 GameRenderer::GameRenderer() = default;
 GameRenderer::~GameRenderer() = default;
 
-std::unique_ptr<GameRenderer> CreateGameRenderer(const designer::DesignerData& data,
-                                                 const std::filesystem::path& dataDir, std::string& error) {
-    designer::ModelsResult models = designer::LoadModels(dataDir, data);
-    if (!models.style) {
-        error = models.error;
-        return nullptr;
-    }
+designer::Result<std::unique_ptr<GameRenderer>> CreateGameRenderer(const designer::DesignerData& data,
+                                                                   const std::filesystem::path& dataDir) {
+    designer::Result<models::ModelStyle> models = designer::LoadModels(dataDir, data);
+    if (!models)
+        return models.error();
     auto out = std::make_unique<GameRenderer>();
     engine::text::FontDef fontDef;
     fontDef.path = engine::text::Font::DefaultPath();
     if (std::optional<engine::text::Font> font = engine::text::Font::Load(fontDef, &out->fontError))
         out->font = std::make_unique<engine::text::Font>(std::move(*font));
-    out->system = engine::render::RenderSystem::CreateGl(BuildRenderAssets(data, std::move(*models.style)),
+    std::string error;
+    out->system = engine::render::RenderSystem::CreateGl(BuildRenderAssets(data, std::move(*models)),
                                                          out->font.get(), error);
     if (!out->system)
-        return nullptr;
+        return designer::Error{{}, {}, error};
     return out;
 }

@@ -22,9 +22,9 @@ class Font;
 
 // Everything the window (or a screenshot) needs to draw the game: the renderer with the
 // game's models and the floating texts' font, which it owns. Make it with the window's GL
-// context current; `dataDir` holds models.json. Null with `error` set (one line naming the
-// file and field, or the GL's complaint) when it cannot be made; a missing font only costs
-// the floating texts (`fontError` says why).
+// context current; `dataDir` holds models.json. The error is one line naming the file and
+// field, or the GL's complaint; a missing font only costs the floating texts (`fontError`
+// says why).
 struct GameRenderer {
     std::unique_ptr<engine::text::Font> font;
     std::unique_ptr<engine::render::RenderSystem> system;
@@ -33,5 +33,5 @@ struct GameRenderer {
     GameRenderer();
     ~GameRenderer();
 };
-std::unique_ptr<GameRenderer> CreateGameRenderer(const designer::DesignerData& data,
-                                                 const std::filesystem::path& dataDir, std::string& error);
+designer::Result<std::unique_ptr<GameRenderer>> CreateGameRenderer(const designer::DesignerData& data,
+                                                                   const std::filesystem::path& dataDir);

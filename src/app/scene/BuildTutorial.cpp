@@ -4,11 +4,11 @@
 #include "app/data/DesignerData.h"
 #include "app/data/JsonReader.h"
 #include "app/scene/BuildArmy.h"
+#include "app/scene/BuildPresentation.h"
+#include "app/scene/BuildUi.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/JsonBounds.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/GameChannels.h"
@@ -22,11 +22,6 @@
 #include "ui/ResultWidgets.h"
 
 namespace {
-
-constexpr std::string_view kTypes[] = {"ButtonClick",  "FirstFight",     "Merge",
-                                       "WaitForState", "SetObjectState", "FirstLose"};
-constexpr std::string_view kWaitChannels[] = {"InitializeStateChannel", "IdleStateChannel",
-                                              "OnWinStateChannel", "OnLoseStateChannel", "StateEventChannel"};
 
 bool KnownButton(std::string_view name) {
     for (std::string_view n : TutorialButtonBoard::kNames)
@@ -49,87 +44,52 @@ std::vector<std::string> ButtonNames(const designer::Node& list) {
     return out;
 }
 
-VoidEventChannelSO* WaitChannel(GameChannels& ch, std::string_view name) {
-    if (name == "InitializeStateChannel")
-        return &ch.InitializeStateChannel;
-    if (name == "IdleStateChannel")
-        return &ch.IdleStateChannel;
-    if (name == "OnWinStateChannel")
-        return &ch.OnWinStateChannel;
-    if (name == "OnLoseStateChannel")
-        return &ch.OnLoseStateChannel;
-    return &ch.StateEventChannel;
-}
-
-} // namespace
-
-std::string ParseTutorialData(std::string_view text, const std::string& display,
-                              std::vector<TutorialStepData>& out) {
-    if (const std::string deep = engine::json::Exceeded(text, {}); !deep.empty())
-        return display + ": " + deep;
-    try {
-        const designer::Json json = designer::Json::parse(text);
-        const designer::Node root(json, "");
-        root.ExpectObject();
-        root.AllowOnly({"steps"});
-        const designer::Node steps = root["steps"];
-        steps.ExpectArray();
-        for (size_t i = 0; i < steps.size(); ++i) {
-            const designer::Node s = steps[i];
-            s.ExpectObject();
-            s.AllowOnly({"name", "type", "button", "hide", "targets", "setState", "channel", "backgroundDim",
-                         "showDelay"});
-            TutorialStepData d;
-            d.name = s["name"].String();
-            d.type = std::string(kTypes[size_t(s["type"].OneOf(
-                {"ButtonClick", "FirstFight", "Merge", "WaitForState", "SetObjectState", "FirstLose"}))]);
-            const bool buttonStep = d.type == "ButtonClick" || d.type == "FirstFight";
-            if (buttonStep) {
-                d.button = s["button"].String();
-                if (!KnownButton(d.button))
-                    s["button"].Fail("unknown button '" + d.button + "'");
-            }
-            if (s.Has("hide"))
-                d.hide = ButtonNames(s["hide"]);
-            if (d.type == "SetObjectState") {
-                d.targets = ButtonNames(s["targets"]);
-                d.setState = s["setState"].Bool();
-            }
-            if (d.type == "WaitForState")
-                d.channel = std::string(kWaitChannels[size_t(
-                    s["channel"].OneOf({"InitializeStateChannel", "IdleStateChannel", "OnWinStateChannel",
-                                        "OnLoseStateChannel", "StateEventChannel"}))]);
-            if (s.Has("backgroundDim"))
-                d.backgroundDim = s["backgroundDim"].Bool();
-            if (s.Has("showDelay"))
-                d.showDelay = s["showDelay"].FloatAtLeast(0.f);
-            out.push_back(std::move(d));
-        }
-    } catch (const designer::DataError& e) {
-        return display + ": " + (e.path().empty() ? std::string() : e.path() + ": ") + e.what();
-    } catch (const designer::Json::exception& e) {
-        return display + ": not valid JSON (" + e.what() + ")";
+TutorialStepData ParseStep(const designer::Node& s) {
+    s.ExpectObject();
+    s.AllowOnly(
+        {"name", "type", "button", "hide", "targets", "setState", "channel", "backgroundDim", "showDelay"});
+    TutorialStepData d;
+    d.name = s["name"].String();
+    d.kind = TutorialStepKind(s["type"].OneOf(kTutorialStepKindNames));
+    if (PointsAtButton(d.kind)) {
+        d.button = s["button"].String();
+        if (!KnownButton(d.button))
+            s["button"].Fail("unknown button '" + d.button + "'");
     }
-    return {};
+    if (s.Has("hide"))
+        d.hide = ButtonNames(s["hide"]);
+    if (d.kind == TutorialStepKind::SetObjectState) {
+        d.targets = ButtonNames(s["targets"]);
+        d.setState = s["setState"].Bool();
+    }
+    if (d.kind == TutorialStepKind::WaitForState)
+        d.channel = TutorialWaitChannel(s["channel"].OneOf(kTutorialWaitChannelNames));
+    if (s.Has("backgroundDim"))
+        d.backgroundDim = s["backgroundDim"].Bool();
+    if (s.Has("showDelay"))
+        d.showDelay = s["showDelay"].FloatAtLeast(0.f);
+    return d;
 }
 
-std::string BuildTutorial(GameContext& ctx, const ArmyObjects& army, TutorialObjects& out,
-                          engine::PreferenceStore* preferences) {
-    const std::filesystem::path path = ctx.dataDir / kTutorialFile;
-    const std::string display = path.string();
-    std::string text;
-    if (std::string error = designer::ReadDataFile(path, text); !error.empty())
-        return error;
-    std::vector<TutorialStepData> steps;
-    if (std::string error = ParseTutorialData(text, display, steps); !error.empty())
-        return error;
+VoidEventChannelSO& WaitChannel(GameChannels& ch, TutorialWaitChannel channel) {
+    switch (channel) {
+    case TutorialWaitChannel::InitializeState:
+        return ch.InitializeStateChannel;
+    case TutorialWaitChannel::IdleState:
+        return ch.IdleStateChannel;
+    case TutorialWaitChannel::OnWinState:
+        return ch.OnWinStateChannel;
+    case TutorialWaitChannel::OnLoseState:
+        return ch.OnLoseStateChannel;
+    case TutorialWaitChannel::StateEvent:
+        break;
+    }
+    return ch.StateEventChannel;
+}
 
-    engine::Scene& scene = *ctx.scene;
-    GameChannels& ch = *ctx.channels;
-
-    // The finger layer: a screen-space overlay in pixels, over the screens.
-    const engine::ui::Canvas* screens = scene.FindObjectOfType<engine::ui::Canvas>();
-    const FingerLayerWidgets layer = BuildFingerLayer(scene, screens);
+// The finger layer: a screen-space overlay in pixels, over the screens.
+FingerController& BuildFinger(engine::Scene& scene, GameChannels& ch, const UiObjects& ui) {
+    const FingerLayerWidgets layer = BuildFingerLayer(scene, ui.canvas);
     FingerController& finger = layer.layer->AddComponent<FingerController>();
     finger.FingerStateEventChannel = &ch.FingerStateEventChannel;
     finger.TapTapEventChannel = &ch.TapTapEventChannel;
@@ -141,90 +101,147 @@ std::string BuildTutorial(GameContext& ctx, const ArmyObjects& army, TutorialObj
     finger.lineRect = layer.line;
     layer.view->finger = &finger;
     layer.layer->SetActive(true);
-    out.finger = &finger;
+    return finger;
+}
 
+// The screens' own buttons, by designer name; the error names the one the screens lack.
+designer::Result<TutorialButtonBoard*> BuildButtonBoard(engine::Scene& scene, const UiObjects& ui,
+                                                        const std::string& display) {
+    auto& board = scene.CreateObject("TutorialButtons").AddComponent<TutorialButtonBoard>();
+    for (std::string_view name : TutorialButtonBoard::kNames) {
+        const std::string_view widget = TutorialButtonBoard::WidgetName(name);
+        std::vector<engine::ui::Button*> found = ui.ButtonsNamed(widget);
+        if (found.empty())
+            return designer::Error{
+                display, {}, "the screens have no button '" + std::string(widget) + "' for the tutorial"};
+        board.Add(name, std::move(found));
+    }
+    return &board;
+}
+
+// What a step is made from besides its own data.
+struct StepParts {
+    engine::Scene& scene;
+    GameChannels& ch;
+    const ArmyObjects& army;
+    const PresentationObjects& presentation;
+    TutorialObjects& out;
+
+    std::vector<engine::GameObject*> Objects(const std::vector<std::string>& names) const {
+        std::vector<engine::GameObject*> list;
+        for (const std::string& n : names)
+            for (engine::GameObject* o : out.buttons->objects(n))
+                list.push_back(o);
+        return list;
+    }
+    void WireButton(ButtonClickTutorial& b, const TutorialStepData& d) const {
+        b.targetButton = out.buttons->button(d.button);
+        b.HideButtons = Objects(d.hide);
+        b.TapTapEventChannel = &ch.TapTapEventChannel;
+        b.FingerStateEventChannel = &ch.FingerStateEventChannel;
+        b.backgroundDim = d.backgroundDim;
+        b.showDelay = d.showDelay;
+    }
+};
+
+Tutorial& BuildStep(engine::GameObject& o, const TutorialStepData& d, const StepParts& p) {
+    switch (d.kind) {
+    case TutorialStepKind::ButtonClick: {
+        auto& b = o.AddComponent<ButtonClickTutorial>();
+        p.WireButton(b, d);
+        return b;
+    }
+    case TutorialStepKind::FirstFight: {
+        auto& b = o.AddComponent<FirstFightTutorial>();
+        p.WireButton(b, d);
+        b.OnLoseStateChannel = &p.ch.OnLoseStateChannel;
+        b.OnWinStateChannel = &p.ch.OnWinStateChannel;
+        return b;
+    }
+    case TutorialStepKind::Merge: {
+        auto& m = o.AddComponent<MergeTutorial>();
+        m.FingerStateEventChannel = &p.ch.FingerStateEventChannel;
+        m.DrawLineEventChannel = &p.ch.DrawLineEventChannel;
+        m.cam = p.presentation.camera;
+        m.playerBase = p.army.playerBase;
+        m.touch = p.army.touch;
+        m.HideButtons = p.Objects(d.hide);
+        return m;
+    }
+    case TutorialStepKind::WaitForState: {
+        auto& w = o.AddComponent<WaitForStateTutorial>();
+        w.StateEventChannel = &WaitChannel(p.ch, d.channel);
+        return w;
+    }
+    case TutorialStepKind::SetObjectState: {
+        auto& s = o.AddComponent<SetObjectState>();
+        s.Target = p.Objects(d.targets);
+        s.SetState = d.setState;
+        return s;
+    }
+    case TutorialStepKind::FirstLose:
+        break;
+    }
+    auto& f = o.AddComponent<FirstLoseTutorial>();
+    f.FirstLoseNextButton = &p.ch.FirstLoseNextButton;
+    f.loseUI = p.out.firstLosePanel;
+    return f;
+}
+
+} // namespace
+
+designer::Result<std::vector<TutorialStepData>> ParseTutorialData(std::string_view text,
+                                                                  const std::string& display) {
+    return designer::ReadJson(text, display, [](const designer::Node& root) {
+        root.ExpectObject();
+        root.AllowOnly({"steps"});
+        const designer::Node steps = root["steps"];
+        steps.ExpectArray();
+        std::vector<TutorialStepData> out;
+        for (size_t i = 0; i < steps.size(); ++i)
+            out.push_back(ParseStep(steps[i]));
+        return out;
+    });
+}
+
+designer::Result<TutorialObjects> BuildTutorial(GameContext& ctx, const ArmyObjects& army,
+                                                const PresentationObjects& presentation, const UiObjects& ui,
+                                                engine::PreferenceStore* preferences) {
+    const std::filesystem::path path = ctx.dataDir / kTutorialFile;
+    const std::string display = path.string();
+    designer::Result<std::string> text = designer::ReadDataFile(path);
+    if (!text)
+        return text.error();
+    designer::Result<std::vector<TutorialStepData>> steps = ParseTutorialData(*text, display);
+    if (!steps)
+        return steps.error();
+
+    engine::Scene& scene = *ctx.scene;
+    GameChannels& ch = *ctx.channels;
+    TutorialObjects out;
+    out.finger = &BuildFinger(scene, ch, ui);
     // The result screens' first-loss panel (it hides the normal result panels and points the
     // finger at its next button).
-    if (FirstLoseUI* panel = scene.FindObjectOfType<FirstLoseUI>(true)) {
+    if (FirstLoseUI* panel = ui.firstLose) {
         engine::Ref<FirstLoseUI> ref(panel);
         out.firstLosePanel = [ref](bool state) {
             if (FirstLoseUI* p = ref.get())
                 p->SetState(state);
         };
     }
+    designer::Result<TutorialButtonBoard*> board = BuildButtonBoard(scene, ui, display);
+    if (!board)
+        return board.error();
+    out.buttons = *board;
 
-    // The screens' own buttons, by designer name.
-    engine::GameObject& board = scene.CreateObject("TutorialButtons");
-    out.buttons = &board.AddComponent<TutorialButtonBoard>();
-    const std::vector<engine::ui::Button*> widgets = scene.FindObjectsOfType<engine::ui::Button>(true);
-    for (std::string_view name : TutorialButtonBoard::kNames) {
-        const std::string_view widget = TutorialButtonBoard::WidgetName(name);
-        std::vector<engine::ui::Button*> found;
-        for (engine::ui::Button* b : widgets)
-            if (b->gameObject().name() == widget)
-                found.push_back(b);
-        if (found.empty())
-            return display + ": the screens have no button '" + std::string(widget) + "' for the tutorial";
-        out.buttons->Add(name, std::move(found));
-    }
-
-    auto objects = [&](const std::vector<std::string>& names) {
-        std::vector<engine::GameObject*> list;
-        for (const std::string& n : names)
-            for (engine::GameObject* o : out.buttons->objects(n))
-                list.push_back(o);
-        return list;
-    };
+    const StepParts parts{scene, ch, army, presentation, out};
     engine::GameObject& stepsObject = scene.CreateObject("TutorialSteps");
-    for (const TutorialStepData& d : steps) {
-        engine::GameObject& o = scene.CreateObject(d.name, &stepsObject.transform());
-        Tutorial* step = nullptr;
-        auto wireButton = [&](ButtonClickTutorial& b) {
-            b.targetButton = out.buttons->button(d.button);
-            b.HideButtons = objects(d.hide);
-            b.TapTapEventChannel = &ch.TapTapEventChannel;
-            b.FingerStateEventChannel = &ch.FingerStateEventChannel;
-            b.backgroundDim = d.backgroundDim;
-            b.showDelay = d.showDelay;
-        };
-        if (d.type == "ButtonClick") {
-            auto& b = o.AddComponent<ButtonClickTutorial>();
-            wireButton(b);
-            step = &b;
-        } else if (d.type == "FirstFight") {
-            auto& b = o.AddComponent<FirstFightTutorial>();
-            wireButton(b);
-            b.OnLoseStateChannel = &ch.OnLoseStateChannel;
-            b.OnWinStateChannel = &ch.OnWinStateChannel;
-            step = &b;
-        } else if (d.type == "Merge") {
-            auto& m = o.AddComponent<MergeTutorial>();
-            m.FingerStateEventChannel = &ch.FingerStateEventChannel;
-            m.DrawLineEventChannel = &ch.DrawLineEventChannel;
-            m.cam = engine::Camera::main(scene);
-            m.playerBase = army.playerBase;
-            m.touch = army.touch;
-            m.HideButtons = objects(d.hide);
-            step = &m;
-        } else if (d.type == "WaitForState") {
-            auto& w = o.AddComponent<WaitForStateTutorial>();
-            w.StateEventChannel = WaitChannel(ch, d.channel);
-            step = &w;
-        } else if (d.type == "SetObjectState") {
-            auto& s = o.AddComponent<SetObjectState>();
-            s.Target = objects(d.targets);
-            s.SetState = d.setState;
-            step = &s;
-        } else {
-            auto& f = o.AddComponent<FirstLoseTutorial>();
-            f.FirstLoseNextButton = &ch.FirstLoseNextButton;
-            f.loseUI = out.firstLosePanel;
-            step = &f;
-        }
+    for (const TutorialStepData& d : *steps) {
+        Tutorial& step = BuildStep(scene.CreateObject(d.name, &stepsObject.transform()), d, parts);
         // Steps start disabled: they work only between enter and leave.
-        step->SetEnabled(false);
-        step->stepName = d.name;
-        out.steps.push_back(step);
+        step.SetEnabled(false);
+        step.stepName = d.name;
+        out.steps.push_back(&step);
     }
 
     // The developer level keys come with the tutorial (the window has both; headless runs
@@ -237,5 +254,5 @@ std::string BuildTutorial(GameContext& ctx, const ArmyObjects& army, TutorialObj
     out.manager->tutorialList = out.steps;
     out.manager->preferences = preferences;
     managerObject.SetActive(true);
-    return {};
+    return out;
 }

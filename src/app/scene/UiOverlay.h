@@ -2,6 +2,7 @@
 
 // The screens drawn over the 3D scene: each rendered frame lays out the scene's canvases,
 // paints them into the 2D draw list and draws it with the GL pass.
+#include "app/data/Result.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/ui/Canvas.h"
@@ -23,14 +24,19 @@ class Draw2DPass;
 }
 } // namespace render
 } // namespace engine
+class UiSprites;
+class UnitDatabase;
 
 class UiOverlay final : public engine::render::RenderOverlay {
 public:
-    // With the GL context current. `font` may be null (no texts); it and the scene must
-    // outlive the overlay. Renders the units' pictures from their models with `renderer`
-    // first. Null with `error` set when the GL refuses the pass or the pictures.
-    static std::unique_ptr<UiOverlay> Create(engine::Scene& scene, const engine::text::Font* font,
-                                             engine::render::RenderSystem& renderer, std::string& error);
+    // With the GL context current. `font` may be null (no texts); it, the scene and the
+    // screens' sprites must outlive the overlay. Renders the units' pictures of `sprites`
+    // from the catalogue's models with `renderer` first. The error is the GL's refusal of
+    // the pass or the pictures.
+    static designer::Result<std::unique_ptr<UiOverlay>> Create(engine::Scene& scene, UiSprites& sprites,
+                                                               const UnitDatabase& database,
+                                                               const engine::text::Font* font,
+                                                               engine::render::RenderSystem& renderer);
     ~UiOverlay() override;
 
     void DrawOverlay(engine::PixelSize viewport) override;
@@ -40,8 +46,9 @@ public:
     int unitPictures() const { return m_unitPictures; }
 
 private:
-    UiOverlay(engine::Scene& scene, const engine::text::Font* font);
+    UiOverlay(engine::Scene& scene, const UiSprites& sprites, const engine::text::Font* font);
     engine::Scene& m_scene;
+    const UiSprites& m_sprites;
     const engine::text::Font* m_font;
     std::unique_ptr<engine::render::gl::Draw2DPass> m_pass;
     engine::render::DrawList2D m_list;
@@ -50,7 +57,8 @@ private:
     int m_unitPictures = 0;
 };
 
-// Renders every unit picture of the scene's sprite sheet from the unit's template: a fixed
-// three-quarter view, transparent around the model. With the GL context current; the number
-// drawn, or -1 with `error` set.
-int RenderUnitPictures(engine::Scene& scene, engine::render::RenderSystem& renderer, std::string& error);
+// Renders every unit picture of the sprite sheet from the unit's template in `database`: a
+// fixed three-quarter view, transparent around the model. With the GL context current; the
+// number drawn, or the GL's refusal.
+designer::Result<int> RenderUnitPictures(UiSprites& sprites, const UnitDatabase& database,
+                                         engine::render::RenderSystem& renderer);

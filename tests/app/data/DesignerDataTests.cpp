@@ -24,8 +24,8 @@ using support::Slurp;
 const DesignerData& Shipped() {
     static const DesignerData data = [] {
         auto r = designer::LoadDesignerData(designer::DefaultDataDir());
-        EXPECT_TRUE(r.data) << r.error;
-        return r.data ? std::move(*r.data) : DesignerData{};
+        EXPECT_TRUE(r) << r.ErrorText();
+        return r ? std::move(*r) : DesignerData{};
     }();
     return data;
 }
@@ -53,8 +53,8 @@ private:
 
 TEST(DesignerData, ShippedDataLoads) {
     const auto r = designer::LoadDesignerData(designer::DefaultDataDir());
-    ASSERT_TRUE(r.data) << r.error;
-    EXPECT_TRUE(r.error.empty());
+    ASSERT_TRUE(r) << r.ErrorText();
+    EXPECT_TRUE(r.ErrorText().empty());
 }
 
 TEST(DesignerData, ShippedCatalogueHasBuyableUnitsAndEightLevelsOfEachKind) {
@@ -154,16 +154,16 @@ TEST(DesignerData, OversizedOrNonFileDataIsRefusedByName) {
         big << "{\"stages\": [" << std::string(5u << 20, ' ') << "]}";
     }
     auto r = designer::LoadDesignerData(copy.dir());
-    EXPECT_FALSE(r.data);
+    EXPECT_FALSE(r);
     const std::string path = (copy.dir() / "stages.json").string();
-    EXPECT_EQ(r.error, path + ": cannot be read (" + path + " is larger than 4194304 bytes)");
+    EXPECT_EQ(r.ErrorText(), path + ": cannot be read (" + path + " is larger than 4194304 bytes)");
 
     std::filesystem::remove(copy.dir() / "units.json");
     std::filesystem::create_directory(copy.dir() / "units.json");
     r = designer::LoadDesignerData(copy.dir());
-    EXPECT_FALSE(r.data);
-    EXPECT_NE(r.error.find("units.json: cannot be read"), std::string::npos) << r.error;
-    EXPECT_NE(r.error.find("a directory"), std::string::npos) << r.error;
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.ErrorText().find("units.json: cannot be read"), std::string::npos) << r.ErrorText();
+    EXPECT_NE(r.ErrorText().find("a directory"), std::string::npos) << r.ErrorText();
 }
 
 // The files read by the window, sounds, tutorial and ads go through the same reader and
@@ -176,10 +176,10 @@ TEST(DesignerData, EveryDesignerFileHasTheSizeCap) {
     }
     const auto sounds = designer::LoadSounds(copy.dir());
     const std::string path = (copy.dir() / "sounds.json").string();
-    EXPECT_EQ(sounds.error, path + ": cannot be read (" + path + " is larger than 4194304 bytes)");
-    std::string text;
-    EXPECT_EQ(designer::ReadDataFile(copy.dir() / "models.json", text), "");
-    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(sounds.ErrorText(), path + ": cannot be read (" + path + " is larger than 4194304 bytes)");
+    const designer::Result<std::string> text = designer::ReadDataFile(copy.dir() / "models.json");
+    ASSERT_TRUE(text) << text.ErrorText();
+    EXPECT_FALSE(text->empty());
 }
 
 struct BrokenCase {
@@ -210,7 +210,8 @@ TEST_P(BrokenData, StopsWithTheFieldNamed) {
     }
     DesignerData data = Shipped();
     const std::string display = std::string("data/") + c.file;
-    EXPECT_EQ(designer::ParseDataFile(c.file, json.dump(), display, data), display + ": " + c.message);
+    EXPECT_EQ(designer::ParseDataFile(c.file, json.dump(), display, data).ErrorText(),
+              display + ": " + c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -361,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DesignerData, SyntaxErrorNamesTheFileAndLine) {
     DesignerData data = Shipped();
     const std::string msg =
-        designer::ParseDataFile("units.json", "{\n  \"units\": [,]\n}", "data/units.json", data);
+        designer::ParseDataFile("units.json", "{\n  \"units\": [,]\n}", "data/units.json", data).ErrorText();
     EXPECT_EQ(msg.rfind("data/units.json: not valid JSON: parse error at line 2, column 13", 0), 0u) << msg;
 }
 
@@ -370,10 +371,12 @@ TEST(DesignerData, SyntaxErrorNamesTheFileAndLine) {
 TEST(DesignerData, AnOverflowingNumberIsBadJsonNotACrash) {
     DesignerData data = Shipped();
     const std::string msg =
-        designer::ParseDataFile("units.json", "\n 3333333E3333333333 }\n", "data/units.json", data);
+        designer::ParseDataFile("units.json", "\n 3333333E3333333333 }\n", "data/units.json", data)
+            .ErrorText();
     EXPECT_EQ(msg.rfind("data/units.json: not valid JSON: number overflow", 0), 0u) << msg;
     const std::string huge = "[1E" + std::string(100000, '9') + "]";
-    const std::string longMsg = designer::ParseDataFile("units.json", huge, "data/units.json", data);
+    const std::string longMsg =
+        designer::ParseDataFile("units.json", huge, "data/units.json", data).ErrorText();
     EXPECT_LT(longMsg.size(), 300u) << "the message quotes the number in full";
 }
 
@@ -382,13 +385,13 @@ TEST(DesignerData, AnOverflowingNumberIsBadJsonNotACrash) {
 TEST(DesignerData, AnUnknownKeyIsShownOnOneLine) {
     DesignerData data = Shipped();
     const std::string msg =
-        designer::ParseDataFile("units.json", "{\"un\\nits\": []}", "data/units.json", data);
+        designer::ParseDataFile("units.json", "{\"un\\nits\": []}", "data/units.json", data).ErrorText();
     EXPECT_EQ(msg, "data/units.json: 'un\\x0aits': is not a known field");
 }
 
 TEST(DesignerData, RootOfTheWrongShape) {
     DesignerData data = Shipped();
-    EXPECT_EQ(designer::ParseDataFile("stages.json", "[1, 2]", "data/stages.json", data),
+    EXPECT_EQ(designer::ParseDataFile("stages.json", "[1, 2]", "data/stages.json", data).ErrorText(),
               "data/stages.json: must be an object");
 }
 
@@ -399,16 +402,16 @@ TEST(DesignerData, LoaderNamesTheBrokenFileByItsPath) {
         out << R"({"Enemy": {"BackgroundColor": [0,0,0,1], "HealthbarColor": [1,0,0,1]}})";
     }
     const auto r = designer::LoadDesignerData(copy.dir());
-    EXPECT_FALSE(r.data);
-    EXPECT_EQ(r.error, (copy.dir() / "teams.json").string() + ": Player: is missing");
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.ErrorText(), (copy.dir() / "teams.json").string() + ": Player: is missing");
 }
 
 TEST(DesignerData, LoaderReportsAMissingFile) {
     DataDirCopy copy;
     std::filesystem::remove(copy.dir() / "stages.json");
     const auto r = designer::LoadDesignerData(copy.dir());
-    EXPECT_FALSE(r.data);
-    EXPECT_EQ(r.error, (copy.dir() / "stages.json").string() + ": cannot be read");
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.ErrorText(), (copy.dir() / "stages.json").string() + ": cannot be read");
 }
 
 // The player drags units between slots from the default camera pose: every slot must be on
@@ -448,7 +451,7 @@ TEST(DesignerData, TheUnitListDefaultsToEveryPlayerUnitByLevel) {
     json["unitList"].erase("tanks");
     json["unitList"].erase("drones");
     DesignerData data = Shipped();
-    ASSERT_EQ(designer::ParseDataFile("ui.json", json.dump(), "data/ui.json", data), "");
+    ASSERT_EQ(designer::ParseDataFile("ui.json", json.dump(), "data/ui.json", data).ErrorText(), "");
     for (const auto& [kind, ids] : {std::pair{UnitType::Tank, &data.ui.unitList.tanks},
                                     std::pair{UnitType::Drone, &data.ui.unitList.drones}}) {
         size_t players = 0;
@@ -467,10 +470,10 @@ TEST(DesignerData, TheUnitListDefaultsToEveryPlayerUnitByLevel) {
     }
 
     json["unitList"]["tanks"] = Json::array({"tank_02", "tank_01"});
-    ASSERT_EQ(designer::ParseDataFile("ui.json", json.dump(), "data/ui.json", data), "");
+    ASSERT_EQ(designer::ParseDataFile("ui.json", json.dump(), "data/ui.json", data).ErrorText(), "");
     EXPECT_EQ(data.ui.unitList.tanks, (std::vector<std::string>{"tank_02", "tank_01"}));
     json["unitList"]["tanks"] = Json::array({"drone_01"});
-    EXPECT_EQ(designer::ParseDataFile("ui.json", json.dump(), "data/ui.json", data),
+    EXPECT_EQ(designer::ParseDataFile("ui.json", json.dump(), "data/ui.json", data).ErrorText(),
               "data/ui.json: unitList.tanks[0]: 'drone_01' is not a tank");
 }
 

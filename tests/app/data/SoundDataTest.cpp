@@ -18,9 +18,9 @@ namespace {
 
 const SoundBank& Shipped() {
     static const SoundBank bank = [] {
-        const SoundLoadResult r = LoadSounds(DefaultDataDir());
-        EXPECT_TRUE(r.bank) << r.error;
-        return r.bank ? *r.bank : SoundBank{};
+        const Result<SoundBank> r = LoadSounds(DefaultDataDir());
+        EXPECT_TRUE(r) << r.ErrorText();
+        return r ? *r : SoundBank{};
     }();
     return bank;
 }
@@ -109,15 +109,15 @@ TEST(SoundData, ABrokenFileNamesTheFileAndTheField) {
         {"{\"sounds\": ", "s.json: not valid JSON: parse error"},
     };
     for (const Case& c : cases) {
-        const SoundLoadResult r = ParseSounds(c.text, "s.json");
+        const Result<SoundBank> r = ParseSounds(c.text, "s.json");
         if (c.error.empty()) {
-            EXPECT_TRUE(r.bank) << r.error;
+            EXPECT_TRUE(r) << r.ErrorText();
             continue;
         }
-        EXPECT_FALSE(r.bank) << c.error;
-        EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << r.error;
+        EXPECT_FALSE(r) << c.error;
+        EXPECT_EQ(r.ErrorText().rfind(c.error, 0), 0u) << r.ErrorText();
     }
-    EXPECT_NE(LoadSounds("/nonexistent").error.find("sounds.json: cannot be read"), std::string::npos);
+    EXPECT_NE(LoadSounds("/nonexistent").ErrorText().find("sounds.json: cannot be read"), std::string::npos);
 }
 
 } // namespace

@@ -90,9 +90,9 @@ TEST_F(SceneBuilders, EffectAndSceneryNamesComeFromVisuals) {
     for (const engine::ParticleEffect* c : vfx.Confetties)
         EXPECT_EQ(c->gameObject().name(), "streamers");
 
-    designer::LoadResult loaded = designer::LoadDesignerData(data);
-    ASSERT_TRUE(loaded.data) << loaded.error;
-    const auto assets = BuildRenderAssets(*loaded.data, models::ModelStyle{});
+    designer::Result<designer::DesignerData> loaded = designer::LoadDesignerData(data);
+    ASSERT_TRUE(loaded) << loaded.ErrorText();
+    const auto assets = BuildRenderAssets(*loaded, models::ModelStyle{});
     std::vector<std::string> scenery;
     for (const engine::render::SceneryItem& item : assets->scenery)
         scenery.push_back(item.mesh);
