@@ -75,7 +75,8 @@ Module['slotfrontPage'] = (function () {
     page.isStopped = true;
     var status = document.getElementById('status');
     if (status) {
-      status.textContent = 'Progress saved. Reload the page to play again.';
+      status.textContent = (page.storageProblem ? 'The game has stopped' : 'Progress saved') +
+        '. Reload the page to play again.';
       status.hidden = false;
     }
   };

@@ -2,12 +2,12 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/SafeFile.h"
+#include "engine/platform/PageFrames.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowEvents.h"
 
 #include <SDL.h>
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <emscripten.h>
@@ -22,18 +22,12 @@ namespace {
 
 // The drawing buffer's largest size, whatever the device pixel ratio: a phone's full HD.
 // The page's style sizes the canvas; the buffer is scaled to it.
-constexpr int kMaxBufferWidth = 1080;
-constexpr int kMaxBufferHeight = 1920;
-// The display refreshes faster than the game plays: a refresh this close to the frame's
-// deadline already runs it (a 60 Hz display gives every second refresh to a 30 fps game).
-constexpr double kEarlyMs = 4.0;
-constexpr float kMaxFrameSeconds = 1.f / 3.f;
+constexpr PixelSize kMaxBuffer{1080, 1920};
 
 struct Loop {
     std::unique_ptr<PageGame> game;
-    double last = 0.0;
+    RefreshPacer pacer;
     std::uint64_t replaces = 0;
-    bool first = true;
     bool toldRefused = false;
 };
 
@@ -49,14 +43,14 @@ void FitCanvas(Window& window) {
     if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS ||
         cssWidth < 1.0 || cssHeight < 1.0)
         return;
-    const double scale = std::min(
-        {emscripten_get_device_pixel_ratio(), kMaxBufferWidth / cssWidth, kMaxBufferHeight / cssHeight});
-    const int width = std::max(1, int(std::lround(cssWidth * scale)));
-    const int height = std::max(1, int(std::lround(cssHeight * scale)));
-    int now_w = 0, now_h = 0;
-    emscripten_get_canvas_element_size("#canvas", &now_w, &now_h);
-    if (now_w == width && now_h == height)
+    const PixelSize buffer =
+        CappedDrawingBuffer(cssWidth, cssHeight, emscripten_get_device_pixel_ratio(), kMaxBuffer);
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size("#canvas", &width, &height);
+    if (width == buffer.width && height == buffer.height)
         return;
+    width = buffer.width;
+    height = buffer.height;
     emscripten_set_canvas_element_size("#canvas", width, height);
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -105,11 +99,9 @@ void Tick() {
         return;
     const double now = emscripten_get_now();
     const int rate = Application::settings().targetFrameRate;
-    if (rate > 0 && !loop.first && now - loop.last < 1000.0 / rate - kEarlyMs)
+    if (!loop.pacer.Due(now, rate))
         return;
-    const float seconds = loop.first ? 1.f / float(std::max(rate, 1))
-                                     : std::min(kMaxFrameSeconds, float((now - loop.last) / 1000.0));
-    loop.last = now;
+    const float seconds = loop.pacer.Take(now, rate);
     FitCanvas(loop.game->window());
     TellStorageRefused(loop);
     const double started = emscripten_get_now();
@@ -117,7 +109,6 @@ void Tick() {
     const double took = emscripten_get_now() - started;
     SyncSaves(loop);
     EM_ASM({ Module.slotfrontPage.frameDone($0); }, took);
-    loop.first = false;
     if (Application::quitRequested())
         Stop(loop);
 }
@@ -136,7 +127,7 @@ void PageVisibility(bool hidden) {
     loop.game->events().Handle(e);
     SyncSaves(loop);
     // The time away is no frame.
-    loop.last = emscripten_get_now();
+    loop.pacer.Restart(emscripten_get_now());
 }
 
 } // namespace
