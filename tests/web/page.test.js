@@ -14,6 +14,7 @@
 
 const assert = require('node:assert/strict');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const {test, before, after} = require('node:test');
 const {serve, launch, phonePage, sleep} = require('./lib/browser');
@@ -83,50 +84,62 @@ test('the page loads and draws its first frame with no console error', async () 
   const started = Date.now();
   await page.goto(`${server.url}?ads=ok`);
   await game.ready(page);
-  seen.firstFrameMs = Date.now() - started;
+  seen.readyAt = Date.now();
+  seen.firstFrameMs = seen.readyAt - started;
   assert.deepEqual(page.errors, []);
   const missing = server.requests.filter((r) => r.status !== 200).map((r) => r.path);
   assert.deepEqual(missing, [], 'files the page asked for and the site lacks');
 });
 
-test('the first frame shows the field and the buttons where the desktop draws them', async () => {
-  // The desktop's own picture of the same moment, at the same size.
-  const reference = path.join(fs.mkdtempSync(path.join(require('os').tmpdir(), 'slotfront-web-ref-')), 'first.png');
+test('the first screen shows the field and the buttons as the desktop draws them', async () => {
+  // The tutorial's guide has dimmed all but the tank button by now, on both.
+  const at = 3;
+  const drawn = await page.eval(`(() => { const c = document.querySelector('canvas');
+    const b = c.getBoundingClientRect(); return [b.left, b.top, b.width, b.height, c.width, c.height]; })()`);
+  assert.deepEqual(drawn.slice(0, 4).map(Math.round), [0, 0, WIDTH, HEIGHT], 'the canvas fills the portrait viewport');
+  const [, , , , bufferWidth, bufferHeight] = drawn;
+  assert.ok(bufferWidth <= 1080 && bufferHeight <= 1920, `a drawing buffer of ${bufferWidth}x${bufferHeight}`);
+  assert.ok(Math.abs(bufferWidth / bufferHeight - WIDTH / HEIGHT) < 0.01, 'the buffer has the viewport\'s shape');
+  // The desktop's own picture of that moment, at the same size.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slotfront-web-ref-'));
+  const reference = path.join(dir, 'first.png');
   childProcess.execFileSync(slotfront, ['screenshot', reference, '--window', `${WIDTH}x${HEIGHT}`, '--ui', 'on',
-                                        '--tutorial', '--ads', 'ok', '--at', '0.5'],
+                                        '--tutorial', '--ads', 'ok', '--at', String(at)],
                             {env: {...process.env, SDL_VIDEODRIVER: 'offscreen', SDL_AUDIODRIVER: 'dummy'},
                              stdio: ['ignore', 'ignore', 'pipe']});
   const desktop = png.decode(fs.readFileSync(reference));
-  fs.rmSync(path.dirname(reference), {recursive: true, force: true});
-  await sleep(500);
+  fs.rmSync(dir, {recursive: true, force: true});
+  const wait = at * 1000 - (Date.now() - seen.readyAt);
+  if (wait > 0) await sleep(wait);
   const shot = await page.screenshot();
+  if (shots) {
+    fs.mkdirSync(shots, {recursive: true});
+    fs.writeFileSync(path.join(shots, 'web-tutorial.png'), shot);
+  }
   const web = png.decode(shot);
   assert.equal(web.width, WIDTH);
-  const canvas = await page.eval(`(() => { const b = document.querySelector('canvas').getBoundingClientRect();
-    return [b.left, b.top, b.width, b.height]; })()`);
-  assert.deepEqual(canvas.map(Math.round), [0, 0, WIDTH, HEIGHT], 'the canvas fills the portrait viewport');
-  // The buy button's face, the gear, the unit list's button, and the field: a slot with the
-  // player's tank, a free slot, a slot not yet usable.
+  // The field (a slot with the player's tank, a free slot, one not yet usable) and the top
+  // bar's buttons; the tank button, bright in the dim. (The bottom row stands above the
+  // banner's room, which the page sizes for its own pixels: not compared.)
   const probes = {
-    BuyTank: layout.buttons.BuyTank, Settings: layout.buttons.Settings, Units: layout.buttons.Units,
-    'slot 4 (free)': layout.slots[4], 'slot 12 (not usable)': layout.slots[12],
+    'slot 0 (a tank)': layout.slots[0], 'slot 4 (free)': layout.slots[4], 'slot 12 (not usable)': layout.slots[12],
+    Settings: layout.buttons.Settings, NoAds: layout.buttons.NoAds,
   };
   const far = {};
   const colours = new Set();
-  for (const [name, at] of Object.entries(probes)) {
-    const [x, y] = await game.toPage(page, layout, at);
+  for (const [name, point] of Object.entries(probes)) {
+    const [x, y] = await game.toPage(page, layout, point);
     const a = web.median(x, y);
-    const b = desktop.median(at[0], at[1]);
+    const b = desktop.median(point[0], point[1]);
     colours.add(a.join());
     if (png.distance(a, b) > 24) far[name] = {page: a, desktop: b};
   }
   assert.deepEqual(far, {}, 'probes whose colour differs from the desktop picture by more than 24 in a channel');
   // The probes see different things (a blank or single-colour canvas fails above, and here).
   assert.ok(colours.size >= 4, `the probes see ${colours.size} colours`);
-  if (shots) {
-    fs.mkdirSync(shots, {recursive: true});
-    fs.writeFileSync(path.join(shots, 'web-tutorial.png'), shot);
-  }
+  // The tank button is the bright one: its blue face is not dimmed.
+  const [r, g, b] = web.median(...(await game.toPage(page, layout, layout.buttons.BuyTank)));
+  assert.ok(b > 180 && b > r + 80, `the tank button's face is ${[r, g, b]}`);
 });
 
 test("the tutorial's first tap on the tank button buys one tank", async () => {

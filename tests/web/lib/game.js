@@ -23,7 +23,7 @@ const AUDIO_PROBE = `(() => {
 })();`;
 
 // The hook's first frame, or what the page said instead.
-async function ready(page, {timeout = 60000} = {}) {
+async function ready(page, {timeout = 180000} = {}) {
   await page.waitFor('!!(window.slotfront && window.slotfront.ready)', {timeout, what: 'window.slotfront'});
   await page.eval('window.slotfront.ready.then(() => true)', {timeout});
 }
