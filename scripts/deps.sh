@@ -11,14 +11,14 @@ SLOTFRONT_PLAY_PACKAGES=(
 )
 # The sanitizers' and fuzzers' compiler, the test and benchmark libraries, the peer that reads
 # save files back (mono), the window tests' X server and mouse, the tools' python and the
-# package check.
+# package check, the WebAssembly compiler and the browser the page is tested in.
 SLOTFRONT_TEST_PACKAGES=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   mono-mcs mono-runtime libmono-system-runtime-serialization4.0-cil
   xvfb xauth xdotool python3
   desktop-file-utils
-  emscripten
+  emscripten chromium
 )
 # The WebAssembly compiler (with its node) and the browser the page is tried in.
 SLOTFRONT_WEB_PACKAGES=(emscripten chromium)
@@ -34,6 +34,11 @@ slotfront_install_deps() {
       return 2
       ;;
   esac
+  # The browser test's client installs with npm, which comes with some builds of node (then
+  # Debian's npm would clash with it) and is Debian's own package otherwise.
+  if [ "${1:-}" = test ] && ! command -v npm >/dev/null; then
+    wanted+=(npm)
+  fi
   local missing=()
   local pkg
   for pkg in "${wanted[@]}"; do

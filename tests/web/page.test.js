@@ -219,7 +219,20 @@ test('one tap counts once', async () => {
 test('a reload brings the progress back', async () => {
   const kept = seen.beforeReload;
   assert.ok(kept, 'needs the progress of the steps before');
-  await sleep(1500); // the purchase's save is written within a second
+  // The tutorial's step is written with the preferences at the game's pause only, and the
+  // page's copy to IndexedDB is asynchronous: a copy begun as the page unloads does not
+  // finish. So the player steps away first (another tab), as the pause's save point expects,
+  // and the preferences must have reached the storage before the reload.
+  const hidden = await page.hide();
+  const until = Date.now() + 10000;
+  let prefs = null;
+  do {
+    await sleep(100);
+    const bytes = await game.storedFile(page, 'prefs.json');
+    prefs = bytes && JSON.parse(bytes.toString('utf8'));
+  } while (prefs?.ints?.TutorialIndex !== kept.tutorial.index && Date.now() < until);
+  assert.equal(prefs?.ints?.TutorialIndex, kept.tutorial.index, 'the stored tutorial step after the pause');
+  await hidden.show();
   await page.reload();
   await game.ready(page);
   const back = await game.state(page);
