@@ -177,7 +177,7 @@ function fightRate(command, args) {
 async function main() {
   const benchmarks = [];
   const add = (name, counters) => benchmarks.push({name, run_type: 'iteration', iterations: 1, ...counters});
-  const server = await serve(site, {extra: {'/__blank.html': '<!doctype html><title>blank</title>'}});
+  const server = await serve(site, {extra: {'/__blank.html': '<!doctype html><title>blank</title><link rel="icon" href="data:,">'}});
   // A failure is reported as the benchmark's error, as a benchmark program reports one.
   const measure = async (name, run) => {
     try {
