@@ -6,12 +6,12 @@
 //   node bench/web/page.js --site DIR --slotfront BIN --fight-native BIN --fight-node JS [--rounds N]
 //
 //   BM_PageColdLoad      first_frame_s: a fresh profile, nothing cached, from the request to the
-//                        page's first frame (its hook's `ready`); transfer_MiB: the files it
+//                        page's first frame (its hook's firstFrameAt); transfer_MiB: the files it
 //                        loaded, each gzipped as a static host serves them, summed
 //   BM_PageHeaviestFight frame_ms_median, frame_ms_p95: the session's frames (the page's own
 //                        frameTimes()) over the designer data's heaviest fight, its largest
 //                        stage against a full 24-slot army; wasm_peak_MiB: the page's
-//                        WebAssembly memory at the end of it (memory only grows)
+//                        WebAssembly memory at the end of it (it only grows: its peak)
 //   BM_NodeFightVsNative node_over_native: the same fight's speed under node over the native
 //                        build's, each round both, in alternating order
 'use strict';
@@ -44,39 +44,12 @@ const rounds = Number(argument('--rounds', '5'));
 
 const progress = (m) => process.stderr.write(`bench/web/page.js: ${m}\n`);
 
-// Before the page's scripts: the first frame's time (the hook's `ready`, caught as soon as it
-// exists) and every WebAssembly memory the page makes or is given.
-const PAGE_PROBE = `(() => {
-  const memories = [];
-  window.__slotfrontMemories = memories;
-  const keep = (m) => { if (m instanceof WebAssembly.Memory && !memories.includes(m)) memories.push(m); };
-  const Memory = WebAssembly.Memory;
-  WebAssembly.Memory = function (...args) { const m = new Memory(...args); keep(m); return m; };
-  WebAssembly.Memory.prototype = Memory.prototype;
-  const exported = (result) => {
-    const instance = result instanceof WebAssembly.Instance ? result : result.instance;
-    for (const v of Object.values((instance && instance.exports) || {})) keep(v);
-    return result;
-  };
-  for (const name of ['instantiate', 'instantiateStreaming']) {
-    const original = WebAssembly[name];
-    if (original) WebAssembly[name] = (...args) => original.apply(WebAssembly, args).then(exported);
-  }
-  const watch = setInterval(() => {
-    if (window.slotfront && window.slotfront.ready) {
-      clearInterval(watch);
-      window.slotfront.ready.then(() => { window.__slotfrontFirstFrameMs = performance.now(); });
-    }
-  }, 2);
-})();`;
-
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 const MiB = 1024 * 1024;
 
 async function openPage() {
   const browser = await launch();
   const page = await phonePage(browser);
-  await page.beforeEveryDocument(PAGE_PROBE);
   return {browser, page};
 }
 
@@ -86,7 +59,8 @@ async function coldLoad(server) {
     server.requests.length = 0;
     await page.goto(`${server.url}?ads=ok`);
     await game.ready(page);
-    const ms = await page.waitFor('window.__slotfrontFirstFrameMs', {what: 'the first frame'});
+    // (measured by the page at its first frame, from the start of the navigation)
+    const ms = await page.waitFor('window.slotfront.firstFrameAt', {what: 'the first frame'});
     const files = server.requests.filter((r) => r.status === 200);
     const gzipped = files.reduce((sum, r) => sum + zlib.gzipSync(fs.readFileSync(r.file)).length, 0);
     return {first_frame_s: ms / 1000, transfer_MiB: gzipped / MiB, files: files.length,
@@ -157,8 +131,7 @@ async function heaviestFight(server) {
     const seconds = (Date.now() - started) / 1000;
     const times = (await page.eval('Array.from(window.slotfront.frameTimes())')).slice(startFrames);
     const sorted = [...times].sort((a, b) => a - b);
-    const memory = await page.eval('Math.max(0, ...window.__slotfrontMemories.map((m) => m.buffer.byteLength))');
-    if (!memory) throw new Error('no WebAssembly memory seen');
+    const memory = await page.eval('window.slotfront.memoryBytes()');
     if (page.errors.length) throw new Error(`console errors: ${page.errors.join('; ')}`);
     return {frame_ms_median: percentile(sorted, 0.5), frame_ms_p95: percentile(sorted, 0.95),
             frame_ms_max: sorted[sorted.length - 1], frames: times.length, fight_s: seconds,
