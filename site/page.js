@@ -142,12 +142,12 @@ Module['slotfrontPage'] = (function () {
     });
     // Hidden (another tab, the home screen, a locked phone) or left: the game's pause, which
     // saves; the save folder is copied to IndexedDB at once.
-    document.addEventListener('visibilitychange', function () {
-      if (Module['_slotfront_page_visibility']) Module['_slotfront_page_visibility'](document.hidden ? 1 : 0);
-    });
-    window.addEventListener('pagehide', function () {
-      if (Module['_slotfront_page_visibility']) Module['_slotfront_page_visibility'](1);
-    });
+    // (Before the first frame the game has nothing to save, and its code may not be there yet.)
+    function visibility(hidden) {
+      if (page.firstFrameAt !== null && !page.isStopped) Module['_slotfront_page_visibility'](hidden ? 1 : 0);
+    }
+    document.addEventListener('visibilitychange', function () { visibility(document.hidden); });
+    window.addEventListener('pagehide', function () { visibility(true); });
 
     window['slotfront'] = {
       ready: page.ready,
