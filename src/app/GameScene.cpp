@@ -27,9 +27,9 @@ size_t FullArmy(const designer::DesignerData& data) {
     return data.base.slots.size() + enemies;
 }
 
-// Runs every builder on world.scene in start-up order, from world.data; the problem with a
-// builder's own data file (ads.json), or empty.
-std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options) {
+// Runs every builder on world.scene in start-up order, from world.data; the error names a
+// builder's own data file (ui.json, tutorial.json, ads.json) and the field.
+designer::Status AssembleGameScene(GameWorld& world, const GameSceneOptions& options) {
     GameContext& ctx = world.context;
     const designer::DesignerData& data = world.data;
     // Room for the largest fight now, so that no fight with a bigger army than any before
@@ -46,7 +46,7 @@ std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options)
     world.combat = BuildCombat(ctx, data, world.army);
     designer::Result<UiObjects> ui = BuildUi(ctx, data, world.army, world.presentation);
     if (!ui)
-        return ui.ErrorText();
+        return ui.error();
     world.ui = std::move(*ui);
     // The camera's controller joins the rig after the interface: its listeners come after
     // the battle bar's.
@@ -55,7 +55,7 @@ std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options)
         designer::Result<TutorialObjects> tutorial =
             BuildTutorial(ctx, world.army, world.presentation, world.ui, options.preferences);
         if (!tutorial)
-            return tutorial.ErrorText();
+            return tutorial.error();
         world.tutorial = std::move(*tutorial);
         // The finger guide draws over the screens: the pause panel puts it away while open.
         world.ui.pause->layersAbove.push_back(
@@ -64,7 +64,7 @@ std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options)
     if (options.ads) {
         designer::Result<AdsObjects> ads = BuildAds(ctx, *options.ads, world.ui);
         if (!ads)
-            return ads.ErrorText();
+            return ads.error();
         world.ads = *ads;
         // Headless, the script or the bot answers the ads (`ad watch|close|fail`); the window's
         // person, and a screenshot, see the placeholder.
@@ -74,7 +74,7 @@ std::string AssembleGameScene(GameWorld& world, const GameSceneOptions& options)
     CheckUiWiring(world.ui);
     if (options.tutorial)
         CheckTutorialWiring(world.tutorial);
-    return {};
+    return designer::Done{};
 }
 
 } // namespace
@@ -104,7 +104,7 @@ GameSceneResult BuildGameScene(const GameSceneOptions& options) {
     if (options.addOutputs)
         options.addOutputs(*world->scene);
 
-    result.error = AssembleGameScene(*world, options);
+    result.error = AssembleGameScene(*world, options).ErrorText();
     if (!result.error.empty())
         return result;
     result.world = std::move(world);

@@ -43,9 +43,10 @@ void BuildCameraController(GameContext& ctx, const designer::CameraSetup& setup,
     engine::InputSystem::For(scene).settings.axisKeys[0] = {{Key::LeftArrow, Key::PadLeft},
                                                             {Key::RightArrow, Key::PadRight}};
     if (army.playerController)
-        army.playerController->hooks.cameraRotate = [](float delta) {
-            // Looked up at each call: a controller that outlives the rig only loses the turn.
-            if (CameraController* camera = CameraController::Instance())
-                camera->Rotate(delta);
-        };
+        army.playerController->hooks.cameraRotate =
+            [rig = engine::Ref<CameraController>(&controller)](float delta) {
+                // A player controller that outlives the rig only loses the turn.
+                if (CameraController* camera = rig.get())
+                    camera->Rotate(delta);
+            };
 }

@@ -216,16 +216,17 @@ PresentationObjects BuildPresentation(GameContext& ctx, const designer::VisualNa
     out.vfx = &BuildVFX(scene, ch, store, visuals.effects);
     out.toast = &BuildToast(scene);
     // The game manager's reward texts (to the coin counter once the screens are there) and its
-    // "no ad" notice; looked up at each call, so a
-    // manager that outlives these objects only loses the side effect.
+    // "no ad" notice; a manager that outlives these objects only loses the side effect.
     if (GameManager* game = flow.game) {
-        game->hooks.floatingText = [](Vec3 position, const std::string& text, float duration) {
-            if (VFXManager* vfx = VFXManager::Instance())
-                vfx->DoRewardText(position, text, duration);
-        };
-        game->hooks.toast = [](const std::string& msg, float duration, float fadeIn, float fadeOut) {
-            if (ToastMessage* toast = ToastMessage::Instance())
-                toast->ShowText(msg, duration, fadeIn, fadeOut);
+        game->hooks.floatingText =
+            [vfx = engine::Ref<VFXManager>(out.vfx)](Vec3 position, const std::string& text, float duration) {
+                if (VFXManager* v = vfx.get())
+                    v->DoRewardText(position, text, duration);
+            };
+        game->hooks.toast = [toast = engine::Ref<ToastMessage>(out.toast)](
+                                const std::string& msg, float duration, float fadeIn, float fadeOut) {
+            if (ToastMessage* t = toast.get())
+                t->ShowText(msg, duration, fadeIn, fadeOut);
         };
     }
     if (camera) {
