@@ -120,8 +120,12 @@ class FightScene {
 public:
     static constexpr float kFrame = 1.f / 30.f;
 
-    // perSide 0: the shipped stage with the most units against a full 24-slot army.
-    explicit FightScene(int perSide = 0) : session(Start(perSide, physics)), world(session->world()) {
+    // perSide 0: the shipped stage with the most units against a full 24-slot army. With an
+    // offscreen `display` the session also has the picture and the game's renderer. Throws
+    // when the game cannot start (the reason on standard error).
+    explicit FightScene(int perSide = 0,
+                        GameSessionOptions::Display display = GameSessionOptions::Display::None)
+        : session(Start(perSide, display, physics)), world(session->world()) {
         engine::Scene& scene = *world.scene;
         scene.AddSubsystem<ProbeAfter>(physics);
 
@@ -170,11 +174,13 @@ public:
 private:
     // The game's own set-up, with the physics probe first in the scene and the made-up field
     // (perSide > 0) in place of the shipped stages.
-    static std::unique_ptr<GameSession> Start(int perSide, PhysicsClock& physics) {
+    static std::unique_ptr<GameSession> Start(int perSide, GameSessionOptions::Display display,
+                                              PhysicsClock& physics) {
         Velmo::Data::GameData::current.reset();
         GameSessionOptions options;
         options.tempPrefix = "slotfront-bench-fight";
         options.seed = 7;
+        options.display = display;
         if (perSide > 0)
             options.scene.adjustData = [perSide](designer::DesignerData& data) {
                 MakeScaleField(data, perSide);

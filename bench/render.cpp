@@ -25,8 +25,10 @@
 #include <cstdio>
 #include <ctime>
 #include <epoxy/gl.h>
+#include <exception>
 #include <execinfo.h>
 #include <link.h>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -72,23 +74,16 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void BM_RenderFullFight(benchmark::State& state) {
-    engine::WindowDef def;
-    def.mode = engine::WindowDef::Mode::Offscreen;
-    std::string error;
-    auto window = engine::Window::Open(def, error);
-    if (!window) {
-        bench::Fail(state, error);
+    std::optional<benchfight::FightScene> staged;
+    try {
+        staged.emplace(0, GameSessionOptions::Display::Offscreen);
+    } catch (const std::exception& e) {
+        bench::Fail(state, e.what());
         return;
     }
-    benchfight::FightScene fight;
-    designer::Result<std::unique_ptr<GameRenderer>> made =
-        CreateGameRenderer(fight.world.data, designer::DefaultDataDir());
-    if (!made) {
-        bench::Fail(state, made.ErrorText());
-        return;
-    }
-    std::unique_ptr<GameRenderer> game = std::move(*made);
-    engine::render::RenderSystem* renderer = game->system.get();
+    benchfight::FightScene& fight = *staged;
+    engine::Window* window = fight.session->window();
+    engine::render::RenderSystem* renderer = fight.session->renderer();
     engine::Scene& scene = *fight.world.scene;
     engine::Camera* camera = engine::Camera::main(scene);
     camera->UseScreenSize();
