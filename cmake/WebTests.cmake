@@ -14,8 +14,9 @@ add_link_options(-sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
 # Left out of the web run, each for what node cannot give it. The desktop run keeps them all.
 # Files that name one of these are found by their text, so a new window or child-process
 # test stays on the desktop without being listed: the slotfront binary run as a child, a
-# child process, a window (with its GL context), an X server.
-set(SLOTFRONT_WEB_TESTS_MARKERS "SLOTFRONT_BINARY|fork\\(|posix_spawn|Window::Open|XServer|WindowGame")
+# child process (a death test's too), a window (with its GL context), an X server.
+set(SLOTFRONT_WEB_TESTS_MARKERS
+  "SLOTFRONT_BINARY|fork\\(|posix_spawn|_DEATH\\(|Window::Open|XServer|WindowGame")
 set(SLOTFRONT_WEB_TESTS_LEFT_OUT
   # SDL's window, audio and input devices, and the GL back end
   engine/platform/ engine/render/gl/ app/data/SoundDataTest
