@@ -1,5 +1,6 @@
 #include "app/data/DataParsers.h"
 
+#include "app/data/FieldRules.h"
 #include "combat/Unit.h"
 #include "engine/core/MessageText.h"
 #include "game/GameConstants.h"
@@ -28,7 +29,6 @@ constexpr float kMaxAltitude = 10.f;          // a drone's cruising height
 constexpr float kMaxShotSpeed = 1000.f;       // units a second
 constexpr float kMaxShotLifetime = 60.f;      // seconds in flight; bounds the shots alive at once
 constexpr std::size_t kMaxUnitEntries = 1000; // the catalogue
-constexpr std::size_t kMaxStageUnits = 240;   // the largest field a fight's cost is measured at
 
 std::uint32_t ReadMask(const Node& n, const LayerTable& layers) {
     if (n.size() == 0)
@@ -74,48 +74,6 @@ float SlowestMove(const UnitEntry& u) {
 
 FXType ReadFx(const Node& n) {
     return FXType(n.OneOf({"Small", "Medium"}));
-}
-
-// Half-open box test on the ground plane: footprints that touch only at an edge are fine.
-bool Overlap(engine::Vec3 a, engine::Vec3 sizeA, engine::Vec3 b, engine::Vec3 sizeB) {
-    return std::abs(a.x - b.x) < 0.5f * (sizeA.x + sizeB.x) - 1e-4f &&
-           std::abs(a.z - b.z) < 0.5f * (sizeA.z + sizeB.z) - 1e-4f;
-}
-
-// The x extent of a flag's trigger: the lanes whose units capture it.
-bool InsideFlagLanes(const FlagEntry& flag, float x) {
-    return std::abs(x - flag.position.x) <= 0.5f * flag.triggerSize.x;
-}
-
-// Height band of a unit in the fight: tanks on the ground, drones at their cruising altitudes.
-Range Altitudes(const UnitEntry& u) {
-    return u.kind == UnitType::Drone ? u.flyRange : Range{0.f, 0.f};
-}
-
-// How far to the side of its lane `searcher` finds `target` at the worst pair of heights:
-// the search is a sphere of attackRange, so a height gap shortens the reach along the ground.
-float SideReach(const UnitEntry& searcher, const UnitEntry& target) {
-    const Range a = Altitudes(searcher), b = Altitudes(target);
-    const float gap = std::max(std::abs(b.MaxValue - a.MinValue), std::abs(a.MaxValue - b.MinValue));
-    const float r = searcher.Data.attackRange;
-    return gap >= r ? 0.f : std::sqrt(r * r - gap * gap);
-}
-
-// An enemy is reachable when a buyable unit (what every army is made from) standing in the
-// lane of an active slot finds it on its way forward. Empty when it is; otherwise why not.
-std::string OutOfReach(const DesignerData& d, const UnitEntry& enemy, float x) {
-    float reach = 0.f;
-    for (size_t i = 0; i < std::min<size_t>(2, d.units.size()); ++i)
-        reach = std::max(reach, SideReach(d.units[i], enemy));
-    float nearest = std::numeric_limits<float>::infinity();
-    for (const SlotEntry& s : d.base.slots)
-        if (s.IsActive)
-            nearest = std::min(nearest, std::abs(s.position.x - x));
-    if (nearest <= reach + 1e-4f)
-        return {};
-    auto text = [](float v) { return NumberText(std::round(v * 100.f) / 100.f); };
-    return "lies out of reach: the nearest active slot's lane is " + text(nearest) +
-           " away, and no level-1 player unit finds a target further than " + text(reach) + " to its side";
 }
 
 } // namespace
@@ -389,88 +347,6 @@ void ParseCamera(const Node& root, DesignerData& out) {
     c.screenWidth = screen["width"].Int(1, 16384);
     c.screenHeight = screen["height"].Int(1, 16384);
     out.camera = c;
-}
-
-void ParseStages(const Node& root, DesignerData& out) {
-    root.AllowOnly({"stages"});
-    const Node list = root["stages"];
-    if (list.size() == 0)
-        list.Fail("must hold at least one stage");
-    const FlagEntry& target = out.Flag(Team::Player);
-    // No stage holds more units than the enemy's half of the ground seats side by side
-    // (checked before the units, whose overlap test grows with their square).
-    float smallest = std::numeric_limits<float>::infinity();
-    for (const UnitEntry& u : out.units)
-        if (u.side == Team::Enemy)
-            smallest = std::min(smallest, u.bodySize.x * u.bodySize.z);
-    const std::size_t seats = std::min<std::size_t>(
-        kMaxStageUnits,
-        std::isfinite(smallest) ? std::size_t(out.field.groundSize.x * Unit::maxZPos / smallest) : 0);
-    out.stages.clear();
-    for (size_t i = 0; i < list.size(); ++i) {
-        const Node n = list[i];
-        n.AllowOnly({"name", "units"});
-        Stage stage;
-        stage.name = n["name"].String();
-        const Node units = n["units"];
-        if (units.size() == 0)
-            units.Fail("must hold at least one unit");
-        if (units.size() > seats)
-            units.Fail("must hold at most " + std::to_string(seats) + " units" +
-                       (seats < kMaxStageUnits ? ", what the enemy's half of the field seats" : ""));
-        std::vector<const UnitEntry*> entries;
-        for (size_t k = 0; k < units.size(); ++k) {
-            const Node u = units[k];
-            u.AllowOnly({"unitID", "PositionX", "PositionZ"});
-            StageUnit s;
-            s.unitID = u["unitID"].String();
-            const UnitEntry* entry = out.FindUnit(s.unitID);
-            if (!entry)
-                u["unitID"].Fail("unknown unit " + engine::Quoted(s.unitID));
-            if (entry->side != Team::Enemy)
-                u["unitID"].Fail(engine::Quoted(s.unitID) + " is a player unit");
-            s.PositionX = u["PositionX"].Float();
-            s.PositionZ = u["PositionZ"].Float();
-            if (!(s.PositionZ > 0.f && s.PositionZ < Unit::maxZPos))
-                u["PositionZ"].Fail("must lie between 0 and " + NumberText(Unit::maxZPos) +
-                                    ", on the enemy's side");
-            if (std::abs(s.PositionX) > 0.5f * out.field.groundSize.x)
-                u["PositionX"].Fail("lies off the ground");
-            if (!InsideFlagLanes(target, s.PositionX))
-                u["PositionX"].Fail(
-                    "lies outside the player flag's trigger; a unit in this lane can never take it");
-            if (const std::string why = OutOfReach(out, *entry, s.PositionX); !why.empty())
-                u["PositionX"].Fail(why);
-            const engine::Vec3 pos{s.PositionX, 0.f, s.PositionZ};
-            for (size_t j = 0; j < stage.units.size(); ++j) {
-                const engine::Vec3 other{stage.units[j].PositionX, 0.f, stage.units[j].PositionZ};
-                if (Overlap(pos, entry->bodySize, other, entries[j]->bodySize))
-                    u.Fail("overlaps units[" + std::to_string(j) + "]");
-            }
-            stage.units.push_back(std::move(s));
-            entries.push_back(entry);
-        }
-        out.stages.push_back(std::move(stage));
-    }
-}
-
-Status ParseDataFile(std::string_view name, std::string_view text, const std::string& displayName,
-                     DesignerData& out) {
-    static constexpr std::pair<const char*, void (*)(const Node&, DesignerData&)> kParsers[] = {
-        {kLayersFile, ParseLayers},   {kProjectilesFile, ParseProjectiles},
-        {kUnitsFile, ParseUnits},     {kTeamsFile, ParseTeams},
-        {kFieldFile, ParseField},     {kBaseFile, ParseBase},
-        {kCameraFile, ParseCamera},   {kStagesFile, ParseStages},
-        {kVisualsFile, ParseVisuals}, {kUiFile, ParseUi},
-    };
-    return ReadJson(text, displayName, [&](const Node& root) -> Status {
-        for (const auto& [file, parse] : kParsers)
-            if (name == file) {
-                parse(root, out);
-                return Done{};
-            }
-        return Error{displayName, {}, "not a designer data file"};
-    });
 }
 
 } // namespace designer

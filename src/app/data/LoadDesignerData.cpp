@@ -16,6 +16,25 @@ std::filesystem::path DefaultDataDir() {
     return FindDataDirectory().dir;
 }
 
+Status ParseDataFile(std::string_view name, std::string_view text, const std::string& displayName,
+                     DesignerData& out) {
+    static constexpr std::pair<const char*, void (*)(const Node&, DesignerData&)> kParsers[] = {
+        {kLayersFile, ParseLayers},   {kProjectilesFile, ParseProjectiles},
+        {kUnitsFile, ParseUnits},     {kTeamsFile, ParseTeams},
+        {kFieldFile, ParseField},     {kBaseFile, ParseBase},
+        {kCameraFile, ParseCamera},   {kStagesFile, ParseStages},
+        {kVisualsFile, ParseVisuals}, {kUiFile, ParseUi},
+    };
+    return ReadJson(text, displayName, [&](const Node& root) -> Status {
+        for (const auto& [file, parse] : kParsers)
+            if (name == file) {
+                parse(root, out);
+                return Done{};
+            }
+        return Error{displayName, {}, "not a designer data file"};
+    });
+}
+
 Result<std::string> ReadDataFile(const std::filesystem::path& path) {
     std::string text, why;
     switch (
