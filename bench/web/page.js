@@ -135,7 +135,7 @@ async function heaviestFight(server) {
     if (page.errors.length) throw new Error(`console errors: ${page.errors.join('; ')}`);
     return {frame_ms_median: percentile(sorted, 0.5), frame_ms_p95: percentile(sorted, 0.95),
             frame_ms_max: sorted[sorted.length - 1], frames: times.length, fight_s: seconds,
-            units: 24 + after.enemy.length, wasm_peak_MiB: memory / MiB, result: after.state};
+            units: 24 + before.enemy.length, wasm_peak_MiB: memory / MiB, result: after.state};
   } finally {
     await browser.close();
   }
