@@ -46,7 +46,7 @@ public:
     void StorageRefused(std::string_view reason) override {
         std::fprintf(stderr, "slotfront: the browser refuses storage (%.*s); playing without saves\n",
                      int(reason.size()), reason.data());
-        if (ToastMessage* toast = ToastMessage::Instance())
+        if (ToastMessage* toast = m_session->world().presentation.toast)
             toast->ShowText(kStorageRefusedToast, kStorageToastSeconds, kStorageToastFadeIn,
                             kStorageToastFadeOut);
     }
