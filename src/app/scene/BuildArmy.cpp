@@ -31,15 +31,12 @@ using engine::GameObject;
 using engine::Scene;
 using engine::Vec3;
 
-ArmyObjects BuildArmy(GameContext& ctx, const designer::DesignerData& data, UnitDatabase& catalogue,
-                      const GameFlowObjects& flow) {
-    Scene& scene = *ctx.scene;
-    GameChannels& ch = *ctx.channels;
-    const designer::VisualNames& visuals = data.visuals;
-    ArmyObjects out;
-    out.database = &catalogue;
+namespace {
 
-    // The ground under everything: touch rays land on it between the slots.
+// The ground under everything (touch rays land on it between the slots) and the slot grid,
+// in index order.
+void BuildField(Scene& scene, const designer::DesignerData& data, ArmyObjects& out) {
+    const designer::VisualNames& visuals = data.visuals;
     const int groundLayer = data.layers.Require("Ground");
     const int slotLayer = data.layers.Require("Slot");
     // Inactive slots sit on a layer that neither the drop ray nor the drag ray looks at, so
@@ -52,7 +49,6 @@ ArmyObjects BuildArmy(GameContext& ctx, const designer::DesignerData& data, Unit
     AddRenderer(ground, visuals.ground.mesh, visuals.ground.material);
     out.ground = &ground;
 
-    // The slot grid, in index order.
     GameObject& grid = scene.CreateObject("Slots");
     const Vec3 ss = data.base.slotSize;
     for (size_t i = 0; i < data.base.slots.size(); ++i) {
@@ -78,16 +74,11 @@ ArmyObjects BuildArmy(GameContext& ctx, const designer::DesignerData& data, Unit
         o.SetActive(true);
         out.slots.push_back(&slot);
     }
+}
 
-    GameObject& baseObject = InactiveObject(scene, "PlayerBase");
-    PlayerBase& playerBase = baseObject.AddComponent<PlayerBase>();
-    playerBase.Slots = out.slots;
-    playerBase.UnitSelectedChannel = &ch.UnitSelectedChannel;
-    playerBase.UnitSpawnedChannel = &ch.UnitSpawnedChannel;
-    baseObject.SetActive(true);
-    out.playerBase = &playerBase;
-
-    // One stage template per stage, inactive; the controller instantiates the current one.
+// One stage template per stage, inactive; the controller instantiates the current one. Then
+// the area the player's drag lights up over the enemy's half.
+void BuildEnemy(Scene& scene, GameChannels& ch, const designer::DesignerData& data, ArmyObjects& out) {
     GameObject& stages = InactiveObject(scene, "Stages");
     std::vector<EnemyBase*> stageTemplates;
     for (const designer::Stage& stage : data.stages) {
@@ -107,6 +98,7 @@ ArmyObjects BuildArmy(GameContext& ctx, const designer::DesignerData& data, Unit
     controllerObject.SetActive(true);
     out.enemyController = &enemy;
 
+    const designer::VisualNames& visuals = data.visuals;
     GameObject& areaObject = InactiveObject(scene, "EnemyArea");
     areaObject.transform().SetPosition(data.field.enemyAreaCenter);
     areaObject.transform().SetLocalScale(data.field.enemyAreaSize);
@@ -117,7 +109,12 @@ ArmyObjects BuildArmy(GameContext& ctx, const designer::DesignerData& data, Unit
     area.UnitSelectedChannel = &ch.UnitSelectedChannel;
     areaObject.SetActive(true);
     out.enemyArea = &area;
+}
 
+// The attack circle, the touch and the player's controller over the player's base.
+void BuildPlayerControls(Scene& scene, GameChannels& ch, const designer::DesignerData& data,
+                         ArmyObjects& out) {
+    const designer::VisualNames& visuals = data.visuals;
     GameObject& circleObject = scene.CreateObject("AttackCircle");
     AttackCircle& circle = circleObject.AddComponent<AttackCircle>();
     GameObject& circleGfx = Child(scene, circleObject, "Circle", {0.f, 0.02f, 0.f});
@@ -133,7 +130,7 @@ ArmyObjects BuildArmy(GameContext& ctx, const designer::DesignerData& data, Unit
     player.slotLayer = data.layers.Mask("Slot");
     player.groundLayer = data.layers.Mask("Ground") | data.layers.Mask("Slot");
     player.unitLayer = data.layers.Mask("PlayerUnit");
-    player.playerBase = &playerBase;
+    player.playerBase = out.playerBase;
     player.FightStateChannel = &ch.FightStateChannel;
     player.UnitSelectedChannel = &ch.UnitSelectedChannel;
     player.InitializeStateChannel = &ch.InitializeStateChannel;
@@ -141,6 +138,28 @@ ArmyObjects BuildArmy(GameContext& ctx, const designer::DesignerData& data, Unit
     player.circle = &circle;
     controllerObj.SetActive(true);
     out.playerController = &player;
+}
+
+} // namespace
+
+ArmyObjects BuildArmy(GameContext& ctx, const designer::DesignerData& data, UnitDatabase& catalogue,
+                      const GameFlowObjects& flow) {
+    Scene& scene = *ctx.scene;
+    GameChannels& ch = *ctx.channels;
+    ArmyObjects out;
+    out.database = &catalogue;
+    BuildField(scene, data, out);
+
+    GameObject& baseObject = InactiveObject(scene, "PlayerBase");
+    PlayerBase& playerBase = baseObject.AddComponent<PlayerBase>();
+    playerBase.Slots = out.slots;
+    playerBase.UnitSelectedChannel = &ch.UnitSelectedChannel;
+    playerBase.UnitSpawnedChannel = &ch.UnitSpawnedChannel;
+    baseObject.SetActive(true);
+    out.playerBase = &playerBase;
+
+    BuildEnemy(scene, ch, data, out);
+    BuildPlayerControls(scene, ch, data, out);
 
     // The game flow reaches the army through these calls.
     UnitDatabase* database = out.database;
