@@ -8,16 +8,16 @@
 #include <cstdint>
 #include <limits>
 
-// Nearest living target of type T around a point. One 10-slot buffer per T, shared by every
-// caller: the search allocates nothing, and overlaps beyond the tenth are dropped by the
-// physics query. Frame thread only (the buffer makes it non-reentrant).
+// Nearest living target of type T around a point. The overlaps go into a 10-slot buffer on
+// the caller's stack: the search allocates nothing, shares nothing between worlds, and
+// overlaps beyond the tenth are dropped by the physics query.
 template <class T> class Radar {
 public:
     static constexpr int kResults = 10;
-    static inline std::array<engine::Collider*, kResults> results{};
 
     static T* FindNearestTarget(engine::Scene& scene, engine::Vec3 origin, float radius,
                                 std::uint32_t targetLayer) {
+        std::array<engine::Collider*, kResults> results;
         const int count = combat::OverlapSphere(scene, origin, radius, targetLayer, results);
         float best = std::numeric_limits<float>::infinity();
         T* result = nullptr;

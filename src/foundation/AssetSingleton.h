@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/World.h"
 #include "foundation/Assets.h"
 
 #include <memory>
@@ -10,16 +11,20 @@
 template <class T> class AssetSingleton : public foundation::LoadedAsset {
 public:
     static T* Instance() {
-        if (auto alive = _instance.lock()) {
+        std::weak_ptr<T>& instance = engine::World::Current().Get<Cache>().instance;
+        if (auto alive = instance.lock()) {
             return alive.get();
         }
-        _instance = foundation::Assets::FindFirst<T>();
-        return _instance.lock().get();
+        instance = foundation::Assets::FindFirst<T>();
+        return instance.lock().get();
     }
 
 protected:
     AssetSingleton() = default;
 
-    // Weak: the registry owns the asset, and an unloaded one must read as gone.
-    static inline std::weak_ptr<T> _instance;
+private:
+    // One per world. Weak: the registry owns the asset, and an unloaded one must read as gone.
+    struct Cache {
+        std::weak_ptr<T> instance;
+    };
 };

@@ -1,12 +1,19 @@
 #include "foundation/Assets.h"
 
+#include "engine/core/World.h"
+
 #include <algorithm>
 
 namespace foundation {
 
+namespace {
+struct LoadedList {
+    std::vector<std::shared_ptr<LoadedAsset>> assets;
+};
+} // namespace
+
 std::vector<std::shared_ptr<LoadedAsset>>& Assets::Loaded() {
-    static std::vector<std::shared_ptr<LoadedAsset>> loaded;
-    return loaded;
+    return engine::World::Current().Get<LoadedList>().assets;
 }
 
 void Assets::Unload(const LoadedAsset& asset) {

@@ -15,7 +15,7 @@ public:
     virtual ~LoadedAsset() = default;
 };
 
-// The data assets loaded in this run, in load order. Loading hands ownership to the
+// The data assets loaded in the current world, in load order. Loading hands ownership to the
 // registry; unloading destroys the asset once no one else shares it.
 class Assets {
 public:

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "foundation/TypeName.h"
 
 #include <string>
@@ -14,7 +15,8 @@
 template <class T> class DDOLSingleton : public engine::Component {
 public:
     static T* Instance() {
-        if (T* alive = m_Instance.get()) {
+        engine::Ref<T>& instance = Stored();
+        if (T* alive = instance.get()) {
             return alive;
         }
         engine::Scene* scene = engine::Scene::current();
@@ -26,7 +28,7 @@ public:
             engine::GameObject& object = scene->CreateObject(std::string(foundation::ShortTypeName<T>()));
             found = &object.AddComponent<T>();
         }
-        m_Instance = found;
+        instance = found;
         return found;
     }
 
@@ -34,13 +36,19 @@ protected:
     // Derived types that add to their creation step call this first and stop when their
     // object was removed (IsValid() is false).
     void OnCreate() override {
-        if (T* existing = m_Instance.get(); existing && existing != this) {
+        engine::Ref<T>& instance = Stored();
+        if (T* existing = instance.get(); existing && existing != this) {
             scene().Destroy(gameObject());
             return;
         }
-        m_Instance = static_cast<T*>(this);
+        instance = static_cast<T*>(this);
         gameObject().dontDestroyOnLoad = true;
     }
 
-    static inline engine::Ref<T> m_Instance;
+private:
+    // The current world's instance.
+    struct Cache {
+        engine::Ref<T> instance;
+    };
+    static engine::Ref<T>& Stored() { return engine::World::Current().Get<Cache>().instance; }
 };

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "foundation/TypeName.h"
 
 #include <cstdint>
@@ -18,42 +19,45 @@
 // The cache is keyed to the scene it was filled in (Scene::serial), not kept for the whole
 // process: tests and tools build one scene after another, and a component of a dead scene
 // must never be handed out. A request in a new scene therefore starts over with a search;
-// within one scene the rule above holds. If the cached component has been destroyed while its
+// within one scene the rule above holds. Each world keeps its own cache. If the cached component has been destroyed while its
 // scene lives (the game never asks then), the answer is null rather than a second search.
 // While a scene is torn down nothing is searched or created (the object list is being
 // emptied); those late requests get the cached component if it still lives, else null.
 template <class T> class SceneSingleton : public engine::Component {
 public:
     static T* Instance() {
-        engine::Scene* scene = engine::Scene::current();
+        engine::World& world = engine::World::Current();
+        engine::Scene* scene = world.scene();
         if (!scene) {
             return nullptr;
         }
+        Cache& cache = world.Get<Cache>();
         if (scene->isShuttingDown()) {
-            return isInit && s_scene == scene->serial() ? s_instance.get() : nullptr;
+            return cache.isInit && cache.scene == scene->serial() ? cache.instance.get() : nullptr;
         }
-        if (isInit && s_scene == scene->serial()) {
-            return s_instance.get();
+        if (cache.isInit && cache.scene == scene->serial()) {
+            return cache.instance.get();
         }
-        isInit = false;
-        s_instance.reset();
-        s_scene = scene->serial();
+        cache.isInit = false;
+        cache.instance.reset();
+        cache.scene = scene->serial();
         T* found = scene->FindObjectOfType<T>();
         if (!found) {
             engine::GameObject& object = scene->CreateObject(std::string(foundation::FullTypeName<T>()));
             found = &object.AddComponent<T>();
         }
-        s_instance = found;
-        isInit = true;
+        cache.instance = found;
+        cache.isInit = true;
         return found;
     }
 
 protected:
     SceneSingleton() = default;
 
-    static inline engine::Ref<T> s_instance;
-    static inline bool isInit = false;
-
 private:
-    static inline std::uint64_t s_scene = 0;
+    struct Cache {
+        engine::Ref<T> instance;
+        bool isInit = false;
+        std::uint64_t scene = 0;
+    };
 };

@@ -89,17 +89,26 @@ void CameraShaker::OnLateUpdate() {
         Restore();
 }
 
+namespace {
+// The last shaker enabled in a world.
+struct MainShaker {
+    CameraShaker* shaker = nullptr;
+};
+} // namespace
+
 CameraShaker* CameraShaker::Main(const engine::Scene& scene) {
-    return s_main && &s_main->scene() == &scene ? s_main : nullptr;
+    CameraShaker* main = scene.world().Get<MainShaker>().shaker;
+    return main && &main->scene() == &scene ? main : nullptr;
 }
 
 void CameraShaker::OnEnable() {
-    s_main = this;
+    scene().world().Get<MainShaker>().shaker = this;
 }
 
 void CameraShaker::OnDisable() {
-    if (s_main == this)
-        s_main = nullptr;
+    CameraShaker*& main = scene().world().Get<MainShaker>().shaker;
+    if (main == this)
+        main = nullptr;
     m_count = 0;
     Restore();
 }

@@ -16,7 +16,7 @@ public:
     engine::Vec3 positionInfluence{0.15f, 0.15f, 0.15f};
     engine::Vec3 rotationInfluence{1.f, 1.f, 1.f};
 
-    // The enabled shaker of the scene (the last one enabled), or null.
+    // The enabled shaker of the scene (the last one enabled in its world), or null.
     static CameraShaker* Main(const engine::Scene& scene);
 
     // One shake: magnitude scales the offsets, roughness how fast they change.
@@ -49,6 +49,4 @@ private:
     engine::Quat m_restRotation = engine::math::Identity();
     engine::Vec3 m_posOffset{0.f};
     engine::Vec3 m_rotOffset{0.f};
-
-    static inline CameraShaker* s_main = nullptr;
 };

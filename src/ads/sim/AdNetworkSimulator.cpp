@@ -108,11 +108,14 @@ void FullScreenAd::Show() {
 
 AdNetworkSimulator::AdNetworkSimulator(SimulatorSettings settings)
     : m_settings(std::move(settings)), m_behaviour(NetworkBehaviour::For(m_settings.mode)),
-      m_random(m_settings.seed) {
+      m_world(engine::World::Current()), m_random(m_settings.seed) {
     if (m_behaviour.startsOffline)
         engine::Network::SetReachable(false);
     if (m_settings.delivery == Delivery::OwnThread)
-        m_thread = std::thread([this] { Run(); });
+        m_thread = std::thread([this] {
+            const engine::WorldScope scope(m_world);
+            Run();
+        });
 }
 
 AdNetworkSimulator::~AdNetworkSimulator() {

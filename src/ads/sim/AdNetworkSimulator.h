@@ -13,6 +13,7 @@
 // frame loop delivers the same notifications itself, in the same order and frames.
 #include "ads/sim/AdTypes.h"
 #include "engine/core/Subsystem.h"
+#include "engine/core/World.h"
 #include "engine/platform/Threads.h"
 
 #include <condition_variable>
@@ -243,6 +244,9 @@ private:
 
     const SimulatorSettings m_settings;
     const NetworkBehaviour m_behaviour;
+    // The world the network was made in: its thread works for that one (the device's radio,
+    // the log switch the handlers it runs write through).
+    engine::World& m_world;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;      // the network's thread: a pump or the stop

@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 
 #include <chrono>
 #include <csignal>
@@ -10,38 +11,54 @@
 namespace engine {
 
 namespace {
-std::atomic<bool> g_quit{false};
-std::atomic<int> g_quitSignal{0};
-ApplicationSettings g_settings;
+// A signal stops the process, every world in it: the one state here that is not a world's.
+std::atomic<bool> g_signalled{false};
+std::atomic<int> g_signal{0};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "set from a signal handler");
 
 extern "C" void OnQuitSignal(int signal) {
     // The first signal is the one reported; a second one changes nothing.
     int none = 0;
-    g_quitSignal.compare_exchange_strong(none, signal);
-    g_quit.store(true);
+    g_signal.compare_exchange_strong(none, signal);
+    g_signalled.store(true);
+}
+
+// What a world's own code asked for (its window closed, its pause panel's Quit).
+struct WorldQuit {
+    ApplicationSettings settings;
+    std::atomic<bool> quit{false};
+    std::atomic<int> signal{0};
+};
+WorldQuit& Own() {
+    return World::Current().Get<WorldQuit>();
 }
 } // namespace
 
 ApplicationSettings& Application::settings() {
-    return g_settings;
+    return Own().settings;
 }
 void Application::Quit(int signal) {
+    WorldQuit& own = Own();
     int none = 0;
-    if (signal)
-        g_quitSignal.compare_exchange_strong(none, signal);
-    g_quit.store(true);
+    // The first cause is the one reported: a signal that came before keeps its place.
+    if (signal && !g_signalled.load())
+        own.signal.compare_exchange_strong(none, signal);
+    own.quit.store(true);
 }
 bool Application::quitRequested() {
-    return g_quit.load();
+    return g_signalled.load() || Own().quit.load();
 }
 int Application::quitSignal() {
-    return g_quitSignal.load();
+    const int own = Own().signal.load();
+    return own ? own : g_signal.load();
 }
 void Application::ResetQuit() {
-    g_quit.store(false);
-    g_quitSignal.store(0);
+    WorldQuit& own = Own();
+    own.quit.store(false);
+    own.signal.store(0);
+    g_signalled.store(false);
+    g_signal.store(0);
 }
 
 void Application::InstallSignalHandlers() {
@@ -80,7 +97,7 @@ long Application::Run(Scene& scene, const RunOptions& options) {
             break;
         float dt = options.fixedFrameStep;
         if (!options.headless) {
-            const int fps = g_settings.targetFrameRate;
+            const int fps = settings().targetFrameRate;
             if (fps > 0) {
                 const auto budget = std::chrono::duration<double>(1.0 / fps);
                 const auto elapsed = Clock::now() - last;

@@ -24,11 +24,14 @@ struct RunOptions {
     std::function<void(Scene&)> beforeFrame;
 };
 
+// Settings and quit requests belong to the current world; a signal (SIGINT, SIGTERM, SIGHUP,
+// SIGPIPE) reaches the whole process and so stops every world in it.
 class Application {
 public:
     static ApplicationSettings& settings();
-    // Asks every playing loop to stop at its next check; the caller then leaves through its
-    // usual save points. A window's close button is a quit like SIGTERM: Quit(SIGTERM).
+    // Asks every playing loop of the current world to stop at its next check; the caller then
+    // leaves through its usual save points. A window's close button is a quit like SIGTERM:
+    // Quit(SIGTERM).
     static void Quit(int signal = 0);
     static bool quitRequested();
     // The signal that asked for the quit (SIGINT, SIGTERM, SIGHUP), 0 for none.

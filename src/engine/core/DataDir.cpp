@@ -1,6 +1,7 @@
 #include "engine/core/DataDir.h"
 
 #include "engine/core/MessageText.h"
+#include "engine/core/World.h"
 
 #include <cerrno>
 #include <cstring>
@@ -25,9 +26,9 @@ struct Held {
     }
 };
 
+// The folder the current world writes its saves in; each world claims its own.
 Held& TheHeld() {
-    static Held held;
-    return held;
+    return World::Current().Get<Held>();
 }
 
 bool IsLink(const fs::path& p) {

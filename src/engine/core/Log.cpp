@@ -1,25 +1,29 @@
 #include "engine/core/Log.h"
 
 #include "engine/core/MessageText.h"
+#include "engine/core/World.h"
 
 #include <atomic>
 
 namespace engine {
 
 namespace {
-std::atomic<bool> g_enabled{true};
+// Threads that work for a world (the simulated ads network's) log through its switch too.
+struct LogSwitch {
+    std::atomic<bool> off{false};
+};
 void Write(const char* level, std::string_view message) {
-    if (!g_enabled.load(std::memory_order_relaxed))
+    if (!Log::enabled())
         return;
     std::fprintf(stderr, "[%s] %.*s\n", level, int(message.size()), message.data());
 }
 } // namespace
 
 void Log::SetEnabled(bool on) {
-    g_enabled = on;
+    World::Current().Get<LogSwitch>().off = !on;
 }
 bool Log::enabled() {
-    return g_enabled;
+    return !World::Current().Get<LogSwitch>().off;
 }
 void Log::Info(std::string_view m) {
     Write("info", m);

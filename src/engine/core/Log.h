@@ -5,7 +5,8 @@
 
 namespace engine {
 
-// Development log. The game switches it off at start; tools and tests may switch it on.
+// Development log. The game switches it off at start; tools and tests may switch it on. The
+// switch belongs to the current world.
 class Log {
 public:
     static void SetEnabled(bool on);

@@ -1,12 +1,16 @@
 #include "engine/core/Paths.h"
 
+#include "engine/core/World.h"
+
 #include <cstdlib>
 
 namespace engine {
 
 namespace {
-std::filesystem::path g_dataPath;
-bool g_set = false;
+struct DataPath {
+    std::filesystem::path path;
+    bool set = false;
+};
 } // namespace
 
 std::filesystem::path Paths::DefaultPersistentDataPath() {
@@ -28,16 +32,18 @@ std::string Paths::NoDataPathReason() {
 }
 
 void Paths::SetPersistentDataPath(std::filesystem::path dir) {
-    g_dataPath = std::move(dir);
-    g_set = true;
+    DataPath& d = World::Current().Get<DataPath>();
+    d.path = std::move(dir);
+    d.set = true;
 }
 
 const std::filesystem::path& Paths::persistentDataPath() {
-    if (!g_set) {
-        g_dataPath = DefaultPersistentDataPath();
-        g_set = true;
+    DataPath& d = World::Current().Get<DataPath>();
+    if (!d.set) {
+        d.path = DefaultPersistentDataPath();
+        d.set = true;
     }
-    return g_dataPath;
+    return d.path;
 }
 
 } // namespace engine

@@ -7,7 +7,7 @@ namespace engine {
 
 // The persistent data directory: --data-dir when given, else $XDG_DATA_HOME/slotfront
 // (when absolute), else ~/.local/share/slotfront, else ./slotfront-data; empty when none of
-// these can be found (no HOME and a current folder that was deleted).
+// these can be found (no HOME and a current folder that was deleted). One per world.
 class Paths {
 public:
     static void SetPersistentDataPath(std::filesystem::path dir);

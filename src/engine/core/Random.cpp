@@ -1,26 +1,24 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/World.h"
+
 #include <algorithm>
 
 namespace engine {
 
-namespace {
-std::mt19937 g_generator{0x51f7u};
-}
-
 std::mt19937& Random::generator() {
-    return g_generator;
+    return World::Current().random();
 }
 
 void Random::Seed(std::uint64_t seed) {
     std::seed_seq seq{std::uint32_t(seed), std::uint32_t(seed >> 32)};
-    g_generator.seed(seq);
+    generator().seed(seq);
 }
 
 float Random::value() {
     // Our own mapping rather than std::uniform_real_distribution, whose sequence differs
     // between standard libraries and which excludes 1.
-    return float(double(g_generator()) / double(std::mt19937::max()));
+    return float(double(generator()()) / double(std::mt19937::max()));
 }
 
 float Random::Range(float min, float max) {
@@ -41,9 +39,10 @@ int Random::Range(int min, int max) {
     const std::uint32_t span = std::uint32_t(std::int64_t(max) - min);
     // Rejection keeps the draw unbiased.
     const std::uint32_t limit = std::mt19937::max() - (std::mt19937::max() % span + 1) % span;
+    std::mt19937& g = generator();
     std::uint32_t r;
     do {
-        r = g_generator();
+        r = g();
     } while (r > limit);
     return int(std::int64_t(min) + r % span);
 }

@@ -5,8 +5,8 @@
 
 namespace engine {
 
-// The one random generator of the game. Every draw goes through it so that a seeded
-// headless run repeats exactly.
+// The random generator of the current world (World::Current()). Every draw of a game goes
+// through it so that a seeded headless run repeats exactly, whatever else runs beside it.
 class Random {
 public:
     static void Seed(std::uint64_t seed);

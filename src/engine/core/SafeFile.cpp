@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MessageText.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <atomic>
@@ -151,9 +152,12 @@ constexpr std::string_view kTempInfix = ".tmp-";
 constexpr std::size_t kTempSuffix = 6; // mkstemp's XXXXXX
 constexpr std::string_view kAsideInfix = ".unreadable-";
 
+// Per world, so that a test's stand-ins reach only the writes of its own world.
+struct Durable {
+    DurableCalls calls{::fsync, ::rename};
+};
 DurableCalls& Calls() {
-    static DurableCalls calls{::fsync, ::rename};
-    return calls;
+    return World::Current().Get<Durable>().calls;
 }
 
 std::atomic<std::uint64_t> g_replaces{0};
@@ -193,9 +197,9 @@ struct Marks {
     std::mutex mutex;
     std::map<std::string, std::string> why; // path -> reason
 };
+// The files the current world found unreadable.
 Marks& TheMarks() {
-    static Marks m;
-    return m;
+    return World::Current().Get<Marks>();
 }
 
 std::string UtcStamp() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MessageText.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,9 +24,9 @@ struct State {
     std::optional<std::string> news;
 };
 
+// The current world's saves.
 State& TheState() {
-    static State s;
-    return s;
+    return World::Current().Get<State>();
 }
 
 } // namespace

@@ -3,10 +3,14 @@
 #include "engine/core/Component.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
 
-Scene* Scene::s_current = nullptr;
+std::uint64_t Scene::NextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 Scene::Scene() {
     m_objects.reserve(256);
@@ -15,11 +19,12 @@ Scene::Scene() {
     m_pendingStart.reserve(256);
     m_startBatch.reserve(256);
     m_destroyedComponents.reserve(32);
-    if (!s_current)
-        s_current = this;
+    if (!m_world.scene())
+        m_world.SetScene(this);
 }
 
 Scene::~Scene() {
+    const WorldScope scope(m_world);
     m_shuttingDown = true;
     for (size_t i = 0; i < m_subsystems.size(); ++i)
         m_subsystems[i].system->OnSceneShutdown(*this);
@@ -33,8 +38,8 @@ Scene::~Scene() {
         l.items.clear();
     m_objects.clear();
     m_subsystems.clear();
-    if (s_current == this)
-        s_current = nullptr;
+    if (m_world.scene() == this)
+        m_world.SetScene(nullptr);
 }
 
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
@@ -138,6 +143,8 @@ void Scene::RunPhysicsSteps() {
 }
 
 void Scene::Frame(float dt) {
+    // A frame runs in the scene's own world, whichever world the caller has current.
+    const WorldScope scope(m_world);
     MakeCurrent();
     const float clamped = std::clamp(dt, 0.f, Time::kMaximumDeltaTime);
     m_time.m_unscaledDeltaTime = clamped;
@@ -164,6 +171,7 @@ void Scene::Frame(float dt) {
 }
 
 void Scene::SendPause(bool paused) {
+    const WorldScope scope(m_world);
     for (size_t i = 0; i < m_objects.size(); ++i) {
         GameObject& o = *m_objects[i];
         if (!o.IsValid() || !o.activeInHierarchy())

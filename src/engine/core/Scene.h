@@ -4,6 +4,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 
 #include <array>
 #include <cstdint>
@@ -29,10 +30,14 @@ public:
     // Destroys every object (disable and destruction hooks run) before the subsystems go.
     ~Scene();
 
-    // The scene being driven, for code that has no component at hand (singletons).
-    static Scene* current() { return s_current; }
-    void MakeCurrent() { s_current = this; }
-    // Unique within the run: tells a scene from an earlier one built at the same address
+    // The scene the current world drives, for code that has no component at hand
+    // (singletons).
+    static Scene* current() { return World::Current().scene(); }
+    // Makes this the scene of the world it was made in.
+    void MakeCurrent() { m_world.SetScene(this); }
+    // The world current when the scene was made: its frames run in it.
+    World& world() const { return m_world; }
+    // Unique within the process: tells a scene from an earlier one built at the same address
     // (caches keyed to a scene, such as the singletons').
     std::uint64_t serial() const { return m_serial; }
     // True while the destructor tears the objects down; nothing may be created then.
@@ -117,11 +122,8 @@ private:
                 f(*c);
     }
 
-    static Scene* s_current;
-    static std::uint64_t NextSerial() {
-        static std::uint64_t last = 0;
-        return ++last;
-    }
+    static std::uint64_t NextSerial();
+    World& m_world = World::Current();
     const std::uint64_t m_serial = NextSerial();
     bool m_shuttingDown = false;
 

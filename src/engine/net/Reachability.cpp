@@ -1,19 +1,19 @@
 #include "engine/net/Reachability.h"
 
-#include <atomic>
+#include "engine/core/World.h"
 
 namespace engine {
 
-namespace {
-std::atomic<NetworkReachability> g_reachability{NetworkReachability::ReachableViaLocalAreaNetwork};
-} // namespace
+NetworkDevice& Network::Device() {
+    return World::Current().Get<NetworkDevice>();
+}
 
 NetworkReachability Network::internetReachability() {
-    return g_reachability.load(std::memory_order_acquire);
+    return Device().reachability.load(std::memory_order_acquire);
 }
 
 void Network::SetInternetReachability(NetworkReachability reachability) {
-    g_reachability.store(reachability, std::memory_order_release);
+    Device().reachability.store(reachability, std::memory_order_release);
 }
 
 void Network::SetReachable(bool reachable) {

@@ -1,14 +1,19 @@
 #include "engine/physics/Layers.h"
 
+#include "engine/core/World.h"
+
 namespace engine {
 
+namespace {
+// The names the current world's data gave its layers.
+struct LayerNames {
+    std::array<std::string, kLayerCount> table;
+    LayerNames() { table[0] = "Default"; }
+};
+} // namespace
+
 std::array<std::string, kLayerCount>& LayerMask::names() {
-    static std::array<std::string, kLayerCount> table = [] {
-        std::array<std::string, kLayerCount> t;
-        t[0] = "Default";
-        return t;
-    }();
-    return table;
+    return World::Current().Get<LayerNames>().table;
 }
 
 int LayerMask::NameToLayer(std::string_view name) {

@@ -5,6 +5,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/SafeFile.h"
 #include "engine/core/SaveReport.h"
+#include "engine/core/World.h"
 
 #include <cerrno>
 #include <climits>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace engine {
 
@@ -48,9 +50,18 @@ PreferenceStore::~PreferenceStore() {
     }
 }
 
+namespace {
+// The current world's store, opened at its first use; saved when the world goes.
+struct DefaultStore {
+    std::optional<PreferenceStore> store;
+};
+} // namespace
+
 PreferenceStore& PreferenceStore::Default() {
-    static PreferenceStore store(Paths::persistentDataPath() / kFileName);
-    return store;
+    DefaultStore& d = World::Current().Get<DefaultStore>();
+    if (!d.store)
+        d.store.emplace(Paths::persistentDataPath() / kFileName);
+    return *d.store;
 }
 
 void PreferenceStore::Load() {

@@ -21,8 +21,8 @@ public:
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    // The game's store: prefs.json in the persistent data directory, opened on first use
-    // (so set the directory before that).
+    // The current world's store: prefs.json in its persistent data directory, opened on first
+    // use (so set the directory before that).
     static PreferenceStore& Default();
     static constexpr std::string_view kFileName = "prefs.json";
 

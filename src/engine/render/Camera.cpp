@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,15 +12,18 @@
 namespace engine {
 namespace {
 
-// Every camera alive, in creation order, so that main() does not depend on enable order.
+struct Cameras {
+    // Every camera alive, in creation order, so that main() does not depend on enable order.
+    std::vector<Camera*> all;
+    PixelSize screen = Camera::kDefaultScreen;
+};
+
 std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    return World::Current().Get<Cameras>().all;
 }
 
 PixelSize& ScreenSizeStore() {
-    static PixelSize size = Camera::kDefaultScreen;
-    return size;
+    return World::Current().Get<Cameras>().screen;
 }
 
 // Keeps a point in the camera's plane finite (mirrored points behind it are the caller's

@@ -62,9 +62,12 @@ bool UiNode::Contains(Vec2 screen) const {
 
 namespace {
 
+struct LiveList {
+    std::vector<Canvas*> canvases;
+};
+
 std::vector<Canvas*>& LiveCanvases() {
-    static std::vector<Canvas*> live;
-    return live;
+    return World::Current().Get<LiveList>().canvases;
 }
 
 } // namespace

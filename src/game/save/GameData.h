@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,24 @@ struct SlotData {
 // Array elements may be null in files from other writers, hence the optional element.
 using SlotArray = std::vector<std::optional<SlotData>>;
 
+class GameData;
+
+// GameData::current: reads and writes the record of the current world (engine::World), so
+// that every world has its own and the call sites read like the optional they hold.
+class CurrentRecord {
+public:
+    std::optional<GameData>& get() const;
+    operator std::optional<GameData>&() const { return get(); }
+    GameData* operator->() const;
+    GameData& operator*() const;
+    explicit operator bool() const;
+    bool has_value() const;
+    GameData& value() const;
+    void reset() const;
+    template <class... Args> GameData& emplace(Args&&... args) const;
+    const CurrentRecord& operator=(std::optional<GameData> record) const;
+};
+
 // The player's progress. Field order is the member order in the file.
 class GameData {
 public:
@@ -41,8 +60,8 @@ public:
     std::int32_t TotalLevelsPlayed = 0;
     bool IsPremium = false;
 
-    // The record in use for the whole process; set by GameManager at its creation.
-    static std::optional<GameData> current;
+    // The record in use in the current world; set by GameManager at its creation.
+    static constexpr CurrentRecord current{};
 
     int Level() const { return level; }
     double Coin() const { return coin; }
@@ -60,5 +79,31 @@ public:
 
     bool operator==(const GameData&) const = default;
 };
+
+inline GameData* CurrentRecord::operator->() const {
+    return &*get();
+}
+inline GameData& CurrentRecord::operator*() const {
+    return *get();
+}
+inline CurrentRecord::operator bool() const {
+    return get().has_value();
+}
+inline bool CurrentRecord::has_value() const {
+    return get().has_value();
+}
+inline GameData& CurrentRecord::value() const {
+    return get().value();
+}
+inline void CurrentRecord::reset() const {
+    get().reset();
+}
+template <class... Args> GameData& CurrentRecord::emplace(Args&&... args) const {
+    return get().emplace(std::forward<Args>(args)...);
+}
+inline const CurrentRecord& CurrentRecord::operator=(std::optional<GameData> record) const {
+    get() = std::move(record);
+    return *this;
+}
 
 } // namespace Velmo::Data
