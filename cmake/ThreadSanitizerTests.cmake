@@ -1,14 +1,14 @@
-# The thread tests of the ads code under ThreadSanitizer (./test builds this in build/tsan).
-# Only what those tests need is compiled -- the ads code, the engine core and input it runs on, the
-# progress record it reads -- so the stage stays small; the rest of the game never runs a
-# second thread.
+# The thread tests of the ads code, and of worlds run side by side on threads, under
+# ThreadSanitizer (./test builds this in build/tsan). Only what those tests need is compiled --
+# the ads code, the engine core, input and preferences it runs on, the progress record it
+# reads -- so the stage stays small.
 find_package(GTest REQUIRED)
 
 set(_src ${PROJECT_SOURCE_DIR}/src)
 file(GLOB_RECURSE TSAN_SOURCES CONFIGURE_DEPENDS
   ${_src}/ads/*.cpp ${_src}/engine/core/*.cpp ${_src}/engine/net/*.cpp ${_src}/engine/input/*.cpp
-  ${PROJECT_SOURCE_DIR}/tests/ads/*.cpp)
-list(APPEND TSAN_SOURCES ${_src}/game/save/GameData.cpp)
+  ${_src}/engine/prefs/*.cpp ${PROJECT_SOURCE_DIR}/tests/ads/*.cpp)
+list(APPEND TSAN_SOURCES ${_src}/game/save/GameData.cpp ${PROJECT_SOURCE_DIR}/tests/engine/core/WorldTest.cpp)
 
 add_executable(tests_ads_tsan ${TSAN_SOURCES})
 target_include_directories(tests_ads_tsan PRIVATE ${_src} ${PROJECT_SOURCE_DIR}/tests)

@@ -57,6 +57,9 @@ set(SLOTFRONT_WEB_TESTS_FILTERED_OUT
   # delivery itself compare the two)
   AdNetworkSimulatorTest.NotificationsComeOnTheNetworkThreadOnlyWhenTheFrameLoopAdvances
   AdNetworkSimulatorTest.TheFrameLoopDeliversWhatTheThreadWould
+  # worlds run side by side on threads
+  World.ThreadsRunningWorldsSideBySideDrawWhatEachDrawsAlone
+  ManyWorlds.CampaignsOnThreadsSideBySidePrintWhatEachPrintsAlone
 )
 list(JOIN SLOTFRONT_WEB_TESTS_FILTERED_OUT ":" filtered_out)
 set(SLOTFRONT_WEB_TEST_FILTER TEST_FILTER "-${filtered_out}")

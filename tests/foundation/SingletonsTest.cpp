@@ -212,4 +212,38 @@ TEST_F(AssetSingletonTest, UnloadedAssetIsReplacedByTheNextLoadedOne) {
     EXPECT_EQ(Catalogue::Instance(), nullptr);
 }
 
+// Every kind of once-only object is kept per world: two worlds alive at once, each with its
+// own scene and assets, never hand out each other's.
+TEST(Singletons, EachWorldHasItsOwn) {
+    struct Side {
+        engine::World world;
+        std::unique_ptr<Scene> scene;
+        TestManager* manager = nullptr;
+        tools::NamespacedKeeper* keeper = nullptr;
+        Catalogue* catalogue = nullptr;
+    };
+    Side sides[2];
+    for (int i = 0; i < 2; ++i) {
+        const engine::WorldScope in(sides[i].world);
+        sides[i].scene = std::make_unique<Scene>();
+        foundation::Assets::Load<Catalogue>(i + 1);
+        sides[i].manager = TestManager::Instance();
+        sides[i].keeper = tools::NamespacedKeeper::Instance();
+        sides[i].catalogue = Catalogue::Instance();
+    }
+    EXPECT_NE(sides[0].manager, sides[1].manager);
+    EXPECT_NE(sides[0].keeper, sides[1].keeper);
+    for (int i = 0; i < 2; ++i) {
+        const engine::WorldScope in(sides[i].world);
+        EXPECT_EQ(TestManager::Instance(), sides[i].manager);
+        EXPECT_EQ(&sides[i].manager->scene(), sides[i].scene.get());
+        EXPECT_EQ(tools::NamespacedKeeper::Instance(), sides[i].keeper);
+        ASSERT_NE(Catalogue::Instance(), nullptr);
+        EXPECT_EQ(Catalogue::Instance()->id, i + 1);
+        sides[i].scene.reset();
+        foundation::Assets::UnloadAll();
+    }
+    EXPECT_EQ(TestManager::Instance(), nullptr) << "the test's own world has no scene";
+}
+
 } // namespace
