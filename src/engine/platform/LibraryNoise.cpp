@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,11 @@ using AlsaSetErrorHandler = int (*)(AlsaErrorHandler);
 using WaylandLogHandler = void (*)(const char* fmt, va_list args);
 using WaylandSetLogHandler = void (*)(WaylandLogHandler);
 
+// The libraries and their handlers are the process's, and they call from threads of their own
+// (SDL's audio thread), which run no world: their lines follow the log switch of the world
+// that last routed them.
+std::atomic<bool> g_wanted{true};
+
 std::string_view TrimNewline(const char* text) {
     std::string_view s(text);
     while (!s.empty() && s.back() == '\n')
@@ -29,6 +35,8 @@ std::string_view TrimNewline(const char* text) {
 }
 
 void AlsaError(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    if (!g_wanted.load(std::memory_order_relaxed))
+        return;
     char message[512];
     va_list args;
     va_start(args, fmt);
@@ -41,6 +49,8 @@ void AlsaError(const char* file, int line, const char* function, int err, const 
 }
 
 void WaylandLog(const char* fmt, va_list args) {
+    if (!g_wanted.load(std::memory_order_relaxed))
+        return;
     char entry[512] = "wayland: ";
     const size_t prefix = std::strlen(entry);
     std::vsnprintf(entry + prefix, sizeof entry - prefix, fmt, args);
@@ -48,6 +58,8 @@ void WaylandLog(const char* fmt, va_list args) {
 }
 
 void SdlLog(void*, int, SDL_LogPriority priority, const char* message) {
+    if (!g_wanted.load(std::memory_order_relaxed))
+        return;
     char entry[512];
     std::snprintf(entry, sizeof entry, "SDL: %s", message ? message : "");
     if (priority >= SDL_LOG_PRIORITY_ERROR)
@@ -83,6 +95,7 @@ void SetHandler(const char* soname, const char* setter, Handler handler) {
 } // namespace
 
 void RouteLibraryNoiseToLog() {
+    g_wanted.store(Log::enabled(), std::memory_order_relaxed);
     static std::once_flag once;
     std::call_once(once, [] {
         SDL_LogSetOutputFunction(SdlLog, nullptr);
