@@ -85,6 +85,36 @@ struct UnitBuild {
     std::uint32_t ownMask = 0;
 };
 
+Tank& AddTank(Scene& scene, GameObject& root, GameObject& turret, Vec3 size) {
+    Tank& t = root.AddComponent<Tank>();
+    t.tankTurret = &turret.transform();
+    for (float side : {-1.f, 1.f}) {
+        GameObject& dust = Child(scene, root, "Dust", {side * 0.3f * size.x, 0.f, -0.5f * size.z});
+        dust.AddComponent<engine::ParticleEffect>().loop = true;
+        t.Dusts.push_back(&dust.transform());
+    }
+    // The turret pitches too: a level line of fire would pass under every drone.
+    t.aimingIgnoreY = false;
+    return t;
+}
+
+Drone& AddDrone(Scene& scene, GameObject& body, GameObject& root, engine::ParticleEffect& muzzle,
+                const designer::UnitEntry& e, const designer::UnitVisuals& v) {
+    const Vec3 size = e.bodySize;
+    Drone& d = root.AddComponent<Drone>();
+    d.droneGFX = &body.transform();
+    d.muzzleFlash = &muzzle;
+    d.flyRange.MinValue = e.flyRange.MinValue;
+    d.flyRange.MaxValue = e.flyRange.MaxValue;
+    for (float x : {-0.5f, 0.5f})
+        for (float z : {-0.5f, 0.5f}) {
+            GameObject& rotor = Child(scene, body, "Rotor", {x * size.x, 0.5f * size.y, z * size.z});
+            AddRenderer(rotor, v.rotorMesh, v.material);
+            d.Rotors.push_back(&rotor.transform());
+        }
+    return d;
+}
+
 // One unit, inactive, behaviour disabled: the template and every pooled instance come from
 // here. Body on the side's unit layer; turret (tank) or body (drone) turns to aim, the
 // muzzle sits at its front.
@@ -123,32 +153,8 @@ GameObject& BuildUnitObject(Scene& scene, const UnitBuild& b) {
     hb.unitColors = b.colors;
     hb.target = &root.transform();
 
-    Unit* unit = nullptr;
-    if (tank) {
-        Tank& t = root.AddComponent<Tank>();
-        t.tankTurret = &gfx.transform();
-        for (float side : {-1.f, 1.f}) {
-            GameObject& dust = Child(scene, root, "Dust", {side * 0.3f * size.x, 0.f, -0.5f * size.z});
-            dust.AddComponent<engine::ParticleEffect>().loop = true;
-            t.Dusts.push_back(&dust.transform());
-        }
-        // The turret pitches too: a level line of fire would pass under every drone.
-        t.aimingIgnoreY = false;
-        unit = &t;
-    } else {
-        Drone& d = root.AddComponent<Drone>();
-        d.droneGFX = &gfx.transform();
-        d.muzzleFlash = &muzzle;
-        d.flyRange.MinValue = e.flyRange.MinValue;
-        d.flyRange.MaxValue = e.flyRange.MaxValue;
-        for (float x : {-0.5f, 0.5f})
-            for (float z : {-0.5f, 0.5f}) {
-                GameObject& rotor = Child(scene, gfx, "Rotor", {x * size.x, 0.5f * size.y, z * size.z});
-                AddRenderer(rotor, v.rotorMesh, v.material);
-                d.Rotors.push_back(&rotor.transform());
-            }
-        unit = &d;
-    }
+    Unit* unit = tank ? static_cast<Unit*>(&AddTank(scene, root, gfx, size))
+                      : &AddDrone(scene, gfx, root, muzzle, e, v);
     // Spawned units stand inert until their base starts the fight, their bars hidden: the bar
     // leaves its unit at creation and would show its first second over a unit just bought or
     // merged.
@@ -182,23 +188,9 @@ GameObject& BuildProjectileObject(Scene& scene, const designer::ProjectileEntry&
     return root;
 }
 
-} // namespace
-
-UnitDatabase& BuildCatalogue(GameContext& ctx, const designer::DesignerData& data) {
-    Scene& scene = *ctx.scene;
-    ApplyLayers(scene, data.layers);
-    if (!engine::ObjectPool::Of(scene))
-        scene.AddSubsystem<engine::ObjectPool>(scene);
-    CatalogueStore& store = scene.CreateObject("ArmyAssets").AddComponent<CatalogueStore>();
-    engine::Transform& templates = InactiveObject(scene, "Templates").transform();
-
-    for (Team team : {Team::Enemy, Team::Player}) {
-        TeamFixedDataSO& colors = store.teams[size_t(team)];
-        colors.BackgroundColor = data.Colors(team).BackgroundColor;
-        colors.HealthbarColor = data.Colors(team).HealthbarColor;
-    }
-
-    // Projectile types and their templates.
+// Projectile types and their templates.
+std::vector<ProjectileBehaviour*> BuildProjectileTypes(Scene& scene, const designer::DesignerData& data,
+                                                       CatalogueStore& store, engine::Transform& templates) {
     std::vector<ProjectileBehaviour*> projectileTemplates;
     for (const designer::ProjectileEntry& p : data.projectiles) {
         ProjectileDataSO& asset = store.projectileData.emplace_back();
@@ -213,9 +205,13 @@ UnitDatabase& BuildCatalogue(GameContext& ctx, const designer::DesignerData& dat
         projectileTemplates.push_back(
             &MakeTemplate<ProjectileBehaviour>(scene, prefab, templates, kProjectileWarmUp));
     }
+    return projectileTemplates;
+}
 
-    // Stats and identities first: templates point at their identity and identities at the
-    // templates (their own and the next level's).
+// Stats and identities first: templates point at their identity and identities at the
+// templates (their own and the next level's).
+void BuildIdentities(const designer::DesignerData& data,
+                     const std::vector<ProjectileBehaviour*>& projectileTemplates, CatalogueStore& store) {
     for (const designer::UnitEntry& e : data.units) {
         UnitDataSO& stats = store.unitData.emplace_back();
         stats.description = e.id;
@@ -239,6 +235,10 @@ UnitDatabase& BuildCatalogue(GameContext& ctx, const designer::DesignerData& dat
             if (data.projectiles[i].id == e.projectile)
                 id.projectile = projectileTemplates[i];
     }
+}
+
+void BuildUnitTemplates(Scene& scene, const designer::DesignerData& data, CatalogueStore& store,
+                        engine::Transform& templates) {
     const int playerLayer = data.layers.Require("PlayerUnit");
     const int enemyLayer = data.layers.Require("EnemyUnit");
     for (size_t i = 0; i < data.units.size(); ++i) {
@@ -260,6 +260,28 @@ UnitDatabase& BuildCatalogue(GameContext& ctx, const designer::DesignerData& dat
             for (size_t j = 0; j < data.units.size(); ++j)
                 if (data.units[j].id == next)
                     store.identities[i].NextUnitPf = store.identities[j].UnitPf;
+}
+
+} // namespace
+
+UnitDatabase& BuildCatalogue(GameContext& ctx, const designer::DesignerData& data) {
+    Scene& scene = *ctx.scene;
+    ApplyLayers(scene, data.layers);
+    if (!engine::ObjectPool::Of(scene))
+        scene.AddSubsystem<engine::ObjectPool>(scene);
+    CatalogueStore& store = scene.CreateObject("ArmyAssets").AddComponent<CatalogueStore>();
+    engine::Transform& templates = InactiveObject(scene, "Templates").transform();
+
+    for (Team team : {Team::Enemy, Team::Player}) {
+        TeamFixedDataSO& colors = store.teams[size_t(team)];
+        colors.BackgroundColor = data.Colors(team).BackgroundColor;
+        colors.HealthbarColor = data.Colors(team).HealthbarColor;
+    }
+
+    const std::vector<ProjectileBehaviour*> projectileTemplates =
+        BuildProjectileTypes(scene, data, store, templates);
+    BuildIdentities(data, projectileTemplates, store);
+    BuildUnitTemplates(scene, data, store, templates);
 
     GameObject& object = InactiveObject(scene, "UnitDatabase");
     UnitDatabase& database = object.AddComponent<UnitDatabase>();
