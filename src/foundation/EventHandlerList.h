@@ -33,11 +33,11 @@ public:
         h.call = &Call<C, M>;
         h.same = &SameMethod<M>;
         if constexpr (std::is_base_of_v<engine::Object, C>) {
-            h.life = listener->lifetime();
+            h.life = static_cast<const engine::Object*>(listener)->id();
         }
         List& list = Writable();
         // Listeners that were destroyed without unsubscribing are dropped here.
-        std::erase_if(list, [](const Handler& e) { return e.life && !e.life->alive; });
+        std::erase_if(list, [](const Handler& e) { return e.Gone(); });
         list.push_back(std::move(h));
     }
 
@@ -68,7 +68,7 @@ public:
         }
         const std::shared_ptr<const List> snapshot = m_list;
         for (const Handler& h : *snapshot) {
-            if (h.life && !h.life->alive) {
+            if (h.Gone()) {
                 continue;
             }
             h.call(h.target, h.method, args...);
@@ -100,9 +100,10 @@ private:
         void (*call)(void*, const MethodBytes&, Args...) = nullptr;
         // One function per member-pointer type: equal pointers here mean equal types.
         bool (*same)(const MethodBytes&, const MethodBytes&) = nullptr;
-        // Set for scene objects and components: tells when the listener's memory is gone.
-        std::shared_ptr<const engine::Lifetime> life;
+        // Named for scene objects and components: tells when the listener's memory is gone.
+        engine::ObjectId life;
 
+        bool Gone() const { return life.named() && !life.Exists(); }
         bool Equals(const Handler& o) const {
             return listener == o.listener && same == o.same && same(method, o.method);
         }

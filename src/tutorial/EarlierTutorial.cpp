@@ -120,8 +120,8 @@ void BuyTankTutorial::OnEnter() {
     SetActive(TankButton, true);
     if (TankButtonPress && !m_listenerAdded) {
         m_listenerAdded = true;
-        TankButtonPress->AddListener([this, life = lifetime()] {
-            if (life->alive && m_listening)
+        TankButtonPress->AddListener([this, self = id()] {
+            if (self.Exists() && m_listening)
                 OnTankButtonClick();
         });
     }
@@ -151,8 +151,8 @@ void FightTutorial::OnEnter() {
     SetActive(FightButton, true);
     if (FightButtonPress && !m_listenerAdded) {
         m_listenerAdded = true;
-        FightButtonPress->AddListener([this, life = lifetime()] {
-            if (life->alive && m_listening)
+        FightButtonPress->AddListener([this, self = id()] {
+            if (self.Exists() && m_listening)
                 OnFightButtonClick();
         });
     }

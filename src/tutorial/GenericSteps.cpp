@@ -23,8 +23,8 @@ void ButtonClickTutorial::OnEnter() {
     }));
     if (targetButton && !m_listenerAdded) {
         m_listenerAdded = true;
-        targetButton->AddListener([this, life = lifetime()] {
-            if (life->alive && m_listening)
+        targetButton->AddListener([this, self = id()] {
+            if (self.Exists() && m_listening)
                 OnButtonClick();
         });
     }

@@ -11,8 +11,8 @@ TutorialButtonBoard::WidgetButton::WidgetButton(std::vector<engine::ui::Button*>
 
 void TutorialButtonBoard::WidgetButton::Hook(const engine::Component& owner) {
     for (engine::ui::Button* w : m_widgets)
-        w->AddListener([this, life = owner.lifetime()] {
-            if (life->alive)
+        w->AddListener([this, self = owner.id()] {
+            if (self.Exists())
                 Run();
         });
 }

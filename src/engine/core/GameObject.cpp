@@ -6,13 +6,16 @@
 namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : m_scene(&scene), m_name(std::move(name)), m_transform(*this) {}
+    : m_scene(&scene), m_name(std::move(name)), m_transform(*this) {
+    Join(*scene.m_table);
+}
 
 GameObject::~GameObject() = default;
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.m_gameObject = this;
+    c.Join(*m_scene->m_table);
     m_components.push_back(std::move(component));
     if (m_activeInHierarchy && IsValid()) {
         c.Create();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectTable.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/Time.h"
@@ -74,6 +75,11 @@ public:
                 f(static_cast<const GameObject&>(*o));
     }
     size_t objectCount() const { return m_objects.size(); }
+    // The slots that name the objects and components; see ObjectTable.
+    const ObjectTable& objectTable() const { return *m_table; }
+    // Room for this many objects and components at once, so that making them later does not
+    // grow the table.
+    void ReserveObjects(size_t count) { m_table->Reserve(count); }
 
     Time& time() { return m_time; }
     const Time& time() const { return m_time; }
@@ -104,6 +110,10 @@ private:
     friend class Component;
     friend class GameObject;
 
+    // A game scene's objects and components at assembly, with room to spare; more grow the
+    // table in doubling steps, which only making objects (never a pooled fight) can reach.
+    static constexpr size_t kReservedSlots = 2048;
+
     void Register(Component& c);
     void Unregister(Component& c);
     void QueueStart(Component& c) { m_pendingStart.push_back(&c); }
@@ -121,6 +131,9 @@ private:
             if (Component* c = list[i]; c && c->m_started)
                 f(*c);
     }
+
+    // First, so that it goes last: objects give their slots back as they are destroyed.
+    TableRef m_table = TableRef::Make(kReservedSlots);
 
     static std::uint64_t NextSerial();
     World& m_world = World::Current();

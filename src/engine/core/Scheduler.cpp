@@ -73,7 +73,7 @@ bool Scheduler::Ready(detail::RoutineWait& w, const Time& time) {
 }
 
 bool Scheduler::OwnerGone(const TimerEntry& t) {
-    return !t.ownerLife->alive || !t.owner->IsValid();
+    return !t.ownerId.Exists() || !t.owner->IsValid();
 }
 
 bool Scheduler::Resume(Routine::Handle handle, const Time& time) {
@@ -96,7 +96,7 @@ bool Scheduler::Resume(Routine::Handle handle, const Time& time) {
 RoutineId Scheduler::Start(Component& owner, Routine routine, const Time& time) {
     if (!routine)
         return 0;
-    RoutineEntry e{m_nextId++, &owner, owner.lifetime(), routine.Release()};
+    RoutineEntry e{m_nextId++, &owner, owner.id(), routine.Release()};
     const RoutineId id = e.id;
     // Kept in the list before it first runs, so that it can stop itself.
     m_routines.push_back(std::move(e));
@@ -158,7 +158,7 @@ void Scheduler::TickRoutines(const Time& time) {
     const size_t count = m_routines.size();
     for (size_t i = 0; i < count; ++i) {
         RoutineEntry& e = m_routines[i];
-        if (!e.handle || !e.owner || !e.ownerLife->alive)
+        if (!e.handle || !e.owner || !e.ownerId.Exists())
             continue;
         if (!Ready(e.handle.promise().wait, time))
             continue;
@@ -176,7 +176,7 @@ void Scheduler::TickRoutines(const Time& time) {
 
 void Scheduler::Prune() {
     for (auto& e : m_routines)
-        if (e.handle && (!e.owner || !e.ownerLife->alive)) {
+        if (e.handle && (!e.owner || !e.ownerId.Exists())) {
             e.handle.destroy();
             e.handle = {};
         }
@@ -185,8 +185,7 @@ void Scheduler::Prune() {
 
 void Scheduler::Invoke(Component& owner, std::string_view name, float delay, float interval,
                        std::function<void()> fn, const Time& time) {
-    TimerEntry t{&owner,   owner.lifetime(), std::string(name), double(time.time()) + delay,
-                 interval, std::move(fn)};
+    TimerEntry t{&owner, owner.id(), std::string(name), double(time.time()) + delay, interval, std::move(fn)};
     if (interval >= 0.f && delay <= 0.f) {
         // Runs at once, then every interval.
         t.due = double(time.time()) + interval;

@@ -53,12 +53,12 @@ private:
     struct RoutineEntry {
         RoutineId id = 0;
         Component* owner = nullptr;
-        std::shared_ptr<Lifetime> ownerLife;
+        ObjectId ownerId;
         Routine::Handle handle;
     };
     struct TimerEntry {
         Component* owner = nullptr;
-        std::shared_ptr<Lifetime> ownerLife;
+        ObjectId ownerId;
         std::string name;
         double due = 0.0;
         float interval = -1.f;
