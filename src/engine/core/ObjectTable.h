@@ -35,8 +35,6 @@ public:
     void Release(std::uint32_t slot);
     std::uint32_t generation(std::uint32_t slot) const { return m_slots[slot].generation; }
 
-    // Room for this many objects at once without growing.
-    void Reserve(std::size_t objects) { m_slots.reserve(objects); }
     std::size_t capacity() const { return m_slots.capacity(); }
     // Slots in use.
     std::size_t liveCount() const { return m_slots.size() - m_freeCount; }

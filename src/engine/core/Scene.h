@@ -77,9 +77,6 @@ public:
     size_t objectCount() const { return m_objects.size(); }
     // The slots that name the objects and components; see ObjectTable.
     const ObjectTable& objectTable() const { return *m_table; }
-    // Room for this many objects and components at once, so that making them later does not
-    // grow the table.
-    void ReserveObjects(size_t count) { m_table->Reserve(count); }
 
     Time& time() { return m_time; }
     const Time& time() const { return m_time; }
@@ -110,9 +107,11 @@ private:
     friend class Component;
     friend class GameObject;
 
-    // A game scene's objects and components at assembly, with room to spare; more grow the
-    // table in doubling steps, which only making objects (never a pooled fight) can reach.
-    static constexpr size_t kReservedSlots = 2048;
+    // Room for the game's objects and components: some 4400 once assembled, 5600 when a long
+    // campaign has grown the pools. Past that the table doubles, and only making objects
+    // (which allocates anyway, never a warm fight) can get there; reserved pages that are
+    // never touched cost small test scenes nothing.
+    static constexpr size_t kReservedSlots = 8192;
 
     void Register(Component& c);
     void Unregister(Component& c);
