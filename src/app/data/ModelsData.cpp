@@ -86,6 +86,43 @@ ParticleLayer ParseLayer(const Node& n) {
     return l;
 }
 
+// A look per projectile type of projectiles.json, none for a type it lacks.
+void ParseProjectileLooks(const Node& projectiles, const DesignerData& data, ModelStyle& s) {
+    projectiles.ExpectArray();
+    for (size_t i = 0; i < projectiles.size(); ++i) {
+        const Node p = projectiles[i];
+        p.AllowOnly({"id", "color", "length", "radius"});
+        models::ProjectileStyle ps;
+        ps.id = p["id"].String();
+        if (!data.FindProjectile(ps.id))
+            p["id"].Fail("no projectile type " + engine::Quoted(ps.id) + " in projectiles.json");
+        ps.color = Rgb(p["color"]);
+        ps.length = p["length"].FloatAbove(0.f);
+        ps.radius = p["radius"].FloatAbove(0.f);
+        s.projectiles.push_back(ps);
+    }
+    for (const ProjectileEntry& p : data.projectiles) {
+        bool found = false;
+        for (const auto& ps : s.projectiles)
+            found = found || ps.id == p.id;
+        if (!found)
+            projectiles.Fail("projectile type " + engine::Quoted(p.id) + " has no look");
+    }
+}
+
+void ParseEffects(const Node& effects, ModelStyle& s) {
+    effects.ExpectObject();
+    for (auto it = effects.json().begin(); it != effects.json().end(); ++it) {
+        const Node layers = effects[it.key()];
+        layers.ExpectArray();
+        EffectStyle e;
+        e.name = it.key();
+        for (size_t i = 0; i < layers.size(); ++i)
+            e.layers.push_back(ParseLayer(layers[i]));
+        s.stage.effects.push_back(std::move(e));
+    }
+}
+
 void Parse(const Node& root, const DesignerData& data, ModelStyle& s) {
     root.ExpectObject();
     root.AllowOnly(
@@ -132,39 +169,8 @@ void Parse(const Node& root, const DesignerData& data, ModelStyle& s) {
     text.AllowOnly({"heightPerFontSize"});
     s.stage.textHeightPerFontSize = text["heightPerFontSize"].FloatAbove(0.f);
 
-    const Node projectiles = root["projectiles"];
-    projectiles.ExpectArray();
-    for (size_t i = 0; i < projectiles.size(); ++i) {
-        const Node p = projectiles[i];
-        p.AllowOnly({"id", "color", "length", "radius"});
-        models::ProjectileStyle ps;
-        ps.id = p["id"].String();
-        if (!data.FindProjectile(ps.id))
-            p["id"].Fail("no projectile type " + engine::Quoted(ps.id) + " in projectiles.json");
-        ps.color = Rgb(p["color"]);
-        ps.length = p["length"].FloatAbove(0.f);
-        ps.radius = p["radius"].FloatAbove(0.f);
-        s.projectiles.push_back(ps);
-    }
-    for (const ProjectileEntry& p : data.projectiles) {
-        bool found = false;
-        for (const auto& ps : s.projectiles)
-            found = found || ps.id == p.id;
-        if (!found)
-            projectiles.Fail("projectile type " + engine::Quoted(p.id) + " has no look");
-    }
-
-    const Node effects = root["effects"];
-    effects.ExpectObject();
-    for (auto it = effects.json().begin(); it != effects.json().end(); ++it) {
-        const Node layers = effects[it.key()];
-        layers.ExpectArray();
-        EffectStyle e;
-        e.name = it.key();
-        for (size_t i = 0; i < layers.size(); ++i)
-            e.layers.push_back(ParseLayer(layers[i]));
-        s.stage.effects.push_back(std::move(e));
-    }
+    ParseProjectileLooks(root["projectiles"], data, s);
+    ParseEffects(root["effects"], s);
 }
 
 } // namespace

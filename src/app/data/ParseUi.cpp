@@ -60,6 +60,43 @@ UiSprite ReadSprite(const Node& n) {
     return s;
 }
 
+UiImage ReadImage(const Node& i, const std::set<std::string>& sprites) {
+    i.AllowOnly({"sprite", "color", "raycast", "aspect", "fill"});
+    UiImage img;
+    if (i.Has("sprite")) {
+        img.sprite = i["sprite"].String();
+        if (!sprites.count(img.sprite))
+            i["sprite"].Fail("unknown sprite '" + img.sprite + "'");
+    }
+    img.color = i["color"].Color();
+    img.raycast = OptBool(i, "raycast", true);
+    img.preserveAspect = OptBool(i, "aspect", false);
+    if (i.Has("fill")) {
+        const float f = i["fill"].Float();
+        if (f < 0.f || f > 1.f)
+            i["fill"].Fail("must lie between 0 and 1");
+        img.fill = f;
+    }
+    return img;
+}
+
+UiText ReadText(const Node& t) {
+    t.AllowOnly({"text", "size", "color", "align", "valign", "autoSize", "wrap", "outline", "shadow"});
+    UiText txt;
+    txt.text = t["text"].String(true);
+    txt.size = t["size"].FloatAbove(0.f);
+    txt.color = t["color"].Color();
+    txt.hAlign = t.Has("align") ? t["align"].OneOf({"left", "center", "right"}) : 1;
+    txt.vAlign = t.Has("valign") ? t["valign"].OneOf({"bottom", "middle", "top"}) : 1;
+    txt.autoSize = OptBool(t, "autoSize", false);
+    txt.wrap = OptBool(t, "wrap", false);
+    txt.outline = t.Has("outline") ? t["outline"].FloatAtLeast(0.f) : 0.f;
+    if (txt.outline > 0.45f)
+        t["outline"].Fail("must be at most 0.45 (a fraction of the glyph's reach)");
+    txt.shadow = t.Has("shadow") ? t["shadow"].FloatAtLeast(0.f) : 0.f;
+    return txt;
+}
+
 UiWidget ReadWidget(const Node& n, const std::set<std::string>& sprites) {
     n.AllowOnly({"name", "anchor", "anchorMin", "anchorMax", "pivot", "pos", "size", "rotation", "scale",
                  "active", "image", "text", "button", "group", "children"});
@@ -81,43 +118,10 @@ UiWidget ReadWidget(const Node& n, const std::set<std::string>& sprites) {
     w.rotation = Opt(n, "rotation", 0.f);
     w.scale = Opt(n, "scale", 1.f);
     w.active = OptBool(n, "active", true);
-    if (n.Has("image")) {
-        const Node i = n["image"];
-        i.AllowOnly({"sprite", "color", "raycast", "aspect", "fill"});
-        UiImage img;
-        if (i.Has("sprite")) {
-            img.sprite = i["sprite"].String();
-            if (!sprites.count(img.sprite))
-                i["sprite"].Fail("unknown sprite '" + img.sprite + "'");
-        }
-        img.color = i["color"].Color();
-        img.raycast = OptBool(i, "raycast", true);
-        img.preserveAspect = OptBool(i, "aspect", false);
-        if (i.Has("fill")) {
-            const float f = i["fill"].Float();
-            if (f < 0.f || f > 1.f)
-                i["fill"].Fail("must lie between 0 and 1");
-            img.fill = f;
-        }
-        w.image = img;
-    }
-    if (n.Has("text")) {
-        const Node t = n["text"];
-        t.AllowOnly({"text", "size", "color", "align", "valign", "autoSize", "wrap", "outline", "shadow"});
-        UiText txt;
-        txt.text = t["text"].String(true);
-        txt.size = t["size"].FloatAbove(0.f);
-        txt.color = t["color"].Color();
-        txt.hAlign = t.Has("align") ? t["align"].OneOf({"left", "center", "right"}) : 1;
-        txt.vAlign = t.Has("valign") ? t["valign"].OneOf({"bottom", "middle", "top"}) : 1;
-        txt.autoSize = OptBool(t, "autoSize", false);
-        txt.wrap = OptBool(t, "wrap", false);
-        txt.outline = t.Has("outline") ? t["outline"].FloatAtLeast(0.f) : 0.f;
-        if (txt.outline > 0.45f)
-            t["outline"].Fail("must be at most 0.45 (a fraction of the glyph's reach)");
-        txt.shadow = t.Has("shadow") ? t["shadow"].FloatAtLeast(0.f) : 0.f;
-        w.text = txt;
-    }
+    if (n.Has("image"))
+        w.image = ReadImage(n["image"], sprites);
+    if (n.Has("text"))
+        w.text = ReadText(n["text"]);
     w.button = OptBool(n, "button", false);
     if (w.button && !w.image)
         n["button"].Fail("a button needs an image to press");
