@@ -28,6 +28,7 @@ const TYPES = {
 // Serves `root` on 127.0.0.1 at a free port. `requests` lists every file served, in order.
 // `extra` adds pages by path (a blank page of the same origin, say), not counted there.
 async function serve(root, {extra = {}} = {}) {
+  root = path.resolve(root);
   const requests = [];
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
@@ -39,7 +40,7 @@ async function serve(root, {extra = {}} = {}) {
     let rel = decodeURIComponent(url.pathname);
     if (rel.endsWith('/')) rel += 'index.html';
     const file = path.join(root, path.normalize(rel));
-    if (!file.startsWith(path.resolve(root) + path.sep)) {
+    if (!file.startsWith(root + path.sep)) {
       res.writeHead(403).end();
       return;
     }
