@@ -1,14 +1,14 @@
 // The balance curve of the shipped content: `slotfront balance --levels 40 --seeds 20` (forty
-// stages, twenty seeded bot campaigns, one process each, as many at a time as the machine
+// stages, twenty seeded bot campaigns, a thread and a world each, as many at a time as the machine
 // has cores or SLOTFRONT_BALANCE_JOBS says), held to the curve a casual player enjoys: first
 // tries won 70-95% (bosses every fifth stage 40-70%, the last stage 50-70%), every stage
 // passed within three tries, median fights of 12-30 s, merged armies never weaker than the
 // same armies unmerged, and no coins piling up past ten times the next price. Fails with the
 // list of misses. A few seconds of a 15-core machine.
+#include "app/TempDir.h"
 #include "support/Check.h"
 #include "tools/BalanceCommand.h"
 #include "tools/Options.h"
-#include "app/TempDir.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -48,19 +48,24 @@ void AnswerResult(PlayDriver& driver, int level) {
 
 } // namespace
 
-bool PlayOutFight(GameWorld& world, PlayDriver& driver) {
+bool PlayOutFight(GameWorld& world, PlayDriver& driver, const std::atomic<bool>& stop,
+                  std::chrono::steady_clock::time_point deadline) {
     GameManager& game = *GameManager::Instance();
     const float start = world.scene->time().timeSinceLevelLoad();
     while (game.GameState() == GameState::Fight &&
-           world.scene->time().timeSinceLevelLoad() - start < kFightLimitSeconds)
+           world.scene->time().timeSinceLevelLoad() - start < kFightLimitSeconds) {
+        if (stop.load(std::memory_order_relaxed) || std::chrono::steady_clock::now() > deadline)
+            return false;
         driver.Frame();
+    }
     return game.GameState() != GameState::Fight;
 }
 
 int RunCampaign(const BalanceOptions& options, std::uint64_t seed, const std::filesystem::path& dataDir,
-                std::FILE* out) {
+                CampaignControl& control, std::vector<BalanceAttempt>& fights) {
     std::error_code ec;
-    if (!std::filesystem::create_directory(dataDir, ec))
+    const std::filesystem::path trialDir = dataDir / "merge-test";
+    if (!std::filesystem::create_directory(dataDir, ec) || !std::filesystem::create_directory(trialDir, ec))
         return 1;
     GameSessionOptions run;
     run.savesDir = dataDir;
@@ -84,7 +89,7 @@ int RunCampaign(const BalanceOptions& options, std::uint64_t seed, const std::fi
     int tries = 0;
     int lastLevel = -1;
     GameManager& game = *GameManager::Instance();
-    for (;;) {
+    while (!control.stop.load(std::memory_order_relaxed)) {
         GameData& record = *GameData::current;
         if (record.level >= options.levels) {
             status = 0;
@@ -101,46 +106,24 @@ int RunCampaign(const BalanceOptions& options, std::uint64_t seed, const std::fi
         a.coinBefore = record.coin;
         a.armyValue = bot.spent();
         a.tankPrice = EconomyManager::Instance()->CurrentTankPrice();
-        // The simulated ads network answers on a thread of its own, which a forked copy does
-        // not have: there the first frame would wait for it forever. With ads the merge test
-        // has no answer.
-        a.unmergedWon = options.ads ? -1 : ForkUnmergedTrial(world, driver);
+        // With ads the merge test is not played, as the command's help says.
+        a.unmergedWon = options.ads ? -1 : PlayUnmergedTrial(trialDir, control.stop);
 
         flag.fell = false;
         const float start = world.scene->time().timeSinceLevelLoad();
         driver.Fight();
-        if (!PlayOutFight(world, driver))
+        if (!PlayOutFight(world, driver, control.stop))
             break;
         a.fightSeconds = world.scene->time().timeSinceLevelLoad() - start;
         a.won = game.GameState() == GameState::Win;
         a.byFlag = flag.fell;
-        while (!driver.ResultAnnounced())
+        while (!driver.ResultAnnounced() && !control.stop.load(std::memory_order_relaxed))
             driver.Frame();
         driver.Wait(PlayDriver::kWinPanelDelay);
         AnswerResult(driver, record.level);
-        std::fprintf(out, "%s\n", ToJson(a).dump().c_str());
-        std::fflush(out);
+        fights.push_back(a);
+        control.fights.fetch_add(1, std::memory_order_relaxed);
     }
     world.channels.FlagCapturedChannel.Unsubscribe(&flag, &FlagWatch::OnFlagCapture);
     return status;
-}
-
-nlohmann::json ToJson(const BalanceAttempt& a) {
-    return {{"level", a.level},          {"attempt", a.attempt},      {"won", a.won},
-            {"fight_s", a.fightSeconds}, {"flag", a.byFlag},          {"coin_before", a.coinBefore},
-            {"army_value", a.armyValue}, {"tank_price", a.tankPrice}, {"unmerged_won", a.unmergedWon}};
-}
-
-BalanceAttempt FromJson(const nlohmann::json& j) {
-    BalanceAttempt a;
-    a.level = j.at("level");
-    a.attempt = j.at("attempt");
-    a.won = j.at("won");
-    a.fightSeconds = j.at("fight_s");
-    a.byFlag = j.at("flag");
-    a.coinBefore = j.at("coin_before");
-    a.armyValue = j.at("army_value");
-    a.tankPrice = j.at("tank_price");
-    a.unmergedWon = j.at("unmerged_won");
-    return a;
 }

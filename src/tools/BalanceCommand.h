@@ -1,12 +1,12 @@
 #pragma once
 
 // `slotfront balance --levels N --seeds K [--ads MODE] [--out DIR] [--jobs J]`: K seeded
-// campaigns of the autoplay bot, each in a process of its own (so they run in parallel and
-// stay deterministic), and a report per level: win rate of first tries, fight lengths, how
-// fights end, coins and army value before the fight, and the merge test: before every fight
-// a copy of the game (a forked process) fights the same stage with the army split back into
-// the units it was merged from, as far as free slots allow, so the merged and unmerged win
-// rates compare the same coins. Writes DIR/balance.csv and DIR/balance.json, prints a table.
+// campaigns of the autoplay bot, each on a thread and in a world of its own (so they run in
+// parallel and stay deterministic), and a report per level: win rate of first tries, fight
+// lengths, how fights end, coins and army value before the fight, and the merge test: before
+// every fight a copy of the game (in a second world) fights the same stage with the army split
+// back into the units it was merged from, as far as free slots allow, so the merged and
+// unmerged win rates compare the same coins. Writes DIR/balance.csv and DIR/balance.json, prints a table.
 #include "engine/core/CommandLine.h"
 
 #include <cstdint>

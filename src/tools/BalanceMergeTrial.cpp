@@ -1,29 +1,28 @@
 #include "tools/BalanceMergeTrial.h"
 
-#include "app/GameScene.h"
+#include "app/GameSession.h"
 #include "army/UnitDatabase.h"
 #include "army/UnitIdentitySO.h"
 #include "combat/Unit.h"
-#include "engine/platform/Process.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
 #include "tools/BalanceCampaign.h"
 #include "tools/PlayDriver.h"
 
 #include <chrono>
-#include <csignal>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
 using Velmo::Data::GameData;
 using Velmo::Data::SlotArray;
 
-constexpr int kTrialTimeoutSeconds = 120; // a merge-test fight that hangs counts as nothing
+constexpr std::chrono::seconds kTrialTimeout{120}; // a merge-test fight that hangs counts as nothing
 
 // The entry two of which merge into `id`, or null (a level-1 unit).
 const UnitIdentitySO* PreviousLevel(const std::string& id) {
@@ -74,56 +73,38 @@ bool SplitArmy(GameData& record) {
     }
 }
 
-namespace {
-
-// Runs in a forked copy of the game: the same stage against the split army. Exit status 1 won,
-// 0 lost, 2 nothing to split, 3 undecided.
-[[noreturn]] void UnmergedTrial(GameWorld& world, PlayDriver& driver) {
-    GameData& record = *GameData::current;
+int PlayUnmergedTrial(const std::filesystem::path& savesDir, const std::atomic<bool>& stop) {
+    GameData record = *GameData::current;
     if (!SplitArmy(record))
-        ::_exit(2);
+        return -1;
+    const std::mt19937 random = engine::World::Current().random();
+    const engine::Time clock = engine::World::Current().scene()->time();
+    const auto deadline = std::chrono::steady_clock::now() + kTrialTimeout;
+
+    engine::World copy;
+    const engine::WorldScope in(copy);
+    GameSessionOptions run;
+    run.savesDir = savesDir;
+    std::unique_ptr<GameSession> session = GameSession::Start(std::move(run));
+    if (!session)
+        return -1;
+    GameWorld& world = session->world();
     GameManager& game = *GameManager::Instance();
+    game.canSave = false; // the copy's record is no one's progress
+    // The copy's first frame starts a new game (its folder holds no record). Then it takes the
+    // split record and the campaign's generator and clock (the game's times are floats, whose
+    // rounding depends on their size, and the physics steps keep their phase): from the
+    // level's set-up on, the copy plays what the campaign's world would. Only what the
+    // campaign's objects keep from its earlier fights (units reused from a pool) is not copied.
+    PlayDriver driver(world);
+    driver.Frame();
+    GameData::current = record;
+    copy.random() = random;
+    world.scene->time() = clock;
     game.GameStateChange(GameState::InitLevel);
     driver.Frame();
     driver.Fight();
-    if (!PlayOutFight(world, driver))
-        ::_exit(3);
-    ::_exit(game.GameState() == GameState::Win ? 1 : 0);
-}
-
-} // namespace
-
-void BecomeChild(pid_t parent) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(signal, SIG_DFL);
-    if (!engine::platform::DieWithParent(parent))
-        ::_exit(1);
-}
-
-int ForkUnmergedTrial(GameWorld& world, PlayDriver& driver) {
-    std::fflush(nullptr);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0)
+    if (!PlayOutFight(world, driver, stop, deadline))
         return -1;
-    if (pid == 0) {
-        BecomeChild(parent);
-        UnmergedTrial(world, driver);
-    }
-    int status = 0;
-    for (int waited = 0;; ++waited) {
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid)
-            break;
-        if (r < 0 || waited > kTrialTimeoutSeconds * 100) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!WIFEXITED(status))
-        return -1;
-    const int code = WEXITSTATUS(status);
-    return code <= 1 ? code : -1;
+    return game.GameState() == GameState::Win ? 1 : 0;
 }

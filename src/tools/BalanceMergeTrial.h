@@ -1,11 +1,11 @@
 #pragma once
 
-// The merge test of `balance`: before a fight, a forked copy of the game fights the same stage
-// with the army split back into the units it was merged from, as far as free slots allow.
-#include <sys/types.h>
+// The merge test of `balance`: before a fight, a copy of the game in a second world fights the
+// same stage with the army split back into the units it was merged from, as far as free slots
+// allow. The campaign's world is left as it was.
+#include <atomic>
+#include <filesystem>
 
-class PlayDriver;
-struct GameWorld;
 namespace Velmo::Data {
 class GameData;
 }
@@ -14,9 +14,7 @@ class GameData;
 // False when nothing could be split.
 bool SplitArmy(Velmo::Data::GameData& record);
 
-// The split army's result: 1 won, 0 lost, -1 nothing to split, undecided or no answer in time.
-int ForkUnmergedTrial(GameWorld& world, PlayDriver& driver);
-
-// In a child just forked: the signals that stop the parent kill it at once (the parent
-// reaps it), and it dies with the parent, so no campaign or trial plays on alone.
-void BecomeChild(pid_t parent);
+// The split army's result against the stage of the calling thread's world, whose progress
+// record and random generator the copy starts from: 1 won, 0 lost, -1 nothing to split,
+// undecided, stopped by `stop` or no answer in time. The copy's saves go to `savesDir`.
+int PlayUnmergedTrial(const std::filesystem::path& savesDir, const std::atomic<bool>& stop);

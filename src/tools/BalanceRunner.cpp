@@ -2,27 +2,23 @@
 
 #include "app/TempDir.h"
 #include "engine/core/Application.h"
+#include "engine/core/World.h"
 #include "tools/BalanceCampaign.h"
-#include "tools/BalanceMergeTrial.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <csignal>
+#include <condition_variable>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <map>
+#include <exception>
+#include <mutex>
+#include <pthread.h>
 #include <string>
-#include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-
-size_t CountLines(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    return size_t(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
-}
 
 // A bar redrawn in place on a terminal; elsewhere (a log, a pipe) a line for each change.
 class Progress {
@@ -53,91 +49,107 @@ private:
     int m_done = -1;
 };
 
-// Ends every campaign still running and reaps it.
-void StopCampaigns(std::map<pid_t, int>& running) {
-    for (const auto& [pid, seed] : running)
-        ::kill(pid, SIGKILL);
-    for (const auto& [pid, seed] : running)
-        ::waitpid(pid, nullptr, 0);
-    running.clear();
+// What the pool's threads share: the next campaign to take, and what each campaign gave.
+struct Pool {
+    Pool(const BalanceOptions& o, std::filesystem::path w)
+        : options(o), work(std::move(w)), campaigns(size_t(o.seeds)), status(size_t(o.seeds), 1) {}
+    const BalanceOptions& options;
+    const std::filesystem::path work;
+    CampaignControl control;
+    std::atomic<int> next{0};
+    std::vector<std::vector<BalanceAttempt>> campaigns; // each written by its own thread only
+    std::mutex mutex;                                   // guards what follows
+    std::condition_variable ended;
+    std::vector<int> status;
+    int done = 0;
+};
+
+// One seed's campaign in a fresh world of its own on the calling thread.
+int PlayCampaign(Pool& pool, int index) {
+    const std::string name = "seed-" + std::to_string(index);
+    try {
+        engine::World world;
+        const engine::WorldScope in(world);
+        return RunCampaign(pool.options, std::uint64_t(index + 1), pool.work / name, pool.control,
+                           pool.campaigns[size_t(index)]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "slotfront: balance: the campaign of seed %d failed: %s\n", index + 1, e.what());
+        return 1;
+    }
 }
 
-// Forks the campaign of seed index `index` (seed index + 1), its fights going to `lines`.
-pid_t StartCampaign(const BalanceOptions& options, int index, const std::filesystem::path& lines,
-                    const std::filesystem::path& saves, pid_t parent) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        BecomeChild(parent);
-        std::FILE* out = std::fopen(lines.c_str(), "w");
-        int status = out ? RunCampaign(options, std::uint64_t(index + 1), saves, out) : 1;
-        if (out && std::fclose(out) != 0)
-            status = 1;
-        std::fflush(nullptr);
-        ::_exit(status);
+// A thread of the pool: campaign after campaign until none is left or the run stops. Named,
+// so that a look at the process tells its campaigns from the libraries' threads.
+void Work(Pool& pool) {
+    ::pthread_setname_np(::pthread_self(), "campaign");
+    for (int index = pool.next++; index < pool.options.seeds && !pool.control.stop; index = pool.next++) {
+        const int status = PlayCampaign(pool, index);
+        const std::lock_guard lock(pool.mutex);
+        pool.status[size_t(index)] = status;
+        ++pool.done;
+        pool.ended.notify_one();
     }
-    return pid;
+}
+
+// Stops the campaigns still playing and waits for their threads.
+void StopAll(Pool& pool, std::vector<std::thread>& threads) {
+    pool.control.stop = true;
+    for (std::thread& t : threads)
+        t.join();
+    threads.clear();
+}
+
+// Shows the progress until every campaign has ended; the signal that stopped the run, or 0.
+int WatchCampaigns(Pool& pool, Progress& progress) {
+    std::unique_lock lock(pool.mutex);
+    while (pool.done < pool.options.seeds) {
+        if (const int signal = engine::Application::quitSignal())
+            return signal;
+        const int done = pool.done;
+        lock.unlock();
+        progress.Show(pool.control.fights, done);
+        lock.lock();
+        pool.ended.wait_for(lock, std::chrono::milliseconds(200));
+    }
+    return 0;
 }
 
 } // namespace
 
 int RunCampaigns(const BalanceOptions& options, BalanceRuns& runs) {
     runs = BalanceRuns{};
+    // Each campaign's saves, which the game writes as it plays.
     TempDir work("slotfront-balance-runs");
     if (work.path().empty()) {
         std::fprintf(stderr, "slotfront: balance: no temporary directory for the runs\n");
         return 1;
     }
-    auto linesOf = [&](int seed) { return work.path() / ("seed-" + std::to_string(seed) + ".jsonl"); };
-    auto dataOf = [&](int seed) { return work.path() / ("seed-" + std::to_string(seed) + "-saves"); };
-    std::map<pid_t, int> running;
-    int next = 0, done = 0;
+    Pool pool(options, work.path());
     Progress progress(options.seeds);
-    const pid_t parent = ::getpid();
-    while (done < options.seeds) {
-        if (const int signal = engine::Application::quitSignal()) {
-            StopCampaigns(running);
-            progress.End();
-            std::fprintf(
-                stderr,
-                "slotfront: balance: stopped by signal %d after %d of %d campaigns; nothing written\n",
-                signal, done, options.seeds);
-            return 128 + signal;
-        }
-        while (int(running.size()) < options.jobs && next < options.seeds) {
-            const pid_t pid = StartCampaign(options, next, linesOf(next), dataOf(next), parent);
-            if (pid < 0) {
-                StopCampaigns(running);
-                progress.End();
-                std::fprintf(stderr, "slotfront: balance: cannot start a campaign\n");
-                return 1;
-            }
-            running[pid] = next++;
-        }
-        int status = 0;
-        const pid_t pid = ::waitpid(-1, &status, WNOHANG);
-        if (pid > 0 && running.erase(pid)) {
-            ++done;
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                ++runs.failed;
-            continue;
-        }
-        size_t fights = 0;
-        for (int s = 0; s < next; ++s)
-            fights += CountLines(linesOf(s));
-        progress.Show(fights, done);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<std::thread> threads;
+    try {
+        for (int j = 0; j < std::min(options.jobs, options.seeds); ++j)
+            threads.emplace_back(Work, std::ref(pool));
+    } catch (const std::system_error&) {
+        StopAll(pool, threads);
+        std::fprintf(stderr, "slotfront: balance: cannot start a campaign\n");
+        return 1;
     }
-    runs.campaigns.assign(size_t(options.seeds), {});
-    runs.fights = 0;
-    for (int s = 0; s < options.seeds; ++s) {
-        std::ifstream in(linesOf(s));
-        for (std::string line; std::getline(in, line);) {
-            runs.campaigns[size_t(s)].push_back(FromJson(nlohmann::json::parse(line)));
-            ++runs.fights;
-        }
+    const int signal = WatchCampaigns(pool, progress);
+    StopAll(pool, threads);
+    if (signal) {
+        progress.End();
+        std::fprintf(stderr,
+                     "slotfront: balance: stopped by signal %d after %d of %d campaigns; nothing written\n",
+                     signal, pool.done, options.seeds);
+        return 128 + signal;
     }
-    progress.Show(runs.fights, done);
+    runs.campaigns = std::move(pool.campaigns);
+    for (size_t s = 0; s < runs.campaigns.size(); ++s) {
+        runs.fights += runs.campaigns[s].size();
+        runs.failed += pool.status[s] != 0;
+    }
+    progress.Show(runs.fights, pool.done);
     progress.End();
     return 0;
 }

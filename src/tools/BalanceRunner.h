@@ -1,7 +1,8 @@
 #pragma once
 
-// The campaigns of `balance`, several at once: each seed's campaign in a process of its own
-// (so they run in parallel and stay deterministic), with a progress bar on standard error.
+// The campaigns of `balance`, several at once: each seed's campaign on a thread of a pool and
+// in a world of its own (so they run in parallel and stay deterministic), with a progress bar
+// on standard error.
 #include "tools/BalanceCommand.h"
 
 #include <cstddef>

@@ -29,6 +29,18 @@ std::vector<pid_t> ChildrenOf(pid_t pid) {
     return out;
 }
 
+// The threads of `pid` that play a campaign of balance (the runner names them).
+size_t CampaignThreads(pid_t pid) {
+    size_t n = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "comm");
+        std::string name;
+        n += std::getline(in, name) && name == "campaign";
+    }
+    return n;
+}
+
 // Running or sleeping, not gone and not a zombie.
 bool Alive(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -111,15 +123,18 @@ class ToolsStopOnSignals : public ::testing::TestWithParam<StopCase> {};
 
 // Neither tool handled a signal: screenshot died with its temporary saves left in $TMPDIR,
 // balance died with its campaigns playing on as orphans and its run folder left behind.
-// Now both stop with 128 + the signal, end their children and leave $TMPDIR empty.
-TEST_P(ToolsStopOnSignals, EndChildrenAndRemoveTheirTemporaryFolders) {
+// Now both stop with 128 + the signal, end every campaign and leave $TMPDIR empty; balance's
+// campaigns and merge tests are threads of the one process, so no process is left behind.
+TEST_P(ToolsStopOnSignals, EndTheirCampaignsAndRemoveTheirTemporaryFolders) {
     const StopCase& c = GetParam();
     Env e;
     std::set<pid_t> children;
+    size_t campaigns = 0;
     RunSpec spec = RunSpec().Signal(c.signal, c.balance ? 1500 : 300).Timeout(40);
     spec.whileRunning = [&](pid_t pid) {
         for (pid_t child : ChildrenOf(pid))
             children.insert(child);
+        campaigns = std::max(campaigns, CampaignThreads(pid));
     };
     RunResult r;
     if (c.balance) {
@@ -137,8 +152,9 @@ TEST_P(ToolsStopOnSignals, EndChildrenAndRemoveTheirTemporaryFolders) {
     EXPECT_NE(r.err.find("stopped by signal " + std::to_string(c.signal)), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_empty(e.tmp())) << "a temporary folder was left behind";
     if (c.balance) {
-        EXPECT_FALSE(children.empty()) << "the campaigns were never seen running";
-        EXPECT_EQ(Survivors(children, 2.0), 0u) << "campaigns outlived the command";
+        EXPECT_GT(campaigns, 0u) << "the campaigns were never seen running";
+        EXPECT_TRUE(children.empty()) << "a campaign or a merge test ran in a process of its own";
+        EXPECT_EQ(Survivors(children, 2.0), 0u) << "processes outlived the command";
         EXPECT_FALSE(fs::exists(e.dir / "out" / "balance.csv")) << "a stopped run writes no report";
     }
 }
@@ -151,21 +167,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A balance run killed outright (SIGKILL: no handler runs) left its campaigns and their
-// merge-test fights playing on; they now die with it.
-TEST(BalanceChildren, DieWithTheParentEvenWhenItIsKilled) {
+// merge-test fights playing on as processes of their own. The campaigns and their merge tests
+// are now threads of the one process, and nothing of them outlives it.
+TEST(BalanceCampaigns, AreThreadsThatDieWithTheProcessEvenWhenItIsKilled) {
     Env e;
     std::set<pid_t> children;
     RunSpec spec = RunSpec().Timeout(40);
     bool killed = false;
     std::optional<std::chrono::steady_clock::time_point> bothRunning;
     spec.whileRunning = [&](pid_t pid) {
-        const std::vector<pid_t> now = ChildrenOf(pid);
-        for (pid_t child : now) {
+        for (pid_t child : ChildrenOf(pid)) {
             children.insert(child);
-            for (pid_t fight : ChildrenOf(child)) // a merge-test fight
+            for (pid_t fight : ChildrenOf(child))
                 children.insert(fight);
         }
-        if (now.size() == 2 && !bothRunning)
+        if (CampaignThreads(pid) == 2 && !bothRunning)
             bothRunning = std::chrono::steady_clock::now();
         // A second into both campaigns, merge-test fights come and go.
         if (!killed && bothRunning &&
@@ -179,6 +195,7 @@ TEST(BalanceChildren, DieWithTheParentEvenWhenItIsKilled) {
         spec);
     ASSERT_TRUE(killed) << "the campaigns were never seen running: " << r.err;
     EXPECT_EQ(r.status, 128 + SIGKILL);
+    EXPECT_TRUE(children.empty()) << "a campaign or a merge test ran in a process of its own";
     EXPECT_EQ(Survivors(children, 3.0), 0u) << "children outlived a killed parent";
 }
 
@@ -196,7 +213,7 @@ TEST(BalanceJobs, AreCappedAtTheCores) {
         }
     size_t most = 0;
     RunSpec spec = RunSpec().Timeout(120);
-    spec.whileRunning = [&](pid_t pid) { most = std::max(most, ChildrenOf(pid).size()); };
+    spec.whileRunning = [&](pid_t pid) { most = std::max(most, CampaignThreads(pid)); };
     // The spawned game inherits this thread's affinity.
     ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
     const RunResult r = e.Run(

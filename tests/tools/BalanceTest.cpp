@@ -3,6 +3,7 @@
 #include "support/Files.h"
 #include "tools/BalanceCommand.h"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -173,8 +174,33 @@ TEST(Balance, ACommandRunWritesOneRowPerLevelInBothFiles) {
     fs::remove(out.string() + ".txt");
 }
 
+// Each campaign and each merge test plays in a world of its own: several on threads at once
+// report exactly what they report one at a time (state shared between worlds would show).
+TEST(Balance, CampaignsOnThreadsReportWhatTheyReportOneAtATime) {
+    const fs::path base =
+        fs::temp_directory_path() / ("slotfront-balance-jobs-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    auto run = [&](int jobs) {
+        const fs::path out = base / std::to_string(jobs);
+        const std::string cmd = "'" + std::string(SLOTFRONT_BINARY) +
+                                "' balance --levels 4 --seeds 3 --jobs " + std::to_string(jobs) + " --out '" +
+                                out.string() + "' > '" + (out / "table.txt").string() + "' 2>/dev/null";
+        fs::create_directories(out);
+        const int raw = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "--jobs " << jobs;
+        return std::array{Slurp(out / "table.txt"), Slurp(out / "balance.csv"), Slurp(out / "balance.json")};
+    };
+    const auto alone = run(1);
+    const auto together = run(3);
+    EXPECT_NE(alone[1].find("\n3,"), std::string::npos) << "four rows expected:\n" << alone[1];
+    EXPECT_EQ(together[0], alone[0]);
+    EXPECT_EQ(together[1], alone[1]);
+    EXPECT_EQ(together[2], alone[2]);
+    fs::remove_all(base);
+}
+
 // With the simulated ads network the campaigns claim through ads and the merge test is not
-// played: its forked fight would wait for the network's thread, which a fork does not copy.
+// played.
 TEST(Balance, WithAdsTheCampaignsRunAndTheMergeTestHasNoAnswer) {
     const fs::path out = fs::temp_directory_path() / ("slotfront-balance-ads-" + std::to_string(::getpid()));
     fs::remove_all(out);
