@@ -131,10 +131,13 @@ TEST_P(ToolsStopOnSignals, EndTheirCampaignsAndRemoveTheirTemporaryFolders) {
     std::set<pid_t> children;
     size_t campaigns = 0;
     RunSpec spec = RunSpec().Signal(c.signal, c.balance ? 1500 : 300).Timeout(40);
+    // The children seen while campaigns play (the leak checker of a sanitized build clones
+    // a helper of its own at exit).
     spec.whileRunning = [&](pid_t pid) {
-        for (pid_t child : ChildrenOf(pid))
+        const size_t playing = CampaignThreads(pid);
+        for (pid_t child : playing || !c.balance ? ChildrenOf(pid) : std::vector<pid_t>{})
             children.insert(child);
-        campaigns = std::max(campaigns, CampaignThreads(pid));
+        campaigns = std::max(campaigns, playing);
     };
     RunResult r;
     if (c.balance) {

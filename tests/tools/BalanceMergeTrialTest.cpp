@@ -84,7 +84,10 @@ TEST(BalanceMergeTrial, PlaysInAWorldOfItsOwnAndAnswersTheSameFromTheSameMoment)
     EXPECT_TRUE(world.random() == random) << "the copy drew from the campaign's generator";
     EXPECT_EQ(session->scene().time().frameCount(), frame);
     EXPECT_EQ(GameManager::Instance()->GameState(), GameState::Idle);
-    EXPECT_TRUE(fs::is_empty(dir.path() / "trial")) << "the copy saved a record";
+    // The folder's lock and its empty saves folder stay; no record was written.
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path() / "trial" / "bin", ec))
+        ADD_FAILURE() << "the copy saved " << e.path();
 
     const std::atomic<bool> stopped{true};
     EXPECT_EQ(PlayUnmergedTrial(dir.path() / "trial", stopped), -1) << "a stopped run's copy played on";
