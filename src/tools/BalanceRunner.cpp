@@ -3,6 +3,7 @@
 #include "app/TempDir.h"
 #include "engine/core/Application.h"
 #include "engine/core/World.h"
+#include "engine/platform/Process.h"
 #include "tools/BalanceCampaign.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
-#include <pthread.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -81,7 +81,7 @@ int PlayCampaign(Pool& pool, int index) {
 // A thread of the pool: campaign after campaign until none is left or the run stops. Named,
 // so that a look at the process tells its campaigns from the libraries' threads.
 void Work(Pool& pool) {
-    ::pthread_setname_np(::pthread_self(), "campaign");
+    engine::platform::NameThisThread("campaign");
     for (int index = pool.next++; index < pool.options.seeds && !pool.control.stop; index = pool.next++) {
         const int status = PlayCampaign(pool, index);
         const std::lock_guard lock(pool.mutex);

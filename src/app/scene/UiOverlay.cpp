@@ -12,7 +12,7 @@
 #include "ui/UiSprites.h"
 
 UiOverlay::UiOverlay(engine::Scene& scene, const UiSprites& sprites, const engine::text::Font* font)
-    : m_scene(scene), m_sprites(sprites), m_font(font), m_painter(m_list, font, UiSprites::kFontTexture) {}
+    : m_scene(scene), m_sprites(sprites), m_painter(m_list, font, UiSprites::kFontTexture) {}
 
 UiOverlay::~UiOverlay() = default;
 

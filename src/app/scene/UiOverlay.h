@@ -49,7 +49,6 @@ private:
     UiOverlay(engine::Scene& scene, const UiSprites& sprites, const engine::text::Font* font);
     engine::Scene& m_scene;
     const UiSprites& m_sprites;
-    const engine::text::Font* m_font;
     std::unique_ptr<engine::render::gl::Draw2DPass> m_pass;
     engine::render::DrawList2D m_list;
     engine::ui::UiPainter m_painter;

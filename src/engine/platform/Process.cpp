@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <thread>
-#include <unistd.h>
 
 #if defined(__linux__)
-#include <csignal>
 #include <sched.h>
 #include <sys/prctl.h>
 #endif
@@ -22,11 +20,12 @@ int UsableCores() {
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-bool DieWithParent(pid_t parent) {
+void NameThisThread(const char* name) {
 #if defined(__linux__)
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::prctl(PR_SET_NAME, name);
+#else
+    (void)name;
 #endif
-    return ::getppid() == parent; // else the parent died before the binding took
 }
 
 } // namespace engine::platform
