@@ -219,20 +219,22 @@ test('one tap counts once', async () => {
 test('a reload brings the progress back', async () => {
   const kept = seen.beforeReload;
   assert.ok(kept, 'needs the progress of the steps before');
-  // The tutorial's step is written with the preferences at the game's pause only, and the
-  // page's copy to IndexedDB is asynchronous: a copy begun as the page unloads does not
-  // finish. So the player steps away first (another tab), as the pause's save point expects,
-  // and the preferences must have reached the storage before the reload.
-  const hidden = await page.hide();
+  // The page's copy to IndexedDB is asynchronous, and one begun as the page unloads does not
+  // finish: the progress (saved at most once a second) and the tutorial's step must reach the
+  // storage while the game plays, with no pause (no other tab, no hiding) before the reload.
   const until = Date.now() + 10000;
   let prefs = null;
+  let record = null;
   do {
     await sleep(100);
     const bytes = await game.storedFile(page, 'prefs.json');
     prefs = bytes && JSON.parse(bytes.toString('utf8'));
-  } while (prefs?.ints?.TutorialIndex !== kept.tutorial.index && Date.now() < until);
-  assert.equal(prefs?.ints?.TutorialIndex, kept.tutorial.index, 'the stored tutorial step after the pause');
-  await hidden.show();
+    const progress = await game.storedFile(page, '400.dat');
+    record = progress && game.saveShow(slotfront, '400.dat', progress);
+  } while ((prefs?.ints?.TutorialIndex !== kept.tutorial.index || record?.TotalDrone !== kept.TotalDrone) &&
+           Date.now() < until);
+  assert.equal(prefs?.ints?.TutorialIndex, kept.tutorial.index, 'the stored tutorial step while playing');
+  assert.equal(record?.TotalDrone, kept.TotalDrone, 'the stored progress while playing');
   await page.reload();
   await game.ready(page);
   const back = await game.state(page);

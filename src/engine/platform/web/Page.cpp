@@ -5,6 +5,7 @@
 #include "engine/platform/PageFrames.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowEvents.h"
+#include "engine/prefs/PreferenceStore.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -29,6 +30,7 @@ struct Loop {
     RefreshPacer pacer;
     std::uint64_t replaces = 0;
     bool toldRefused = false;
+    bool preferencesFailed = false; // not tried again each frame; the pause's save still tries
 };
 
 Loop& TheLoop() {
@@ -59,6 +61,15 @@ void FitCanvas(Window& window) {
     e.window.data1 = width;
     e.window.data2 = height;
     SDL_PushEvent(&e);
+}
+
+// The preferences (the tutorial's step) are written as they change rather than only at the
+// pause, as a page can be reloaded or closed right after a step: the copy to IndexedDB begun
+// as it goes has no time to finish. They change a handful of times in a player's life.
+void WritePreferences(Loop& loop) {
+    PreferenceStore& preferences = PreferenceStore::Default();
+    if (preferences.hasUnsavedChanges() && !loop.preferencesFailed)
+        loop.preferencesFailed = !preferences.Save();
 }
 
 // Copies the save folder to IndexedDB when a save has been written since the last copy.
@@ -107,6 +118,7 @@ void Tick() {
     const double started = emscripten_get_now();
     loop.game->Frame(seconds);
     const double took = emscripten_get_now() - started;
+    WritePreferences(loop);
     SyncSaves(loop);
     EM_ASM({ Module.slotfrontPage.frameDone($0); }, took);
     if (Application::quitRequested())
