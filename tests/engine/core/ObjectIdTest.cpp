@@ -1,3 +1,4 @@
+#include "Destroyer.h"
 #include "engine/core/Scene.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,7 @@ public:
     int value = 0;
 };
 
-// Destroys its victim from inside the frame's per-frame calls.
-class Destroyer : public Component {
-public:
-    Component* victim = nullptr;
-
-protected:
-    void OnUpdate() override {
-        if (victim)
-            scene().Destroy(*victim);
-        victim = nullptr;
-    }
-};
+using enginetest::Destroyer;
 
 // What a reference and an id read at each point of an object's end, for each way it ends.
 TEST(ObjectId, StopsResolvingWhenTheObjectGoesAndStaysStaleWhenItsSlotIsReused) {

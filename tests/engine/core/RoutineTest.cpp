@@ -1,3 +1,4 @@
+#include "Destroyer.h"
 #include "engine/core/Scene.h"
 
 #include <array>
@@ -219,18 +220,7 @@ TEST(Timers, RepeatingWithZeroFirstDelayRunsAtOnceThenEveryInterval) {
     EXPECT_EQ(h.timerRuns, 3);
 }
 
-// Destroys its victim from its per-frame call, before that frame's timers run.
-class Destroyer : public Component {
-public:
-    Component* victim = nullptr;
-
-protected:
-    void OnUpdate() override {
-        if (victim)
-            scene().Destroy(*victim);
-        victim = nullptr;
-    }
-};
+using enginetest::Destroyer;
 
 TEST(Timers, StopTheMomentTheirComponentIsDestroyed) {
     Scene scene;
