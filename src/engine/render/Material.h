@@ -4,6 +4,7 @@
 #include "engine/render/NamedStore.h"
 
 #include <string>
+#include <utility>
 
 namespace engine::render {
 
@@ -31,6 +32,19 @@ struct Material {
     Vec3 meshScale{1.f};    // applied under the object's transform (projectile sizes)
     float glow = 0.f;       // > 0: a soft additive halo of this diameter around the object (shots)
 };
+
+// A material of these kinds with everything else at its default, for the libraries built in
+// code.
+inline Material MakeMaterial(std::string name, ShaderKind shader, Pass pass, BlendMode blend,
+                             UnlitMode mode = UnlitMode::Plain) {
+    Material m;
+    m.name = std::move(name);
+    m.shader = shader;
+    m.pass = pass;
+    m.blend = blend;
+    m.mode = mode;
+    return m;
+}
 
 // The materials a renderer draws with, looked up by the names the scene's renderers carry.
 using MaterialLibrary = NamedStore<Material, MaterialId>;

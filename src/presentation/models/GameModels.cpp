@@ -9,6 +9,7 @@ namespace models {
 using engine::Vec3;
 using engine::Vec4;
 using engine::render::BlendMode;
+using engine::render::MakeMaterial;
 using engine::render::Material;
 using engine::render::MaterialLibrary;
 using engine::render::MeshBuilder;
@@ -16,21 +17,6 @@ using engine::render::MeshLibrary;
 using engine::render::Pass;
 using engine::render::ShaderKind;
 using engine::render::UnlitMode;
-
-namespace {
-
-Material Make(std::string name, ShaderKind shader, Pass pass, BlendMode blend,
-              UnlitMode mode = UnlitMode::Plain) {
-    Material m;
-    m.name = std::move(name);
-    m.shader = shader;
-    m.pass = pass;
-    m.blend = blend;
-    m.mode = mode;
-    return m;
-}
-
-} // namespace
 
 // The order is the ids' order, which the frame's draw order follows: keep it.
 MeshLibrary BuildMeshes(const ModelStyle& style, const std::vector<UnitModelDef>& units, Vec3 groundSize,
@@ -65,20 +51,20 @@ MeshLibrary BuildMeshes(const ModelStyle& style, const std::vector<UnitModelDef>
 // As with the meshes, the order is the ids' order.
 MaterialLibrary BuildMaterials(const ModelStyle& style) {
     MaterialLibrary lib;
-    lib.Add(Make("unit", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
-    lib.Add(Make("", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
-    lib.Add(Make("ground", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
-    lib.Add(Make("terrain", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
-    lib.Add(Make("slot", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
+    lib.Add(MakeMaterial("unit", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
+    lib.Add(MakeMaterial("", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
+    lib.Add(MakeMaterial("ground", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
+    lib.Add(MakeMaterial("terrain", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
+    lib.Add(MakeMaterial("slot", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
     {
-        Material m =
-            Make("highlight", ShaderKind::Unlit, Pass::Transparent, BlendMode::Alpha, UnlitMode::Pulse);
+        Material m = MakeMaterial("highlight", ShaderKind::Unlit, Pass::Transparent, BlendMode::Alpha,
+                                  UnlitMode::Pulse);
         m.defaults.color = Vec4(style.highlightColor, 1.f);
         lib.Add(std::move(m));
     }
     {
-        Material m =
-            Make("healthbar", ShaderKind::Unlit, Pass::Transparent, BlendMode::Alpha, UnlitMode::Gauge);
+        Material m = MakeMaterial("healthbar", ShaderKind::Unlit, Pass::Transparent, BlendMode::Alpha,
+                                  UnlitMode::Gauge);
         m.billboard = true;
         m.meshScale = {0.62f, 1.f, 0.1f}; // the bar's width and height in world units
         m.defaults.params = {1.f, 0.f, 0.f, 0.f};
@@ -87,38 +73,39 @@ MaterialLibrary BuildMaterials(const ModelStyle& style) {
         lib.Add(std::move(m));
     }
     {
-        Material m = Make("enemy_area", ShaderKind::Unlit, Pass::Transparent, BlendMode::Alpha);
+        Material m = MakeMaterial("enemy_area", ShaderKind::Unlit, Pass::Transparent, BlendMode::Alpha);
         m.defaults.color = {0.9f, 0.2f, 0.2f, 0.f};
         lib.Add(std::move(m));
     }
     {
-        Material m = Make("attack_circle", ShaderKind::Unlit, Pass::Transparent, BlendMode::Alpha);
+        Material m = MakeMaterial("attack_circle", ShaderKind::Unlit, Pass::Transparent, BlendMode::Alpha);
         m.defaults.color = {1.f, 1.f, 1.f, 0.7f};
         lib.Add(std::move(m));
     }
     for (const ProjectileStyle& p : style.projectiles) {
-        Material m = Make(p.id, ShaderKind::Unlit, Pass::Opaque, BlendMode::Opaque);
+        Material m = MakeMaterial(p.id, ShaderKind::Unlit, Pass::Opaque, BlendMode::Opaque);
         m.defaults.color = Vec4(p.color, 1.f);
         m.meshScale = {2.f * p.radius, 2.f * p.radius, p.length};
         m.glow = 5.f * p.radius;
         lib.Add(std::move(m));
     }
-    lib.Add(Make("sky", ShaderKind::Sky, Pass::Background, BlendMode::Opaque));
+    lib.Add(MakeMaterial("sky", ShaderKind::Sky, Pass::Background, BlendMode::Opaque));
     {
-        Material m = Make("shadow", ShaderKind::Unlit, Pass::Shadow, BlendMode::Alpha, UnlitMode::Disc);
+        Material m =
+            MakeMaterial("shadow", ShaderKind::Unlit, Pass::Shadow, BlendMode::Alpha, UnlitMode::Disc);
         m.defaults.color = {0.f, 0.f, 0.f, 0.45f};
         m.defaults.params = {0.f, 1.f, 0.f, 0.f};
         lib.Add(std::move(m));
     }
     {
-        Material m =
-            Make("particle_add", ShaderKind::Unlit, Pass::Transparent, BlendMode::Additive, UnlitMode::Disc);
+        Material m = MakeMaterial("particle_add", ShaderKind::Unlit, Pass::Transparent, BlendMode::Additive,
+                                  UnlitMode::Disc);
         m.billboard = true;
         lib.Add(std::move(m));
     }
     {
-        Material m =
-            Make("particle_alpha", ShaderKind::Unlit, Pass::Transparent, BlendMode::Alpha, UnlitMode::Disc);
+        Material m = MakeMaterial("particle_alpha", ShaderKind::Unlit, Pass::Transparent, BlendMode::Alpha,
+                                  UnlitMode::Disc);
         m.billboard = true;
         lib.Add(std::move(m));
     }

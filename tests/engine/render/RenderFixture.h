@@ -45,17 +45,6 @@ inline Mesh Solid(std::string name, Vec3 center, Vec3 size, Vec3 color, float sh
     return m.Take(std::move(name), shadowRadius);
 }
 
-inline Material Make(std::string name, ShaderKind shader, Pass pass, BlendMode blend,
-                     UnlitMode mode = UnlitMode::Plain) {
-    Material m;
-    m.name = std::move(name);
-    m.shader = shader;
-    m.pass = pass;
-    m.blend = blend;
-    m.mode = mode;
-    return m;
-}
-
 // Meshes: "quad", a blue "block" standing on the ground (with a blob shadow), a "top" to put
 // on it, a flat "cross", the green "ground" and the "terrain" around it. Materials: "solid"
 // (first: what a renderer with an unknown material draws with), "ground", "gauge" (its
@@ -81,11 +70,12 @@ inline std::unique_ptr<RenderAssets> TestAssets() {
     a->meshes.Add(Plane("ground", {7.f, 9.6f}, 6, 0.f, {0.4f, 0.6f, 0.3f}));
     a->meshes.Add(Plane("terrain", {240.f, 240.f}, 24, -0.06f, {0.3f, 0.5f, 0.25f}));
 
-    a->materials.Add(Make("solid", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
-    a->materials.Add(Make("ground", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
-    a->materials.Add(Make("terrain", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
+    a->materials.Add(MakeMaterial("solid", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
+    a->materials.Add(MakeMaterial("ground", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
+    a->materials.Add(MakeMaterial("terrain", ShaderKind::Lit, Pass::Opaque, BlendMode::Opaque));
     {
-        Material m = Make("gauge", ShaderKind::Unlit, Pass::Transparent, BlendMode::Alpha, UnlitMode::Gauge);
+        Material m =
+            MakeMaterial("gauge", ShaderKind::Unlit, Pass::Transparent, BlendMode::Alpha, UnlitMode::Gauge);
         m.billboard = true;
         m.meshScale = {0.62f, 1.f, 0.1f};
         m.defaults.params = {1.f, 0.f, 0.f, 0.f};
@@ -93,16 +83,17 @@ inline std::unique_ptr<RenderAssets> TestAssets() {
         m.defaults.color2 = {0.f, 0.f, 0.f, 0.8f};
         a->materials.Add(std::move(m));
     }
-    a->materials.Add(Make("sky", ShaderKind::Sky, Pass::Background, BlendMode::Opaque));
+    a->materials.Add(MakeMaterial("sky", ShaderKind::Sky, Pass::Background, BlendMode::Opaque));
     {
-        Material m = Make("shadow", ShaderKind::Unlit, Pass::Shadow, BlendMode::Alpha, UnlitMode::Disc);
+        Material m =
+            MakeMaterial("shadow", ShaderKind::Unlit, Pass::Shadow, BlendMode::Alpha, UnlitMode::Disc);
         m.defaults.color = {0.f, 0.f, 0.f, 0.45f};
         m.defaults.params = {0.f, 1.f, 0.f, 0.f};
         a->materials.Add(std::move(m));
     }
     for (auto [name, blend] :
          {std::pair{"particle_add", BlendMode::Additive}, {"particle_alpha", BlendMode::Alpha}}) {
-        Material m = Make(name, ShaderKind::Unlit, Pass::Transparent, blend, UnlitMode::Disc);
+        Material m = MakeMaterial(name, ShaderKind::Unlit, Pass::Transparent, blend, UnlitMode::Disc);
         m.billboard = true;
         a->materials.Add(std::move(m));
     }
