@@ -12,12 +12,14 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/net/Reachability.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "game/GameManager.h"
 #include "game/save/GameData.h"
 #include "support/Frames.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +30,9 @@ class GameSceneFixture : public ::testing::Test {
 protected:
     static constexpr float kFrame = support::kFrame;
     std::filesystem::path dir;
+    // The tutorial's store, prefs.json in `dir` (made by WithTutorial); declared before the
+    // world, which it outlives.
+    std::unique_ptr<engine::PreferenceStore> prefs;
     std::unique_ptr<GameWorld> world;
 
     void SetUp() override {
@@ -48,6 +53,14 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         engine::Network::SetReachable(true);
+    }
+    // The tutorial on, keeping its step in a fresh store read from `dir` (what a new run reads).
+    GameSceneOptions WithTutorial() {
+        prefs = std::make_unique<engine::PreferenceStore>(dir / "prefs.json");
+        GameSceneOptions options;
+        options.tutorial = true;
+        options.preferences = prefs.get();
+        return options;
     }
     // Builds the scene as `options` say; no frame has run yet.
     void BuildWith(const GameSceneOptions& options) {

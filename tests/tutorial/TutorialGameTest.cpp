@@ -35,9 +35,22 @@ namespace {
 
 using Velmo::Data::GameData;
 
+// The merge hint's lines (from, to) drawn while it lives.
+struct LineRecorder {
+    explicit LineRecorder(V3V3EventChannelSO& channel) : channel(channel) {
+        channel.Subscribe(this, &LineRecorder::On);
+    }
+    ~LineRecorder() { channel.Unsubscribe(this, &LineRecorder::On); }
+    LineRecorder(const LineRecorder&) = delete;
+    LineRecorder& operator=(const LineRecorder&) = delete;
+    void On(engine::Vec3 from, engine::Vec3 to) { lines.emplace_back(from, to); }
+
+    V3V3EventChannelSO& channel;
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> lines;
+};
+
 class TutorialGameTest : public scenetest::GameSceneFixture {
 protected:
-    std::unique_ptr<engine::PreferenceStore> prefs;
     std::unique_ptr<PlayDriver> driver;
 
     void SetUp() override {
@@ -52,11 +65,7 @@ protected:
     // A run of the game: the scene from the files in `dir`.
     void Start() {
         GameData::current.reset();
-        prefs = std::make_unique<engine::PreferenceStore>(dir / "prefs.json");
-        GameSceneOptions options;
-        options.tutorial = true;
-        options.preferences = prefs.get();
-        BuildWith(options);
+        BuildWith(WithTutorial());
         ASSERT_TRUE(world);
         driver = std::make_unique<PlayDriver>(*world);
         driver->Frame();
@@ -200,12 +209,8 @@ TEST_F(TutorialGameTest, GuidesANewPlayerThroughBuyMergeFightAndClaimAndResumesA
 }
 
 TEST_F(TutorialGameTest, MergeDrawsFromTheFartherUnitAndWaitsForTheMerge) {
-    std::vector<std::pair<engine::Vec3, engine::Vec3>> lines;
-    struct Lines {
-        std::vector<std::pair<engine::Vec3, engine::Vec3>>* out;
-        void On(engine::Vec3 a, engine::Vec3 b) { out->emplace_back(a, b); }
-    } sink{&lines};
-    world->channels.DrawLineEventChannel.Subscribe(&sink, &Lines::On);
+    LineRecorder hint(world->channels.DrawLineEventChannel);
+    const auto& lines = hint.lines;
     driver->BuyUnit(false);
     driver->Frame();
     ASSERT_EQ(Step(), "MergeTanks");
@@ -222,19 +227,14 @@ TEST_F(TutorialGameTest, MergeDrawsFromTheFartherUnitAndWaitsForTheMerge) {
     ASSERT_EQ(driver->DragSlots(2, 0), PlayDriver::Drag::Done);
     driver->Frame();
     EXPECT_EQ(Step(), "FirstFight");
-    world->channels.DrawLineEventChannel.Unsubscribe(&sink, &Lines::On);
 }
 
 // The hint runs from the unit farther from the camera to the nearer one, wherever the two stand:
 // the first two units of the base in different rows, either of them the farther, and drawn
 // again from where they stand after one moves to another row.
 TEST_F(TutorialGameTest, MergeHintRunsFromTheFartherUnitToTheNearerAcrossRows) {
-    std::vector<std::pair<engine::Vec3, engine::Vec3>> lines;
-    struct Lines {
-        std::vector<std::pair<engine::Vec3, engine::Vec3>>* out;
-        void On(engine::Vec3 a, engine::Vec3 b) { out->emplace_back(a, b); }
-    } sink{&lines};
-    world->channels.DrawLineEventChannel.Subscribe(&sink, &Lines::On);
+    LineRecorder hint(world->channels.DrawLineEventChannel);
+    const auto& lines = hint.lines;
     driver->BuyUnit(false);
     driver->Frame();
     ASSERT_EQ(Step(), "MergeTanks");
@@ -268,7 +268,6 @@ TEST_F(TutorialGameTest, MergeHintRunsFromTheFartherUnitToTheNearerAcrossRows) {
         EXPECT_NEAR(to.x, near.x, 1.f);
         EXPECT_NEAR(to.y, near.y, 1.f);
     }
-    world->channels.DrawLineEventChannel.Unsubscribe(&sink, &Lines::On);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "app/GameScene.h"
 #include "app/scene/BuildTutorial.h"
 #include "app/scene/BuildUi.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "support/GameSceneFixture.h"
 #include "tutorial/TutorialButtonBoard.h"
@@ -74,8 +73,6 @@ TEST(TutorialData, ABadStepNamesTheFileTheStepAndTheField) {
 
 class Assembly : public scenetest::GameSceneFixture {
 protected:
-    std::unique_ptr<engine::PreferenceStore> prefs;
-
     // The shipped data with ui.json changed by `edit`.
     fs::path DataWithUi(const std::function<void(Json&)>& edit) {
         const fs::path data = dir / "data";
@@ -84,13 +81,6 @@ protected:
         edit(ui);
         std::ofstream(data / "ui.json", std::ios::trunc) << ui.dump(2);
         return data;
-    }
-    GameSceneOptions WithTutorial() {
-        prefs = std::make_unique<engine::PreferenceStore>(dir / "prefs.json");
-        GameSceneOptions options;
-        options.tutorial = true;
-        options.preferences = prefs.get();
-        return options;
     }
 };
 

@@ -3,7 +3,6 @@
 #include "app/GameScene.h"
 #include "app/scene/BuildTutorial.h"
 #include "app/scene/BuildUi.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "support/GameSceneFixture.h"
 #include "tutorial/GenericSteps.h"
 #include "ui/PauseUI.h"
@@ -13,18 +12,7 @@
 
 namespace {
 
-class AssemblyDeathTest : public scenetest::GameSceneFixture {
-protected:
-    std::unique_ptr<engine::PreferenceStore> prefs;
-
-    GameSceneOptions WithTutorial() {
-        prefs = std::make_unique<engine::PreferenceStore>(dir / "prefs.json");
-        GameSceneOptions options;
-        options.tutorial = true;
-        options.preferences = prefs.get();
-        return options;
-    }
-};
+class AssemblyDeathTest : public scenetest::GameSceneFixture {};
 
 // A slip in wiring (here made by hand after assembly) stops the check with the field's name
 // and how to mend it; before, the component's null guard made the bin or the pause panel's
